@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/atoms.h"
+#include "html/node.h"
+
+namespace parvane {
+
+class ElementView;
+
+// The arena tree of one HTML input. Nodes are never freed or reused while the document lives;
+// links are indices into `nodes`, and removing a node from the tree only unlinks it.
+class Document {
+ public:
+  // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
+  // `capacity` further nodes and element ids.
+  static Document withCapacity(std::size_t capacity);
+
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+
+  NodeId pushNode(NodeData data);
+
+  const Node& node(NodeId id) const {
+    assert(id != kNoNode && id < nodes_.size());
+    return nodes_[id];
+  }
+  Node& node(NodeId id) {
+    assert(id != kNoNode && id < nodes_.size());
+    return nodes_[id];
+  }
+  std::size_t nodeCount() const { return nodes_.size(); }
+
+  // The element view of an element node; none for every other kind of node.
+  std::optional<ElementView> asElement(NodeId id) const;
+
+  // The text of the node's first child when that child is a Text node.
+  std::optional<std::string_view> firstChildText(NodeId id) const;
+
+  class ChildIterator;
+  class Children;
+  Children children(NodeId id) const;
+
+  class HrefIterator;
+  class StylesheetHrefs;
+  // The href values of the recorded stylesheet links, in creation order.
+  StylesheetHrefs stylesheetHrefs() const;
+
+  void detach(NodeId node);
+  void append(NodeId parent, NodeId child);
+  void insertBefore(NodeId sibling, NodeId node);
+  void reparentChildren(NodeId from, NodeId to);
+
+  const std::vector<NodeId>& elements() const { return elements_; }
+  const std::vector<NodeId>& styleElements() const { return styleElements_; }
+  const std::vector<NodeId>& linkElements() const { return linkElements_; }
+  void recordElement(NodeId id) { elements_.push_back(id); }
+  void recordStyleElement(NodeId id) { styleElements_.push_back(id); }
+  void recordLinkElement(NodeId id) { linkElements_.push_back(id); }
+
+  AtomTable& atoms() { return atoms_; }
+  const AtomTable& atoms() const { return atoms_; }
+
+ private:
+  Document() = default;
+
+  std::vector<Node> nodes_;
+  std::vector<NodeId> elements_;
+  std::vector<NodeId> styleElements_;
+  std::vector<NodeId> linkElements_;
+  AtomTable atoms_;
+};
+
+class Document::ChildIterator {
+ public:
+  ChildIterator(const Document* document, NodeId current)
+      : document_(document), current_(current) {}
+  NodeId operator*() const { return current_; }
+  ChildIterator& operator++() {
+    current_ = document_->node(current_).nextSibling;
+    return *this;
+  }
+  bool operator==(const ChildIterator& other) const { return current_ == other.current_; }
+
+ private:
+  const Document* document_;
+  NodeId current_;
+};
+
+class Document::Children {
+ public:
+  Children(const Document* document, NodeId first) : document_(document), first_(first) {}
+  ChildIterator begin() const { return {document_, first_}; }
+  ChildIterator end() const { return {document_, kNoNode}; }
+
+ private:
+  const Document* document_;
+  NodeId first_;
+};
+
+inline Document::Children Document::children(NodeId id) const {
+  return {this, node(id).firstChild};
+}
+
+class Document::HrefIterator {
+ public:
+  HrefIterator(const Document* document, std::size_t index) : document_(document), index_(index) {
+    skipUnusable();
+  }
+  std::string_view operator*() const { return *href(); }
+  HrefIterator& operator++() {
+    ++index_;
+    skipUnusable();
+    return *this;
+  }
+  bool operator==(const HrefIterator& other) const { return index_ == other.index_; }
+
+ private:
+  const std::string* href() const;
+  void skipUnusable() {
+    while (index_ < document_->linkElements_.size() && href() == nullptr) ++index_;
+  }
+
+  const Document* document_;
+  std::size_t index_;
+};
+
+class Document::StylesheetHrefs {
+ public:
+  explicit StylesheetHrefs(const Document* document) : document_(document) {}
+  HrefIterator begin() const { return {document_, 0}; }
+  HrefIterator end() const { return {document_, document_->linkElements_.size()}; }
+
+ private:
+  const Document* document_;
+};
+
+inline Document::StylesheetHrefs Document::stylesheetHrefs() const {
+  return StylesheetHrefs(this);
+}
+
+}  // namespace parvane
