@@ -1,0 +1,41 @@
+#include <memory>
+#include <variant>
+
+#include "lib/stylesheet_cache.h"
+#include "options.h"
+#include "url/url.h"
+
+namespace parvane::binding {
+
+BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
+  InlinerOptions result;
+
+  if (options.baseUrl) {
+    UrlParseResult parsed = parseUrl(*options.baseUrl);
+    if (const UrlError* error = std::get_if<UrlError>(&parsed)) {
+      return BindingError{napi_invalid_arg,
+                          std::string(urlErrorText(*error)) + ": " + *options.baseUrl};
+    }
+    result.baseUrl = std::get<Url>(std::move(parsed));
+  }
+
+  if (options.cache) {
+    if (options.cache->size == 0) {
+      return BindingError{napi_generic_failure, "Cache size must be an integer greater than zero"};
+    }
+    result.cache = std::make_shared<StylesheetCache>(options.cache->size);
+  }
+
+  result.inlineStyleTags = options.inlineStyleTags.value_or(true);
+  result.keepStyleTags = options.keepStyleTags.value_or(false);
+  result.keepLinkTags = options.keepLinkTags.value_or(false);
+  result.keepAtRules = options.keepAtRules.value_or(false);
+  result.minifyCss = options.minifyCss.value_or(false);
+  result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
+  result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);
+  result.extraCss = std::move(options.extraCss);
+  // The default stylesheet loader is attached by InlinerOptions itself.
+  return result;
+}
+
+}  // namespace parvane::binding

@@ -1,0 +1,95 @@
+#include <string_view>
+
+#include "js_values.h"
+#include "options.h"
+
+namespace parvane::binding {
+
+namespace {
+
+// Options and the StylesheetCache are read as objects. A primitive in their place is refused
+// rather than read as an object without properties, which would silently give the defaults.
+BindingResult<napi_value> requireObject(napi_env env, napi_value value) {
+  BindingResult<napi_valuetype> type = typeOf(env, value);
+  if (!type) return std::move(type).error();
+  if (type.value() != napi_object && type.value() != napi_function) {
+    return BindingError{napi_object_expected,
+                        "Expected an object, got " + std::string(typeName(type.value()))};
+  }
+  return value;
+}
+
+// Reads the fields of one JavaScript object in turn, each with its own conversion. A failed
+// field's message gets the suffix " on <Object>.<field>"; the first failure is kept and the
+// remaining fields are not read.
+class FieldReader {
+ public:
+  FieldReader(napi_env env, napi_value object, std::string_view objectName)
+      : env_(env), object_(object), objectName_(objectName) {}
+
+  template <class T, class Convert>
+  void read(const char* field, std::optional<T>& target, Convert convert) {
+    if (failure_) return;
+    BindingResult<napi_value> property = namedProperty(env_, object_, field);
+    if (!property) return fail(std::move(property).error(), field);
+    BindingResult<napi_valuetype> type = typeOf(env_, property.value());
+    if (!type) return fail(std::move(type).error(), field);
+    // Missing and explicitly undefined fields are absent; null is a value and must convert.
+    if (type.value() == napi_undefined) return;
+    BindingResult<T> converted = convert(env_, property.value());
+    if (!converted) return fail(std::move(converted).error(), field);
+    target = std::move(converted).value();
+  }
+
+  std::optional<BindingError> takeFailure() { return std::move(failure_); }
+
+ private:
+  void fail(BindingError error, const char* field) {
+    failure_ = std::move(error).withSuffix(" on " + std::string(objectName_) + "." + field);
+  }
+
+  napi_env env_;
+  napi_value object_;
+  std::string_view objectName_;
+  std::optional<BindingError> failure_;
+};
+
+BindingResult<StylesheetCacheOptions> toStylesheetCache(napi_env env, napi_value value) {
+  BindingResult<napi_value> object = requireObject(env, value);
+  if (!object) return std::move(object).error();
+  std::optional<std::uint32_t> size;
+  FieldReader reader(env, value, "StylesheetCache");
+  reader.read("size", size, toUint32);
+  if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
+  if (!size) return BindingError{napi_invalid_arg, "Missing field `size`"};
+  return StylesheetCacheOptions{*size};
+}
+
+}  // namespace
+
+BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value) {
+  napi_valuetype type;
+  if (napi_status status = napi_typeof(env, value, &type); status != napi_ok) {
+    return BindingError{status, "Failed to convert the options argument to an optional value"};
+  }
+  if (type == napi_undefined || type == napi_null) return std::optional<Options>();
+  BindingResult<napi_value> object = requireObject(env, value);
+  if (!object) return std::move(object).error();
+
+  Options options;
+  FieldReader reader(env, value, "Options");
+  reader.read("inlineStyleTags", options.inlineStyleTags, toBool);
+  reader.read("keepStyleTags", options.keepStyleTags, toBool);
+  reader.read("keepLinkTags", options.keepLinkTags, toBool);
+  reader.read("keepAtRules", options.keepAtRules, toBool);
+  reader.read("minifyCss", options.minifyCss, toBool);
+  reader.read("baseUrl", options.baseUrl, toText);
+  reader.read("loadRemoteStylesheets", options.loadRemoteStylesheets, toBool);
+  reader.read("cache", options.cache, toStylesheetCache);
+  reader.read("extraCss", options.extraCss, toText);
+  reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
+  if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
+  return std::optional<Options>(std::move(options));
+}
+
+}  // namespace parvane::binding

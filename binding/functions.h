@@ -1,0 +1,14 @@
+#pragma once
+
+#include <node_api.h>
+
+#include "binding_error.h"
+
+namespace parvane::binding {
+
+// Creators of the module's exported functions, one per export.
+BindingResult<napi_value> createInlineFunction(napi_env env);
+BindingResult<napi_value> createInlineFragmentFunction(napi_env env);
+BindingResult<napi_value> createVersionFunction(napi_env env);
+
+}  // namespace parvane::binding

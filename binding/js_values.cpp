@@ -1,0 +1,119 @@
+#include "js_values.h"
+
+namespace parvane::binding {
+
+namespace {
+
+// "number 42", "boolean true": the content of a primitive is shown where it is short and cannot
+// run JavaScript code; objects are described by their type alone.
+std::string describeValue(napi_env env, napi_value value) {
+  BindingResult<napi_valuetype> type = typeOf(env, value);
+  if (!type) return "a value of unknown type";
+  std::string description(typeName(type.value()));
+  if (type.value() != napi_number && type.value() != napi_boolean && type.value() != napi_bigint) {
+    return description;
+  }
+  napi_value text;
+  std::size_t length = 0;
+  if (napi_coerce_to_string(env, value, &text) != napi_ok ||
+      napi_get_value_string_utf8(env, text, nullptr, 0, &length) != napi_ok) {
+    return description;
+  }
+  std::string content(length, '\0');
+  if (napi_get_value_string_utf8(env, text, content.data(), length + 1, &length) != napi_ok) {
+    return description;
+  }
+  return description + " " + content;
+}
+
+std::string typeFound(napi_env env, napi_value value) {
+  BindingResult<napi_valuetype> type = typeOf(env, value);
+  return type ? std::string(typeName(type.value())) : "a value of unknown type";
+}
+
+}  // namespace
+
+BindingResult<napi_valuetype> typeOf(napi_env env, napi_value value) {
+  napi_valuetype type;
+  if (napi_status status = napi_typeof(env, value, &type); status != napi_ok) {
+    return BindingError{status, "Failed to read the type of a JavaScript value"};
+  }
+  return type;
+}
+
+std::string_view typeName(napi_valuetype type) {
+  switch (type) {
+    case napi_undefined:
+      return "undefined";
+    case napi_null:
+      return "null";
+    case napi_boolean:
+      return "boolean";
+    case napi_number:
+      return "number";
+    case napi_string:
+      return "string";
+    case napi_symbol:
+      return "symbol";
+    case napi_object:
+      return "object";
+    case napi_function:
+      return "function";
+    case napi_external:
+      return "external";
+    case napi_bigint:
+      return "bigint";
+  }
+  return "unknown";
+}
+
+BindingResult<std::string> toText(napi_env env, napi_value value) {
+  std::size_t length = 0;
+  if (napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+      status != napi_ok) {
+    return BindingError{status, "Expected a string, got " + describeValue(env, value)};
+  }
+  // Node-API writes a terminating NUL, so the buffer holds one byte more than the text.
+  std::string text(length, '\0');
+  if (napi_status status = napi_get_value_string_utf8(env, value, text.data(), length + 1, &length);
+      status != napi_ok) {
+    return BindingError{status, "Failed to read a JavaScript string"};
+  }
+  return text;
+}
+
+BindingResult<bool> toBool(napi_env env, napi_value value) {
+  bool result = false;
+  if (napi_status status = napi_get_value_bool(env, value, &result); status != napi_ok) {
+    return BindingError{status, "Expected a boolean, got " + typeFound(env, value)};
+  }
+  return result;
+}
+
+BindingResult<std::uint32_t> toUint32(napi_env env, napi_value value) {
+  std::uint32_t result = 0;
+  if (napi_status status = napi_get_value_uint32(env, value, &result); status != napi_ok) {
+    return BindingError{
+        status, "Expected a number (an unsigned 32-bit integer), got " + typeFound(env, value)};
+  }
+  return result;
+}
+
+BindingResult<napi_value> namedProperty(napi_env env, napi_value object, const char* name) {
+  napi_value result;
+  if (napi_status status = napi_get_named_property(env, object, name, &result); status != napi_ok) {
+    return BindingError{status, std::string("Failed to get property with field `") + name + "`"};
+  }
+  return result;
+}
+
+BindingResult<napi_value> createString(napi_env env, std::string_view text) {
+  napi_value result;
+  if (napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &result);
+      status != napi_ok) {
+    return BindingError{status, "Failed to create the result string"};
+  }
+  return result;
+}
+
+}  // namespace parvane::binding
