@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <variant>
 
 #include "lib/options.h"
 #include "lib/utf8_text.h"
+#include "url/url.h"
 
 namespace parvane {
 namespace {
@@ -90,7 +92,13 @@ Result<std::string> DefaultStylesheetLoader::loadFromPath(std::string_view locat
 }
 
 Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view location) const {
-  const std::string href(location);
+  // The request goes to the URL as the WHATWG URL parser reads it, as a browser would send it;
+  // libcurl's own parser would instead guess a scheme for text such as httpdocs/a.css.
+  UrlParseResult parsed = parseUrl(location);
+  if (const UrlError* error = std::get_if<UrlError>(&parsed)) {
+    return InlinerError::network(std::string(location), std::string(urlErrorText(*error)));
+  }
+  const std::string href(std::get<Url>(parsed).href());
 
   initializeCurlOnce();
   // Declared before the handle, which may use them until it is cleaned up.

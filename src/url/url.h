@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +34,12 @@ class Url {
   std::string_view username() const;
   std::string_view password() const;
   std::string_view host() const;  // serialized host; empty when the URL has none
+  // Whether the URL has a host at all; file:/// has an empty one, mailto:x none.
+  bool hasHost() const { return hasHost_; }
   std::optional<std::uint16_t> port() const;
   std::string_view pathname() const;
-  std::string_view search() const;  // with its "?", or empty
-  std::string_view hash() const;    // with its "#", or empty
+  std::string_view search() const;  // with its "?", or empty when the query is null or empty
+  std::string_view hash() const;    // with its "#", or empty when the fragment is null or empty
   bool hasOpaquePath() const { return opaquePath_; }
 
  private:
@@ -51,6 +54,7 @@ class Url {
   std::optional<std::size_t> queryStart_;     // index of "?"
   std::optional<std::size_t> fragmentStart_;  // index of "#"
   std::optional<std::uint16_t> port_;
+  bool hasHost_ = false;
   bool opaquePath_ = false;
 };
 
