@@ -1,0 +1,36 @@
+#!/usr/bin/env node
+'use strict';
+// `npm run bench`: runs every benchmark tool built from bench/*.cpp, one after the other.
+// Arguments are passed on to each tool, for example --benchmark_filter=Serialize.
+
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { configure, build, buildDir } = require('../scripts/build.js');
+
+if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) configure();
+build();
+
+const sources = fs.readdirSync(__dirname).filter((name) => name.endsWith('.cpp')).sort();
+if (sources.length === 0) {
+  console.error('parvane: there are no benchmarks in bench/');
+  process.exit(1);
+}
+
+let failed = false;
+for (const source of sources) {
+  const tool = path.join(buildDir, path.basename(source, '.cpp'));
+  if (!fs.existsSync(tool)) {
+    console.error(`parvane: ${tool} was not built (is Google Benchmark installed? ` +
+                  'Debian: libbenchmark-dev)');
+    failed = true;
+    continue;
+  }
+  console.error(`> ${tool}`);
+  const result = spawnSync(tool, process.argv.slice(2), { stdio: 'inherit' });
+  if (result.error || result.status !== 0) {
+    console.error(`parvane: ${path.basename(tool)} failed`);
+    failed = true;
+  }
+}
+process.exitCode = failed ? 1 : 0;

@@ -1,0 +1,178 @@
+'use strict';
+// The parvane command, run as a child process.
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { describe, test } = require('node:test');
+const { repoRoot, tempFolder } = require('./helpers.js');
+
+const cli = path.join(repoRoot, 'bin', 'parvane.js');
+const corpus = path.join(repoRoot, '..', 'shared', 'corpus');
+
+function parvane(args, { input, cwd } = {}) {
+  return spawnSync(process.execPath, [cli, ...args], { input, cwd, encoding: 'utf8' });
+}
+
+function assertFails(result, status, message) {
+  assert.equal(result.status, status, result.stderr);
+  assert.equal(result.stdout, '');
+  assert.match(result.stderr, message);
+}
+
+const page = '<html><head><style>p{color:red}</style></head><body><p>x</p></body></html>';
+const inlined = '<html><head></head><body><p style="color: red;">x</p></body></html>';
+
+describe('one document', () => {
+  const folder = tempFolder({
+    'page.html': page,
+    'linked.html': '<link rel="stylesheet" href="css/site.css"><p>x</p>',
+    'css/site.css': 'p{margin:0}',
+    'extra.css': 'p{color:green}',
+    'fragment.css': 'b{color:red}',
+  });
+
+  test('a file to standard output', () => {
+    const result = parvane([path.join(folder, 'page.html')]);
+    assert.equal(result.stderr, '');
+    assert.equal(result.status, 0);
+    assert.equal(result.stdout, inlined);
+  });
+
+  test('standard input to a file named by -o', () => {
+    const target = path.join(folder, 'out', 'page.html');
+    const result = parvane(['-', '-o', target], { input: page });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout, '');
+    assert.equal(fs.readFileSync(target, 'utf8'), inlined);
+  });
+
+  test('flags reach the inliner', () => {
+    const cases = [
+      { args: ['--minify-css'], expected: '<p style="color:red">x</p>' },
+      { args: ['--keep-style-tags'], expected: '<style>p{color:red}</style>' },
+      { args: ['--no-inline-style-tags'], expected: '<body><p>x</p></body>' },
+      { args: ['--extra-css', path.join(folder, 'extra.css')],
+        expected: '<p style="color: green;">x</p>' },
+    ];
+    for (const { args, expected } of cases) {
+      const result = parvane([...args, '-'], { input: page });
+      assert.equal(result.status, 0, result.stderr);
+      assert.ok(result.stdout.includes(expected), `${args.join(' ')}: ${result.stdout}`);
+    }
+  });
+
+  test('relative stylesheet links are read beside the document', () => {
+    const result = parvane([path.join(folder, 'linked.html')], { cwd: repoRoot });
+    assert.equal(result.status, 0, result.stderr);
+    assert.ok(result.stdout.includes('<p style="margin: 0;">x</p>'), result.stdout);
+    const keep = parvane(['--keep-link-tags', path.join(folder, 'linked.html')]);
+    assert.ok(keep.stdout.includes('<link rel="stylesheet" href="css/site.css">'), keep.stdout);
+    const off = parvane(['--no-load-remote-stylesheets', path.join(folder, 'linked.html')]);
+    assert.ok(off.stdout.includes('<body><p>x</p></body>'), off.stdout);
+  });
+
+  test('a fragment with its CSS', () => {
+    const result = parvane(['--fragment', '--css', path.join(folder, 'fragment.css'), '-'],
+                           { input: '<p><b>a</b></p>' });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout, '<p><b style="color: red;">a</b></p>');
+  });
+
+  test('a corpus template', (t) => {
+    const template = path.join(corpus, 'postmark', 'basic-welcome.html');
+    if (!fs.existsSync(template)) return t.skip(`no corpus at ${corpus}`);
+    const result = parvane(['--keep-at-rules', template]);
+    assert.equal(result.status, 0, result.stderr);
+    assert.match(result.stdout, /<body[^>]* style="[^"]+"/);
+    assert.match(result.stdout, /^<!DOCTYPE html>/);
+  });
+});
+
+describe('several documents', () => {
+  test('a folder and a file into an output folder, quietly when stderr is no terminal', () => {
+    const folder = tempFolder({
+      'site/index.html': page,
+      'site/mail/welcome.htm': page,
+      'site/notes.txt': 'not html',
+      'single.html': page,
+    });
+    const out = path.join(folder, 'out');
+    const result = parvane(['-o', out, path.join(folder, 'site'), path.join(folder, 'single.html')]);
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stderr, '');
+    for (const name of ['index.html', path.join('mail', 'welcome.htm'), 'single.html']) {
+      assert.equal(fs.readFileSync(path.join(out, name), 'utf8'), inlined, name);
+    }
+    assert.equal(fs.existsSync(path.join(out, 'notes.txt')), false);
+  });
+
+  test('a failing document is reported and the others are still written', () => {
+    const folder = tempFolder({
+      'in/good.html': page,
+      'in/bad.html': '<link rel="stylesheet" href="missing.css"><p>x</p>',
+    });
+    const out = path.join(folder, 'out');
+    const result = parvane(['-o', out, path.join(folder, 'in')]);
+    assert.equal(result.status, 1);
+    assert.match(result.stderr, /bad\.html: Missing stylesheet file: missing\.css \(GenericFailure\)/);
+    assert.match(result.stderr, /1 of 2 documents failed/);
+    assert.equal(fs.readFileSync(path.join(out, 'good.html'), 'utf8'), inlined);
+  });
+
+  test('the progress bar is drawn when stderr is a terminal', (t) => {
+    const script = spawnSync('script', ['--version'], { encoding: 'utf8' });
+    if (script.error) return t.skip('script(1) is not installed');
+    const folder = tempFolder({ 'in/a.html': page, 'in/b.html': page });
+    const command = [process.execPath, cli, '-o', path.join(folder, 'out'), path.join(folder, 'in')]
+                        .map((word) => `'${word}'`).join(' ');
+    const result = spawnSync('script', ['-qec', command, '/dev/null'], { encoding: 'utf8' });
+    assert.equal(result.status, 0, result.stdout);
+    assert.match(result.stdout, /\[#{15}\.{15}\] 1\/2 .*a\.html/);
+    assert.match(result.stdout, /\[#{30}\] 2\/2 .*b\.html/);
+  });
+});
+
+describe('errors', () => {
+  const folder = tempFolder({ 'a.html': page, 'b.html': page });
+  const a = path.join(folder, 'a.html');
+  const cases = [
+    { args: [], status: 2, message: /no input given/ },
+    { args: ['--bogus', a], status: 2, message: /Unknown option '--bogus'/ },
+    { args: ['--base-url', 'images/', a], status: 2,
+      message: /relative URL without a base: images\/ \(InvalidArg\)/ },
+    { args: ['--cache-size', 'many', a], status: 2, message: /--cache-size needs a whole number/ },
+    { args: ['--cache-size', '0', a], status: 2, message: /--cache-size needs a whole number/ },
+    { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
+    { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
+    { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
+    { args: [path.join(folder, 'missing.html')], status: 1, message: /cannot read the input .*missing\.html/ },
+    { args: ['--extra-css', path.join(folder, 'none.css'), a], status: 1,
+      message: /cannot read the extra CSS file/ },
+    { args: ['-o', a, a], status: 2, message: /refusing to overwrite the input/ },
+    { args: ['-o', folder, folder], status: 2, message: /refusing to overwrite the input/ },
+  ];
+  for (const { args, status, message } of cases) {
+    test(args.map((arg) => path.basename(arg)).join(' ') || '(no arguments)', () => {
+      assertFails(parvane(args), status, message);
+    });
+  }
+
+  test('refusing to overwrite leaves the input as it was', () => {
+    parvane(['-o', a, a]);
+    assert.equal(fs.readFileSync(a, 'utf8'), page);
+  });
+
+  test('--help and --version', () => {
+    const help = parvane(['--help']);
+    assert.equal(help.status, 0);
+    assert.match(help.stdout, /^Usage: parvane \[options\] FILE\|-/);
+    for (const flag of ['--keep-style-tags', '--no-inline-style-tags', '--base-url', '--extra-css',
+                        '--fragment', '--css', '--minify-css', '--keep-at-rules',
+                        '--keep-link-tags', '--no-load-remote-stylesheets', '--cache-size']) {
+      assert.ok(help.stdout.includes(flag), flag);
+    }
+    assert.equal(parvane(['--version']).stdout, '0.18.0\n');
+  });
+});

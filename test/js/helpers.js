@@ -1,0 +1,34 @@
+'use strict';
+// Shared helpers of the JavaScript tests.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const repoRoot = path.resolve(__dirname, '..', '..');
+
+// Asserts that `call` throws an Error whose `code` is `code` and whose message equals `message`
+// (a string) or matches it (a RegExp).
+function assertThrowsCode(call, code, message) {
+  assert.throws(call, (error) => {
+    assert.ok(error instanceof Error, `expected an Error, got ${String(error)}`);
+    assert.equal(error.code, code, `code of "${error.message}"`);
+    if (message instanceof RegExp) assert.match(error.message, message);
+    else if (message !== undefined) assert.equal(error.message, message);
+    return true;
+  });
+}
+
+// A fresh folder holding `files` ({ 'a.css': 'p{color:red}' }); removed when the process exits.
+function tempFolder(files = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'parvane-test-'));
+  for (const [name, content] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+    fs.writeFileSync(path.join(folder, name), content);
+  }
+  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+module.exports = { assertThrowsCode, tempFolder, repoRoot };

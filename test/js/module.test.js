@@ -1,0 +1,40 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const path = require('node:path');
+const { test } = require('node:test');
+const parvane = require('parvane');
+const { repoRoot } = require('./helpers.js');
+
+const addonPath = path.join(repoRoot, 'build', 'parvane.node');
+
+test('version returns 0.18.0 whatever arguments it gets', () => {
+  for (const args of [[], [1], ['x', {}], [undefined, null, Symbol('s')]]) {
+    assert.equal(parvane.version(...args), '0.18.0');
+  }
+});
+
+test('the add-on registers inline, inlineFragment and version in that order', () => {
+  const addon = require(addonPath);
+  assert.deepEqual(Object.keys(addon), ['inline', 'inlineFragment', 'version']);
+  for (const name of Object.keys(addon)) {
+    assert.equal(typeof addon[name], 'function');
+    assert.equal(addon[name].name, name);
+  }
+});
+
+test('the package loads by its name in a new process', () => {
+  const child = spawnSync(process.execPath,
+                          ['-e', "process.stdout.write(require('parvane').version())"],
+                          { cwd: repoRoot, encoding: 'utf8' });
+  assert.equal(child.stderr, '');
+  assert.equal(child.stdout, '0.18.0');
+});
+
+test('the add-on exports no symbol but its Node-API entry point', (t) => {
+  const nm = spawnSync('nm', ['-D', '--defined-only', addonPath], { encoding: 'utf8' });
+  if (nm.error) return t.skip('nm is not installed');
+  const symbols = nm.stdout.split('\n').filter(Boolean).map((line) => line.split(' ').pop());
+  assert.deepEqual(symbols, ['napi_register_module_v1']);
+});

@@ -1,0 +1,195 @@
+'use strict';
+// Conversion and validation of the Options object.
+
+const assert = require('node:assert/strict');
+const { describe, test } = require('node:test');
+const { inline, inlineFragment } = require('parvane');
+const { assertThrowsCode } = require('./helpers.js');
+
+const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
+                       'minifyCss', 'loadRemoteStylesheets'];
+const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
+                   'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
+                   'preallocateNodeCapacity'];
+const html = '<p>x</p>';
+
+describe('absent options mean the defaults', () => {
+  const document = '<html><head><style>p{color:red}@media print{p{color:blue}}</style>' +
+                   '<link rel="stylesheet" href="/nonexistent/parvane.css"></head>' +
+                   '<body><p>x</p></body></html>';
+  test('no options, undefined, null and {} are the same', () => {
+    // The link names a missing file: loading linked stylesheets is on by default.
+    for (const options of [[], [undefined], [null], [{}], [{ keepStyleTags: undefined }]]) {
+      assertThrowsCode(() => inline(document, ...options), 'GenericFailure',
+                       'Missing stylesheet file: /nonexistent/parvane.css');
+    }
+    const withoutLink = document.replace(/<link[^>]*>/, '');
+    const expected = inline(withoutLink);
+    for (const options of [undefined, null, {}]) {
+      assert.equal(inline(withoutLink, options), expected);
+    }
+    // Style tags inlined and removed, at-rules dropped, not minified.
+    assert.equal(expected,
+                 '<html><head></head><body><p style="color: red;">x</p></body></html>');
+  });
+});
+
+describe('a field of the wrong type fails and names the field', () => {
+  const cases = [];
+  for (const field of booleanFields) {
+    for (const value of [null, 'true', 1, {}]) {
+      cases.push({ field, value, code: 'BooleanExpected', base: /^Expected a boolean, got \w+$/ });
+    }
+  }
+  for (const field of ['baseUrl', 'extraCss']) {
+    for (const value of [null, 42, true, {}]) {
+      cases.push({ field, value, code: 'StringExpected', base: /^Expected a string, got .+$/ });
+    }
+  }
+  for (const value of [null, '32', true, {}]) {
+    cases.push({ field: 'preallocateNodeCapacity', value, code: 'NumberExpected',
+                 base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
+  }
+  for (const { field, value, code, base } of cases) {
+    test(`${field}: ${value === null ? 'null' : typeof value}`, () => {
+      assert.throws(() => inline(html, { [field]: value }), (error) => {
+        assert.equal(error.code, code);
+        const suffix = ` on Options.${field}`;
+        assert.ok(error.message.endsWith(suffix), error.message);
+        assert.match(error.message.slice(0, -suffix.length), base);
+        return true;
+      });
+    });
+  }
+
+  test('the base message names the type found', () => {
+    assertThrowsCode(() => inline(html, { keepStyleTags: null }), 'BooleanExpected',
+                     'Expected a boolean, got null on Options.keepStyleTags');
+    assertThrowsCode(() => inline(html, { minifyCss: 'yes' }), 'BooleanExpected',
+                     'Expected a boolean, got string on Options.minifyCss');
+    assertThrowsCode(() => inline(html, { preallocateNodeCapacity: '32' }), 'NumberExpected',
+                     'Expected a number (an unsigned 32-bit integer), got string ' +
+                     'on Options.preallocateNodeCapacity');
+    assertThrowsCode(() => inline(html, { extraCss: 5 }), 'StringExpected',
+                     'Expected a string, got number 5 on Options.extraCss');
+  });
+
+  test('inlineFragment converts its options the same way', () => {
+    assertThrowsCode(() => inlineFragment(html, '', { keepLinkTags: null }), 'BooleanExpected',
+                     'Expected a boolean, got null on Options.keepLinkTags');
+  });
+});
+
+describe('options and cache must be objects', () => {
+  for (const value of [5, 'keepStyleTags', true, Symbol('o')]) {
+    test(`options given as ${typeof value}`, () => {
+      assertThrowsCode(() => inline(html, value), 'ObjectExpected',
+                       `Expected an object, got ${typeof value}`);
+    });
+  }
+  for (const value of [null, 10, 'size']) {
+    test(`cache given as ${value === null ? 'null' : typeof value}`, () => {
+      assertThrowsCode(() => inline(html, { cache: value }), 'ObjectExpected',
+                       `Expected an object, got ${value === null ? 'null' : typeof value}` +
+                       ' on Options.cache');
+    });
+  }
+});
+
+describe('the cache', () => {
+  test('without size', () => {
+    for (const cache of [{}, { size: undefined }, { capacity: 4 }]) {
+      assertThrowsCode(() => inline(html, { cache }), 'InvalidArg',
+                       'Missing field `size` on Options.cache');
+    }
+  });
+
+  test('size of 0, and numbers that Node-API turns into 0', () => {
+    for (const size of [0, -0, NaN, 2 ** 32, 0.5]) {
+      assertThrowsCode(() => inline(html, { cache: { size } }), 'GenericFailure',
+                       'Cache size must be an integer greater than zero');
+    }
+  });
+
+  test('size of the wrong type', () => {
+    for (const [size, type] of [['1', 'string'], [null, 'null'], [true, 'boolean'], [{}, 'object']]) {
+      assertThrowsCode(() => inline(html, { cache: { size } }), 'NumberExpected',
+                       `Expected a number (an unsigned 32-bit integer), got ${type}` +
+                       ' on StylesheetCache.size on Options.cache');
+    }
+  });
+
+  test('valid sizes, a huge one included, are accepted', () => {
+    for (const size of [1, 16, 2 ** 32 - 1, -1, 1.9]) {
+      assert.doesNotThrow(() => inline(html, { cache: { size } }), `size ${size}`);
+    }
+  });
+});
+
+describe('baseUrl', () => {
+  const invalid = [
+    ['images/', 'relative URL without a base'],
+    ['', 'relative URL without a base'],
+    ['//cdn.example.com/', 'relative URL without a base'],
+    ['http://', 'empty host'],
+    ['http://example.com:99999/', 'invalid port number'],
+    ['http://[::1/', 'invalid IPv6 address'],
+    ['http://1.2.3.256/', 'invalid IPv4 address'],
+    ['http://exa mple.com/', 'invalid domain character'],
+  ];
+  for (const [baseUrl, reason] of invalid) {
+    test(`invalid: ${JSON.stringify(baseUrl)}`, () => {
+      assertThrowsCode(() => inline(html, { baseUrl }), 'InvalidArg', `${reason}: ${baseUrl}`);
+    });
+  }
+
+  test('absolute URLs are accepted', () => {
+    for (const baseUrl of ['https://example.com/mail/', 'http://127.0.0.1:8080/a/b', 'file:///srv/site/']) {
+      assert.doesNotThrow(() => inline(html, { baseUrl }), baseUrl);
+    }
+  });
+});
+
+describe('the first failure is the one reported', () => {
+  test('an invalid baseUrl wins over a cache size of 0', () => {
+    assertThrowsCode(() => inline(html, { baseUrl: 'images/', cache: { size: 0 } }), 'InvalidArg',
+                     'relative URL without a base: images/');
+  });
+
+  test('every field is type-checked before baseUrl is parsed', () => {
+    assertThrowsCode(() => inline(html, { baseUrl: 'images/', keepLinkTags: 'no' }),
+                     'BooleanExpected', 'Expected a boolean, got string on Options.keepLinkTags');
+    assertThrowsCode(() => inline(html, { baseUrl: 'images/', preallocateNodeCapacity: 'x' }),
+                     'NumberExpected', /on Options\.preallocateNodeCapacity$/);
+  });
+
+  test('fields are read in their fixed order, and none after a failure', () => {
+    const read = [];
+    const recording = (values) => new Proxy(values, {
+      get(target, name) {
+        read.push(name);
+        return target[name];
+      },
+    });
+    inline(html, recording({}));
+    assert.deepEqual(read, allFields);
+
+    read.length = 0;
+    assert.throws(() => inline(html, recording({ keepAtRules: 1, extraCss: 2 })),
+                  /on Options\.keepAtRules$/);
+    assert.deepEqual(read, allFields.slice(0, allFields.indexOf('keepAtRules') + 1));
+  });
+});
+
+describe('accepted values', () => {
+  test('preallocateNodeCapacity of 0 gives the same output as the default', () => {
+    const document = '<style>p{color:red}</style><div><p>a</p><p>b</p></div>';
+    assert.equal(inline(document, { preallocateNodeCapacity: 0 }), inline(document));
+    assert.equal(inline(document, { preallocateNodeCapacity: 1 }), inline(document));
+  });
+
+  test('an empty extraCss is present and changes nothing', () => {
+    const document = '<style>p{color:red}</style><p>a</p>';
+    assert.equal(inline(document, { extraCss: '' }), inline(document));
+  });
+});
