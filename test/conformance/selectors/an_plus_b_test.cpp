@@ -1,0 +1,51 @@
+#include "selectors/an_plus_b.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "../common/json.h"
+#include "css/tokenizer.h"
+
+namespace parvane::selectors {
+namespace {
+
+using json::Value;
+
+// The whole input must be one An+B value, optionally surrounded by whitespace and comments.
+std::optional<AnPlusB> parseWhole(std::string_view input) {
+  css::Tokenizer tokens(input);
+  std::optional<AnPlusB> value = parseAnPlusB(tokens);
+  if (!value || !tokens.atEnd()) return std::nullopt;
+  return value;
+}
+
+TEST(AnPlusBConformance, MatchesCssParsingTests) {
+  std::string error;
+  std::optional<Value> suite = json::parseFile(
+      std::string(PARVANE_SHARED_DIR) + "/conformance/css-parsing-tests/An+B.json", &error);
+  ASSERT_TRUE(suite) << error;
+  const json::Array& items = suite->asArray();
+  ASSERT_EQ(items.size() % 2, 0u);
+  int passed = 0;
+  for (std::size_t i = 0; i < items.size(); i += 2) {
+    const std::string& input = items[i].asString();
+    const Value& expected = items[i + 1];
+    std::optional<AnPlusB> actual = parseWhole(input);
+    std::string actualText =
+        actual ? "[" + std::to_string(actual->a) + ", " + std::to_string(actual->b) + "]" : "null";
+    bool ok = expected.isNull()
+                  ? !actual
+                  : actual && actual->a == static_cast<int>(expected.asArray()[0].asNumber()) &&
+                        actual->b == static_cast<int>(expected.asArray()[1].asNumber());
+    EXPECT_TRUE(ok) << "input:    " << json::toString(items[i])
+                    << "\nexpected: " << json::toString(expected) << "\nactual:   " << actualText;
+    passed += ok;
+  }
+  RecordProperty("passed", passed);
+  RecordProperty("total", static_cast<int>(items.size() / 2));
+}
+
+}  // namespace
+}  // namespace parvane::selectors
