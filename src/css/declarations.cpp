@@ -1,0 +1,162 @@
+#include "css/declarations.h"
+
+#include "css/block_scanner.h"
+
+namespace parvane::css {
+namespace {
+
+constexpr std::string_view kImportant = "!important";
+
+bool isUnicodeWhiteSpace(char32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000;
+}
+
+// The value without its trailing Unicode White_Space characters.
+std::string_view trimTrailingWhiteSpace(std::string_view value) {
+  while (!value.empty()) {
+    std::size_t lead = value.size() - 1;
+    while (lead > 0 && (static_cast<unsigned char>(value[lead]) & 0xC0) == 0x80) --lead;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
+    std::size_t length = value.size() - lead;
+    char32_t cp;
+    if (length == 1) {
+      cp = byte(lead);
+    } else if (length == 2) {
+      cp = ((byte(lead) & 0x1F) << 6) | (byte(lead + 1) & 0x3F);
+    } else if (length == 3) {
+      cp = ((byte(lead) & 0x0F) << 12) | ((byte(lead + 1) & 0x3F) << 6) | (byte(lead + 2) & 0x3F);
+    } else {
+      return value;
+    }
+    if (!isUnicodeWhiteSpace(cp)) return value;
+    value.remove_suffix(length);
+  }
+  return value;
+}
+
+}  // namespace
+
+bool isImportant(std::string_view value) {
+  std::string_view trimmed = trimTrailingWhiteSpace(value);
+  return trimmed.size() >= kImportant.size() &&
+         trimmed.substr(trimmed.size() - kImportant.size()) == kImportant;
+}
+
+std::string_view importantStripped(std::string_view value) {
+  std::string_view trimmed = trimTrailingWhiteSpace(value);
+  if (trimmed.size() < kImportant.size()) return trimmed;
+  return trimmed.substr(0, trimmed.size() - kImportant.size());
+}
+
+std::optional<DeclarationItem> DeclarationParser::next() {
+  if (finished_) return std::nullopt;
+  std::string_view text = tokens_.input();
+  // Skip what separates items: white space, comments, ";" and, in a whole text, a stray "}".
+  while (true) {
+    tokens_.skipWhitespaceAndComments();
+    if (tokens_.atEnd()) {
+      finished_ = true;
+      return std::nullopt;
+    }
+    char c = text[tokens_.position()];
+    if (c == ';') {
+      tokens_.seek(tokens_.position() + 1);
+    } else if (c == '}') {
+      tokens_.seek(tokens_.position() + 1);
+      if (input_ == Input::BlockContents) {
+        finished_ = true;
+        return std::nullopt;
+      }
+    } else {
+      break;
+    }
+  }
+  std::size_t itemStart = tokens_.position();
+  Token first = *tokens_.next();
+  switch (first.kind) {
+    case TokenKind::AtKeyword:
+      return readAtRule(first);
+    case TokenKind::Ident:
+      return readAfterIdentifier(itemStart, first);
+    default:
+      return readRuleShapedItem(itemStart);
+  }
+}
+
+DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, const Token& name) {
+  tokens_.skipWhitespaceAndComments();
+  DeclarationError error;
+  if (tokens_.atEnd()) {
+    error.kind = DeclarationError::Kind::EndOfInput;
+  } else {
+    char c = tokens_.input()[tokens_.position()];
+    if (c == ':') {
+      consumeStop(tokens_);
+      std::size_t valueStart = tokens_.position();
+      ScanStop stop = scanToStop(
+          tokens_, ScanStops{.semicolon = true, .closeCurly = input_ == Input::BlockContents});
+      std::size_t valueEnd = tokens_.position();
+      if (stop == ScanStop::Semicolon) consumeStop(tokens_);
+      return Declaration{name.text, tokens_.slice(valueStart, valueEnd)};
+    }
+    if (c == ';' || (c == '}' && input_ == Input::BlockContents)) {
+      // The item ends before a colon was found.
+      error.kind = DeclarationError::Kind::EndOfInput;
+    } else {
+      error.kind = DeclarationError::Kind::UnexpectedToken;
+      error.token = tokens_.next();
+    }
+  }
+  // The item is no declaration; it is skipped as a nested rule would be, whose own failure is
+  // not reported: the declaration's error is the item's.
+  skipNestedRule(itemStart);
+  return error;
+}
+
+DeclarationItem DeclarationParser::readAtRule(const Token& atKeyword) {
+  finishItem(scanItemPrelude());
+  DeclarationError error;
+  error.kind = DeclarationError::Kind::InvalidAtRule;
+  error.atRuleName = atKeyword.text;
+  return error;
+}
+
+DeclarationItem DeclarationParser::readRuleShapedItem(std::size_t itemStart) {
+  tokens_.seek(itemStart);
+  ScanStop stop = scanItemPrelude();
+  DeclarationError error;
+  if (stop == ScanStop::OpenCurly) {
+    error.kind = DeclarationError::Kind::InvalidQualifiedRule;
+  } else if (stop == ScanStop::Semicolon) {
+    error.kind = DeclarationError::Kind::UnexpectedToken;
+    error.token = tokens_.peek();
+  } else {
+    error.kind = DeclarationError::Kind::EndOfInput;
+  }
+  finishItem(stop);
+  return error;
+}
+
+void DeclarationParser::skipNestedRule(std::size_t itemStart) {
+  tokens_.seek(itemStart);
+  finishItem(scanItemPrelude());
+}
+
+ScanStop DeclarationParser::scanItemPrelude() {
+  return scanToStop(tokens_, ScanStops{.semicolon = true,
+                                       .openCurly = true,
+                                       .closeCurly = input_ == Input::BlockContents});
+}
+
+void DeclarationParser::finishItem(ScanStop stop) {
+  if (stop == ScanStop::Semicolon) {
+    consumeStop(tokens_);
+  } else if (stop == ScanStop::OpenCurly) {
+    consumeStop(tokens_);
+    consumeBlockContents(tokens_);
+  }
+}
+
+}  // namespace parvane::css

@@ -1,0 +1,133 @@
+#include "css/stylesheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "css/at_rules.h"
+#include "css/block_scanner.h"
+
+namespace parvane::css {
+namespace {
+
+// Room for one declaration per 30 bytes of CSS, and a rule per three declarations.
+std::size_t declarationCapacity(std::size_t cssLength) {
+  return std::max<std::size_t>(
+      static_cast<std::size_t>(std::llround(static_cast<double>(cssLength) / 30.0)), 16);
+}
+
+bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
+  if (text.size() != lowercase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != lowercase[i]) return false;
+  }
+  return true;
+}
+
+// Moves over white space, comments and the HTML comment markers "<!--" and "-->", which CSS
+// ignores between top-level rules.
+void skipBetweenRules(Tokenizer& tokens) {
+  std::string_view text = tokens.input();
+  while (true) {
+    tokens.skipWhitespaceAndComments();
+    std::string_view rest = text.substr(tokens.position());
+    if (rest.starts_with("<!--")) {
+      tokens.seek(tokens.position() + 4);
+    } else if (rest.starts_with("-->")) {
+      tokens.seek(tokens.position() + 3);
+    } else {
+      return;
+    }
+  }
+}
+
+// Whether the item at the tokenizer starts like a custom property declaration ("--name:"),
+// which is no qualified rule.
+bool startsLikeCustomProperty(Tokenizer tokens) {
+  std::optional<Token> first = tokens.next();
+  if (!first || first->kind != TokenKind::Ident || !first->text.view().starts_with("--")) {
+    return false;
+  }
+  std::optional<Token> second = tokens.nextSignificant();
+  return second && second->kind == TokenKind::Colon;
+}
+
+class StylesheetParser {
+ public:
+  StylesheetParser(std::string_view css, const StylesheetOptions& options)
+      : tokens_(css), options_(options) {
+    std::size_t capacity = declarationCapacity(css.size());
+    sheet_.declarations.reserve(capacity);
+    sheet_.rules.reserve(capacity / 3);
+    if (options.keepAtRules) sheet_.atRuleText.emplace();
+  }
+
+  ParsedStylesheet run() && {
+    while (true) {
+      skipBetweenRules(tokens_);
+      if (tokens_.atEnd()) break;
+      std::optional<Token> first = tokens_.peek();
+      if (first->kind == TokenKind::AtKeyword) {
+        tokens_.seek(first->end);
+        readAtRule(*first);
+      } else {
+        anyRuleRead_ = true;
+        readQualifiedRule();
+      }
+    }
+    return std::move(sheet_);
+  }
+
+ private:
+  void readAtRule(const Token& atKeyword) {
+    bool isFirstRule = !anyRuleRead_;
+    anyRuleRead_ = true;
+    if (isFirstRule && equalsIgnoringAsciiCase(atKeyword.text.view(), "charset")) {
+      consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
+      return;
+    }
+    consumeTopLevelAtRule(tokens_, atKeyword, sheet_.atRuleText ? &*sheet_.atRuleText : nullptr);
+  }
+
+  void readQualifiedRule() {
+    if (startsLikeCustomProperty(tokens_)) {
+      if (scanToStop(tokens_, ScanStops{.openCurly = true}) == ScanStop::OpenCurly) {
+        consumeStop(tokens_);
+        consumeBlockContents(tokens_);
+      }
+      return;
+    }
+    std::size_t preludeStart = tokens_.position();
+    if (scanToStop(tokens_, ScanStops{.openCurly = true}) == ScanStop::End) return;
+    std::string_view selectorText = tokens_.slice(preludeStart, tokens_.position());
+    consumeStop(tokens_);
+
+    bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
+    std::uint64_t start = sheet_.declarations.size();
+    DeclarationParser block(tokens_, DeclarationParser::Input::BlockContents);
+    while (std::optional<DeclarationItem> item = block.next()) {
+      if (!recordRule) continue;
+      if (Declaration* declaration = std::get_if<Declaration>(&*item)) {
+        sheet_.declarations.push_back(std::move(*declaration));
+      }
+    }
+    tokens_.seek(block.position());
+    if (recordRule) {
+      sheet_.rules.push_back(StyleRule{selectorText, {start, sheet_.declarations.size()}});
+    }
+  }
+
+  Tokenizer tokens_;
+  const StylesheetOptions& options_;
+  ParsedStylesheet sheet_;
+  bool anyRuleRead_ = false;
+};
+
+}  // namespace
+
+ParsedStylesheet parseStylesheet(std::string_view css, const StylesheetOptions& options) {
+  return StylesheetParser(css, options).run();
+}
+
+}  // namespace parvane::css

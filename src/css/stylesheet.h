@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "css/declarations.h"
+
+namespace parvane::css {
+
+// What the stylesheet parser needs to know of the inliner's configuration.
+struct StylesheetOptions {
+  // Keep top-level block at-rules as text in atRuleText.
+  bool keepAtRules = false;
+  // Whether style rules are recorded when at-rules are kept (without keepAtRules they always
+  // are): with keepAtRules and without inlineStyleTags nothing is inlined at all.
+  bool inlineStyleTags = true;
+};
+
+// Half-open range [start, end) of indices into ParsedStylesheet::declarations.
+struct DeclarationRange {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+struct StyleRule {
+  // The raw prelude, from its first character that is neither white space nor in a comment up
+  // to the "{" of its block; a view into the CSS text.
+  std::string_view selectorText;
+  DeclarationRange declarationRange;
+};
+
+// The style rules of one CSS text. The views inside refer to that text, which must outlive it.
+struct ParsedStylesheet {
+  std::vector<StyleRule> rules;
+  // The declarations of all rules, rule after rule; each rule's are contiguous.
+  std::vector<Declaration> declarations;
+  // Present exactly when at-rules are kept.
+  std::optional<std::string> atRuleText;
+
+  std::span<const Declaration> declarationsOf(const StyleRule& rule) const {
+    return std::span<const Declaration>(declarations)
+        .subspan(rule.declarationRange.start,
+                 rule.declarationRange.end - rule.declarationRange.start);
+  }
+};
+
+// Parses a CSS text into its style rules. Never fails: malformed rules and declarations are
+// skipped, at-rules dropped or kept as text, rules nested in blocks skipped.
+ParsedStylesheet parseStylesheet(std::string_view css, const StylesheetOptions& options);
+
+}  // namespace parvane::css

@@ -1,0 +1,149 @@
+#include "css/declarations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "css/token_diagnostic.h"
+
+namespace parvane::css {
+namespace {
+
+// One line per item: "name|value" for a declaration, the error kind (and payload) otherwise.
+std::string describe(const DeclarationItem& item) {
+  if (const Declaration* d = std::get_if<Declaration>(&item)) {
+    return std::string(d->name.view()) + "|" + std::string(d->value);
+  }
+  const DeclarationError& e = std::get<DeclarationError>(item);
+  switch (e.kind) {
+    case DeclarationError::Kind::UnexpectedToken:
+      return "unexpected " + diagnosticForm(*e.token);
+    case DeclarationError::Kind::EndOfInput:
+      return "end of input";
+    case DeclarationError::Kind::InvalidAtRule:
+      return "invalid at-rule " + std::string(e.atRuleName.view());
+    case DeclarationError::Kind::InvalidQualifiedRule:
+      return "invalid qualified rule";
+    default:
+      return "other";
+  }
+}
+
+std::vector<std::string> items(std::string_view text) {
+  std::vector<std::string> out;
+  DeclarationParser parser = parseDeclarations(text);
+  while (auto item = parser.next()) out.push_back(describe(*item));
+  return out;
+}
+
+struct Case {
+  std::string_view text;
+  std::vector<std::string> items;
+};
+
+TEST(ParseDeclarations, ReadsDeclarationsAsWritten) {
+  const Case cases[] = {
+      {"color: red", {"color| red"}},
+      {"color : red ;", {"color| red "}},
+      {"COLOR: Red", {"COLOR| Red"}},
+      {"color: red !important", {"color| red !important"}},
+      {"background: url(a;b); color: red", {"background| url(a;b)", "color| red"}},
+      {"color:;", {"color|"}},
+      {";;color: red;;", {"color| red"}},
+      {"--main: 1px", {"--main| 1px"}},
+      {"a:hover { color: blue }", {"a|hover { color: blue }"}},
+      {"color: red; }", {"color| red"}},
+      {"} color: red", {"color| red"}},
+      {"color: red /* c */ ; margin: 0", {"color| red /* c */ ", "margin| 0"}},
+      {"/* a */ color /* b */ : red", {"color| red"}},
+      {"c\\olor: red", {"color| red"}},
+      {"a: (;) b; c: d", {"a| (;) b", "c| d"}},
+      {"a: [;]; c: d", {"a| [;]", "c| d"}},
+      {"a: 'x;y'; c: d", {"a| 'x;y'", "c| d"}},
+      {"a: f(;); c: d", {"a| f(;)", "c| d"}},
+      {"a: { ; }; c: d", {"a| { ; }", "c| d"}},
+      {"a: (]); c: d", {"a| (])", "c| d"}},
+      {"a: url(x", {"a| url(x"}},
+      {"a: 'open", {"a| 'open"}},
+      {"a: b /* open", {"a| b /* open"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(items(c.text), c.items) << c.text;
+}
+
+TEST(ParseDeclarations, RejectsBadItemsAndGoesOn) {
+  const Case cases[] = {
+      {"@media print { a: b } color: red", {"invalid at-rule media", "color| red"}},
+      {"@import 'x'; color: red", {"invalid at-rule import", "color| red"}},
+      {"@foo", {"invalid at-rule foo"}},
+      {"color red; margin: 0", {"unexpected Ident(\"red\")", "margin| 0"}},
+      {"color; margin: 0", {"end of input", "margin| 0"}},
+      {"color", {"end of input"}},
+      {"color /* c */", {"end of input"}},
+      {"*zoom: 1; color: red", {"unexpected Semicolon", "color| red"}},
+      {"p { color: blue } color: red", {"unexpected CurlyBracketBlock", "color| red"}},
+      {"a b { c: d } e: f", {"unexpected Ident(\"b\")", "e| f"}},
+      {"{ a: b } c: d", {"invalid qualified rule", "c| d"}},
+      {"12px { a: b } c: d", {"invalid qualified rule", "c| d"}},
+      {"1px; a: b", {"unexpected Semicolon", "a| b"}},
+      {"'x' y", {"end of input"}},
+      {"a 1; b: c",
+       {"unexpected Number { has_sign: false, value: 1.0, int_value: Some(1) }", "b| c"}},
+      {"a }", {"unexpected CloseCurlyBracket"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(items(c.text), c.items) << c.text;
+}
+
+TEST(ParseDeclarations, BlockContentsEndAtTheirClosingBrace) {
+  std::string_view css = "{ a: b; c d; e: (}) } rest";
+  Tokenizer tokens(css, 1);
+  DeclarationParser parser(tokens, DeclarationParser::Input::BlockContents);
+  std::vector<std::string> out;
+  while (auto item = parser.next()) out.push_back(describe(*item));
+  EXPECT_EQ(out, (std::vector<std::string>{"a| b", "unexpected Ident(\"d\")", "e| (}) "}));
+  EXPECT_EQ(css.substr(parser.position()), " rest");
+  EXPECT_FALSE(parser.next().has_value());
+}
+
+TEST(ParseDeclarations, NamesAreViewsUnlessEscaped) {
+  std::string text = "color: red; c\\6flor: blue";
+  DeclarationParser parser = parseDeclarations(text);
+  Declaration plain = std::get<Declaration>(*parser.next());
+  Declaration escaped = std::get<Declaration>(*parser.next());
+  EXPECT_FALSE(plain.name.isDecoded());
+  EXPECT_EQ(plain.name.view().data(), text.data());
+  EXPECT_EQ(plain.value.data(), text.data() + 6);
+  EXPECT_TRUE(escaped.name.isDecoded());
+  EXPECT_EQ(escaped.name, "color");
+}
+
+TEST(Importance, DecidedFromTheValueText) {
+  struct ImportanceCase {
+    std::string_view value;
+    bool important;
+    std::string_view stripped;
+  };
+  const ImportanceCase cases[] = {
+      {" red !important", true, " red "},
+      {" red !important   ", true, " red "},
+      {" red !important\t\n\r\f\v", true, " red "},
+      {" red !important\xC2\xA0\xE3\x80\x80", true, " red "},
+      {"!important", true, ""},
+      {" red!important", true, " red"},
+      {" red ! important", false, ""},
+      {" red !IMPORTANT", false, ""},
+      {" red !important /* c */", false, ""},
+      {" red", false, ""},
+      {"", false, ""},
+      {"important", false, ""},
+  };
+  for (const ImportanceCase& c : cases) {
+    EXPECT_EQ(isImportant(c.value), c.important) << c.value;
+    if (c.important) {
+      EXPECT_EQ(importantStripped(c.value), c.stripped) << c.value;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvane::css
