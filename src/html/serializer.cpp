@@ -1,0 +1,217 @@
+#include "html/serializer.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "html/escape.h"
+#include "html/style_attribute.h"
+
+namespace parvane {
+namespace {
+
+bool isRawTextParent(Atom name) {
+  return name == atoms::style || name == atoms::script || name == atoms::xmp ||
+         name == atoms::iframe || name == atoms::noembed || name == atoms::noframes ||
+         name == atoms::plaintext || name == atoms::noscript;
+}
+
+bool isVoidElement(Atom name) {
+  static constexpr Atom kVoid[] = {
+      atoms::area,  atoms::base,  atoms::basefont, atoms::bgsound, atoms::br,    atoms::col,
+      atoms::embed, atoms::frame, atoms::hr,       atoms::img,     atoms::input, atoms::keygen,
+      atoms::link,  atoms::meta,  atoms::param,    atoms::source,  atoms::track, atoms::wbr};
+  return std::find(std::begin(kVoid), std::end(kVoid), name) != std::end(kVoid);
+}
+
+std::string_view attributePrefix(const QualifiedName& name) {
+  if (name.ns == ns::none) return {};
+  if (name.ns == ns::xml) return "xml:";
+  if (name.ns == ns::xlink) return "xlink:";
+  if (name.ns == ns::xmlns) return name.local == atoms::xmlns ? std::string_view{} : "xmlns:";
+  return "unknown_namespace:";
+}
+
+const std::string* firstAttributeValue(const ElementData& element, Atom localName) {
+  for (const ElementAttribute& attribute : element.attributes) {
+    if (attribute.name.local == localName) return &attribute.value;
+  }
+  return nullptr;
+}
+
+// style elements, stylesheet links and, for fragments, the html wrapper do not reach the output.
+bool isLeftOut(const ElementData& element, const SerializerOptions& options) {
+  Atom local = element.name.local;
+  if (local == atoms::style) {
+    if (options.keepStyleTags) return false;
+    const std::string* marker = firstAttributeValue(element, atoms::data_parvane);
+    return !(marker && *marker == "keep");
+  }
+  if (local == atoms::link) {
+    const std::string* rel = element.attribute(atoms::rel);
+    return rel && *rel == "stylesheet" && !options.keepLinkTags;
+  }
+  return local == atoms::html && options.fragmentMode;
+}
+
+class Walk {
+ public:
+  Walk(const Document& document, const SerializerOptions& options, HtmlSerializer& state)
+      : document_(document), options_(options), state_(state), out_(state.writer) {}
+
+  Result<void> run(NodeId root) {
+    if (Result<void> opened = serializeNode(root); !opened) return opened;
+    while (!pending_.empty()) {
+      Pending& top = pending_.back();
+      if (top.nextChild != kNoNode) {
+        NodeId child = top.nextChild;
+        top.nextChild = document_.node(child).nextSibling;
+        if (Result<void> opened = serializeNode(child); !opened) return opened;
+        continue;
+      }
+      NodeId finished = top.node;
+      pending_.pop_back();
+      if (document_.node(finished).asElement()) closeElement(finished);
+    }
+    return {};
+  }
+
+ private:
+  struct Pending {
+    NodeId node;
+    NodeId nextChild;
+  };
+
+  Result<void> serializeNode(NodeId id) {
+    const Node& node = document_.node(id);
+    struct Visitor {
+      Walk& walk;
+      NodeId id;
+      const Node& node;
+      Result<void> operator()(const DocumentData&) {
+        walk.descend(id, node);
+        return {};
+      }
+      Result<void> operator()(const DoctypeData& doctype) {
+        walk.out_.append("<!DOCTYPE ").append(doctype.name).push_back('>');
+        return {};
+      }
+      Result<void> operator()(const TextData& text) {
+        walk.writeText(text.text);
+        return {};
+      }
+      Result<void> operator()(const CommentData& comment) {
+        walk.out_.append("<!--").append(comment.text).append("-->");
+        return {};
+      }
+      Result<void> operator()(const ProcessingInstructionData& pi) {
+        walk.out_.append("<?").append(pi.target).append(" ").append(pi.data).push_back('>');
+        return {};
+      }
+      Result<void> operator()(const ElementNodeData& element) {
+        return walk.openElement(id, node, element);
+      }
+    };
+    return std::visit(Visitor{*this, id, node}, node.data);
+  }
+
+  void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild}); }
+
+  void writeText(std::string_view text) {
+    assert(!state_.elementStack.empty() && "no parent ElemInfo");
+    if (isRawTextParent(state_.elementStack.back().htmlLocalName)) {
+      out_.append(text);
+    } else {
+      escapeText(out_, text);
+    }
+  }
+
+  Result<void> openElement(NodeId id, const Node& node, const ElementNodeData& data) {
+    const ElementData& element = data.element;
+    if (isLeftOut(element, options_)) return {};
+    Atom htmlLocalName = element.name.ns == ns::html ? element.name.local : Atom();
+    assert(!state_.elementStack.empty() && "no parent ElemInfo");
+    if (state_.elementStack.back().suppressChildren) {
+      state_.elementStack.push_back(ElemInfo{htmlLocalName, true});
+    } else {
+      if (Result<void> tag = writeStartTag(id, data, htmlLocalName); !tag) return tag;
+    }
+    if (element.name.local == atoms::head) writeKeptAtRules();
+    descend(id, node);
+    return {};
+  }
+
+  Result<void> writeStartTag(NodeId id, const ElementNodeData& data, Atom htmlLocalName) {
+    const ElementData& element = data.element;
+    std::optional<ElementStyles> styles;
+    if (!data.inliningIgnored) styles = state_.styles.take(id);
+    if (styles) {
+      std::stable_sort(styles->items().begin(), styles->items().end(),
+                       [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
+                         return a.entry.specificity < b.entry.specificity;
+                       });
+    }
+
+    out_.push_back('<');
+    out_.append(element.name.local.view());
+    if (element.classValue.kind != ClassValue::Kind::Absent) {
+      out_.append(" class=\"");
+      escapeAttribute(out_, element.classValue.value);
+      out_.push_back('"');
+    }
+    bool stylesWritten = false;
+    for (const ElementAttribute& attribute : element.attributes) {
+      out_.push_back(' ');
+      out_.append(attributePrefix(attribute.name));
+      out_.append(attribute.name.local.view());
+      out_.append("=\"");
+      if (styles && !stylesWritten && attribute.name.local == atoms::style) {
+        stylesWritten = true;
+        Result<void> merged = writeMergedStyleValue(out_, attribute.value, styles->items(),
+                                                    options_.minifyCss, state_.declarationBuffers);
+        if (!merged) return merged;
+      } else {
+        escapeAttribute(out_, attribute.value);
+      }
+      out_.push_back('"');
+    }
+    if (styles && !stylesWritten) {
+      out_.append(" style=\"");
+      writeNewStyleValue(out_, styles->items(), options_.minifyCss);
+      out_.push_back('"');
+    }
+    out_.push_back('>');
+    bool isVoid = htmlLocalName && isVoidElement(htmlLocalName);
+    state_.elementStack.push_back(ElemInfo{htmlLocalName, isVoid});
+    return {};
+  }
+
+  void writeKeptAtRules() {
+    if (!options_.keptAtRules || options_.keptAtRules->empty()) return;
+    out_.append("<style>").append(*options_.keptAtRules).append("</style>");
+  }
+
+  void closeElement(NodeId id) {
+    const ElementNodeData* data = document_.node(id).asElement();
+    assert(state_.elementStack.size() > 1 && "no ElemInfo");
+    ElemInfo info = state_.elementStack.back();
+    state_.elementStack.pop_back();
+    if (!info.suppressChildren) {
+      out_.append("</").append(data->element.name.local.view()).push_back('>');
+    }
+  }
+
+  const Document& document_;
+  const SerializerOptions& options_;
+  HtmlSerializer& state_;
+  std::string& out_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+Result<void> serialize(const Document& document, NodeId root, const SerializerOptions& options,
+                       HtmlSerializer& state) {
+  return Walk(document, options, state).run(root);
+}
+
+}  // namespace parvane
