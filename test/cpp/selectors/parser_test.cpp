@@ -1,0 +1,170 @@
+#include "selectors/parser.h"
+
+#include <gtest/gtest.h>
+
+#include "html/atoms.h"
+
+namespace parvane::selectors {
+namespace {
+
+TEST(SelectorParser, AcceptsSupportedSyntax) {
+  const char* valid[] = {
+      "a",
+      "  a  ",
+      "a,b",
+      "a , b",
+      "*",
+      "*|*",
+      "|a",
+      "*|a",
+      ".a",
+      "#a",
+      "a.b#c[d]:link",
+      "[a]",
+      "[ a = b i ]",
+      "[a='b' S]",
+      "[a=\"b\"]",
+      "[*|a]",
+      "[|a]",
+      "[a|=b]",
+      "[a~=b][a^=b][a$=b][a*=b]",
+      "a>b",
+      "a > b",
+      "a+b~c d",
+      "a/**/.b",
+      "a /**/ b",
+      ".a\\:b",
+      "a:not(b)",
+      ":is()",
+      ":where()",
+      ":is(a, ::before)",
+      ":nth-child( 2n + 1 )",
+      ":nth-child(2n of .a, .b)",
+      ":nth-last-child(-n+3 of a b)",
+      ":nth-of-type(odd)",
+      ":has(> a)",
+      ":has(a, + b, ~ c)",
+      ":has(:is(:has(a)))",  // the nested :has() is only a dropped item of a forgiving list
+      ":FIRST-CHILD",
+      ":Nth-Child(EVEN)",
+      ":NOT(a)",
+      ":any-link:Visited:HOVER",
+      ":root:empty:scope",
+  };
+  AtomTable atoms;
+  for (const char* text : valid) {
+    EXPECT_TRUE(parseSelectorList(text, atoms).ok()) << text;
+  }
+}
+
+TEST(SelectorParser, RejectsWhatIsNotSupported) {
+  struct Case {
+    const char* text;
+    SelectorParseErrorKind kind;
+  };
+  using enum SelectorParseErrorKind;
+  const Case invalid[] = {
+      {"", EmptySelector},
+      {"   ", EmptySelector},
+      {"a,", EmptySelector},
+      {",a", EmptySelector},
+      {"a,,b", EmptySelector},
+      {">a", UnexpectedToken},
+      {"a>", UnexpectedEnd},
+      {"a >> b", UnexpectedToken},
+      {"a/**/b", UnexpectedToken},  // a comment is not whitespace
+      {"::before", PseudoElement},
+      {"a::after", PseudoElement},
+      {"::selection", PseudoElement},
+      {"::part(x)", PseudoElement},
+      {":before", PseudoElement},
+      {":AFTER", PseudoElement},
+      {":first-line", PseudoElement},
+      {":first-letter", PseudoElement},
+      {":no-such", UnsupportedPseudoClass},
+      {":lang(en)", UnsupportedPseudoClass},
+      {":dir(rtl)", UnsupportedPseudoClass},
+      {":host", UnsupportedPseudoClass},
+      {"ns|a", UndeclaredPrefix},
+      {"ns|*", UndeclaredPrefix},
+      {"[ns|a]", UndeclaredPrefix},
+      {"#1a", UnexpectedToken},
+      {"a.", UnexpectedEnd},
+      {"a..b", UnexpectedToken},
+      {"[a=]", UnexpectedToken},
+      {"[a=b x]", UnexpectedToken},
+      {"[=b]", UnexpectedToken},
+      {"[a", UnexpectedEnd},
+      {"[a=1]", UnexpectedToken},
+      {":not()", EmptySelector},
+      {":not(::before)", PseudoElement},
+      {"p:not(:nosuch)", UnsupportedPseudoClass},
+      {":has()", EmptySelector},
+      {":has(:has(a))", NestedHas},
+      {":has(> :not(:has(a)))", NestedHas},
+      {":nth-child()", InvalidAnPlusB},
+      {":nth-child(foo)", InvalidAnPlusB},
+      {":nth-child(2n+1 x)", InvalidAnPlusB},
+      {":nth-of-type(1 of a)", InvalidAnPlusB},
+      {":nth-child(2n+1 of)", EmptySelector},
+      {"a:is(b", UnexpectedEnd},  // a selector cut in two by the comma split
+      {" c)", UnexpectedToken},
+      {"a{", UnexpectedToken},
+      {"a!", UnexpectedToken},
+      {"a|", UndeclaredPrefix},
+      {"<!--", UnexpectedToken},
+  };
+  AtomTable atoms;
+  for (const Case& c : invalid) {
+    SelectorParseResult<SelectorList> result = parseSelectorList(c.text, atoms);
+    ASSERT_FALSE(result.ok()) << c.text;
+    EXPECT_EQ(result.error().kind, c.kind) << c.text;
+  }
+}
+
+TEST(SelectorParser, ErrorsCarryTheOffendingName) {
+  AtomTable atoms;
+  EXPECT_EQ(parseSelectorList("a:No-Such", atoms).error(),
+            (SelectorParseError{SelectorParseErrorKind::UnsupportedPseudoClass, "No-Such"}));
+  EXPECT_EQ(parseSelectorList("svg|a", atoms).error(),
+            (SelectorParseError{SelectorParseErrorKind::UndeclaredPrefix, "svg"}));
+  EXPECT_EQ(parseSelectorList("p::marker", atoms).error(),
+            (SelectorParseError{SelectorParseErrorKind::PseudoElement, "marker"}));
+}
+
+TEST(SelectorParser, NamesBecomeAtomsOfTheDocument) {
+  AtomTable atoms;
+  Atom custom = atoms.intern("my-Widget");
+  SelectorList list = parseSelectorList("my-Widget, DIV, unknown-tag", atoms).value();
+  ASSERT_EQ(list.size(), 3u);
+  const auto& asWritten = std::get<LocalNameSelector>(list[0].components[0]);
+  EXPECT_EQ(asWritten.name, custom);
+  EXPECT_TRUE(asWritten.lowerName.isNull());  // "my-widget" is carried by no element
+  const auto& upper = std::get<LocalNameSelector>(list[1].components[0]);
+  EXPECT_TRUE(upper.name.isNull());
+  EXPECT_EQ(upper.lowerName, atoms::div);
+  const auto& unknown = std::get<LocalNameSelector>(list[2].components[0]);
+  EXPECT_TRUE(unknown.name.isNull());
+  EXPECT_TRUE(unknown.lowerName.isNull());
+}
+
+TEST(SelectorParser, StoresCompoundsRightToLeft) {
+  AtomTable atoms;
+  Selector selector = parseSelectorList("div > p.x", atoms).value()[0];
+  ASSERT_EQ(selector.components.size(), 4u);
+  EXPECT_EQ(std::get<LocalNameSelector>(selector.components[0]).name, atoms::p);
+  EXPECT_EQ(std::get<ClassSelector>(selector.components[1]).name, "x");
+  EXPECT_EQ(std::get<CombinatorComponent>(selector.components[2]).combinator, Combinator::Child);
+  EXPECT_EQ(std::get<LocalNameSelector>(selector.components[3]).name, atoms::div);
+}
+
+TEST(SelectorParser, DecodesEscapesInNamesAndValues) {
+  AtomTable atoms;
+  Selector selector = parseSelectorList(".a\\:b#\\31 23[x='\\41']", atoms).value()[0];
+  EXPECT_EQ(std::get<ClassSelector>(selector.components[0]).name, "a:b");
+  EXPECT_EQ(std::get<IdSelector>(selector.components[1]).name, "123");
+  EXPECT_EQ(std::get<AttributeSelector>(selector.components[2]).value, "A");
+}
+
+}  // namespace
+}  // namespace parvane::selectors
