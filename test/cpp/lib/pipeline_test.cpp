@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "parvane/parvane.h"
+
+namespace parvane {
+namespace {
+
+// Serves stylesheets from memory and counts loads; a location it does not hold is a missing file.
+class MemoryLoader : public StylesheetLoader {
+ public:
+  explicit MemoryLoader(std::map<std::string, std::string, std::less<>> files)
+      : files_(std::move(files)) {}
+
+  Result<std::string> loadStylesheet(std::string_view location) const override {
+    return loadFromPath(location);
+  }
+  Result<std::string> loadFromUrl(std::string_view url) const override { return loadFromPath(url); }
+  Result<std::string> loadFromPath(std::string_view location) const override {
+    ++loads;
+    auto found = files_.find(location);
+    if (found == files_.end()) return InlinerError::missingStylesheet(std::string(location));
+    return found->second;
+  }
+
+  mutable int loads = 0;
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+using Configure = std::function<void(InlinerOptions&)>;
+
+std::string run(std::string_view html, const Configure& configure = {},
+                std::optional<std::string_view> fragmentCss = std::nullopt) {
+  InlinerOptions options;
+  options.loader = std::make_shared<MemoryLoader>(std::map<std::string, std::string, std::less<>>{
+      {"a.css", "p{color:blue}"}, {"b.css", "p{color:green}"}});
+  if (configure) configure(options);
+  Inliner inliner(std::move(options));
+  Result<std::string> result =
+      fragmentCss ? inliner.inlineFragment(html, *fragmentCss) : inliner.inlineDocument(html);
+  return result ? result.value() : "error: " + result.error().display();
+}
+
+std::string body(std::string_view inner) {
+  return "<html><head></head><body>" + std::string(inner) + "</body></html>";
+}
+
+struct DocumentCase {
+  const char* name;
+  const char* html;
+  Configure configure;
+  std::string expected;
+};
+
+class InlineDocument : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(InlineDocument, WritesExpectedOutput) {
+  const DocumentCase& c = GetParam();
+  EXPECT_EQ(run(c.html, c.configure), c.expected) << c.html;
+}
+
+Configure extraCss(const char* css) {
+  return [css](InlinerOptions& o) { o.extraCss = css; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cascade, InlineDocument,
+    ::testing::Values(
+        DocumentCase{"LaterStyleElementWins",
+                     "<style>h1{color:red}</style><style>h1{color:blue}</style><h1>x</h1>",
+                     {},
+                     body("<h1 style=\"color: blue;\">x</h1>")},
+        DocumentCase{"ClassBeatsLaterType",
+                     "<style>.x{color:red} p{color:blue}</style><p class=x>t</p>",
+                     {},
+                     body("<p class=\"x\" style=\"color: red;\">t</p>")},
+        DocumentCase{"ImportantBeatsSpecificity",
+                     "<style>p{color:red !important} .x{color:blue}</style><p class=x>t</p>",
+                     {},
+                     body("<p class=\"x\" style=\"color: red !important;\">t</p>")},
+        DocumentCase{"ImportantTiesGoToSpecificity",
+                     "<style>.x{color:red !important} p{color:blue !important}</style>"
+                     "<p class=x>t</p>",
+                     {},
+                     body("<p class=\"x\" style=\"color: red !important;\">t</p>")},
+        DocumentCase{"EqualImportantLaterWins",
+                     "<style>p{color:red !important} p{color:blue !important}</style><p>t</p>",
+                     {},
+                     body("<p style=\"color: blue !important;\">t</p>")},
+        DocumentCase{"RepeatedPropertyInOneRule",
+                     "<style>p{color:red;color:blue}</style><p>t</p>",
+                     {},
+                     body("<p style=\"color: blue;\">t</p>")},
+        DocumentCase{"SegmentsKeepTheirSpecificity",
+                     "<style>h1, .x {color:red} h1{color:blue}</style><h1 class=x>t</h1>",
+                     {},
+                     body("<h1 class=\"x\" style=\"color: red;\">t</h1>")},
+        DocumentCase{"BadSegmentSkipped",
+                     "<style>h1, p:no-such-pseudo { color: red }</style><h1>t</h1><p>u</p>",
+                     {},
+                     body("<h1 style=\"color: red;\">t</h1><p>u</p>")},
+        DocumentCase{"EmptyRuleGivesEmptyAttribute",
+                     "<style>p{}</style><p>t</p>",
+                     {},
+                     body("<p style=\"\">t</p>")},
+        DocumentCase{"NamesAreCaseSensitive",
+                     "<style>p{COLOR:red;color:blue}</style><p>t</p>",
+                     {},
+                     body("<p style=\"COLOR: red;color: blue;\">t</p>")},
+        DocumentCase{"ExistingAttributeWins",
+                     "<style>p{color:red}</style><p style=\"color: blue\">t</p>",
+                     {},
+                     body("<p style=\"color: blue\">t</p>")},
+        DocumentCase{"ImportantOverridesExistingAttribute",
+                     "<style>p{color:red !important}</style><p style=\"color: blue\">t</p>",
+                     {},
+                     body("<p style=\"color: red\">t</p>")},
+        DocumentCase{"MergeAddsFirst",
+                     "<style>p{color:red}</style><p style=\"margin:0;;\">t</p>",
+                     {},
+                     body("<p style=\"color: red;margin: 0\">t</p>")},
+        DocumentCase{"MergeMinified", "<style>p{color:red}</style><p style=\"margin:0;;\">t</p>",
+                     [](InlinerOptions& o) { o.minifyCss = true; },
+                     body("<p style=\"color:red;margin:0\">t</p>")},
+        DocumentCase{"NewAttributeMinified", "<style>p { color: red; margin: 0 }</style><p>t</p>",
+                     [](InlinerOptions& o) { o.minifyCss = true; },
+                     body("<p style=\"color:red;margin:0\">t</p>")},
+        DocumentCase{"ExtraCssBeatsDocument", "<style>h1{color:red}</style><h1>t</h1>",
+                     extraCss("h1{color:green}"), body("<h1 style=\"color: green;\">t</h1>")},
+        DocumentCase{"EmptyExtraCssIsHarmless", "<style>h1{color:red}</style><h1>t</h1>",
+                     extraCss(""), body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"ZeroNodeCapacity", "<style>h1{color:red}</style><h1>t</h1>",
+                     [](InlinerOptions& o) { o.preallocateNodeCapacity = 0; },
+                     body("<h1 style=\"color: red;\">t</h1>")}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, InlineDocument,
+    ::testing::Values(
+        DocumentCase{"LinkedAfterStyleElements",
+                     "<link rel=stylesheet href=a.css><style>p{color:red}</style><p>t</p>",
+                     {},
+                     "<html><head></head><body><p style=\"color: blue;\">t</p></body></html>"},
+        DocumentCase{"LinkedInHrefOrder",
+                     "<link rel=stylesheet href=b.css><link rel=stylesheet href=a.css>"
+                     "<link rel=stylesheet href=b.css><p>t</p>",
+                     {},
+                     body("<p style=\"color: green;\">t</p>")},
+        DocumentCase{"MissingStylesheetFails",
+                     "<link rel=stylesheet href=missing.css><p>t</p>",
+                     {},
+                     "error: Missing stylesheet file: missing.css"},
+        DocumentCase{"LoadingOffIgnoresLinks",
+                     "<link rel=stylesheet href=missing.css><style>p{color:red}</style><p>t</p>",
+                     [](InlinerOptions& o) { o.loadRemoteStylesheets = false; },
+                     body("<p style=\"color: red;\">t</p>")},
+        DocumentCase{"StyleTagsOffStillUsesLinksAndExtra",
+                     "<link rel=stylesheet href=a.css><style>p{color:red;margin:0}</style>"
+                     "<p>t</p>",
+                     [](InlinerOptions& o) {
+                       o.inlineStyleTags = false;
+                       o.extraCss = "p{top:0}";
+                     },
+                     body("<p style=\"color: blue;top: 0;\">t</p>")},
+        DocumentCase{
+            "KeepStyleAndLinkTags",
+            "<link rel=stylesheet href=a.css><style>p{margin:0}</style><p>t</p>",
+            [](InlinerOptions& o) {
+              o.keepStyleTags = true;
+              o.keepLinkTags = true;
+            },
+            "<html><head><link rel=\"stylesheet\" href=\"a.css\"><style>p{margin:0}"
+            "</style></head><body><p style=\"margin: 0;color: blue;\">t</p></body></html>"},
+        DocumentCase{"IgnoredElements",
+                     "<style data-parvane=ignore>p{color:red}</style><style>p{margin:0}</style>"
+                     "<p data-parvane=ignore style=\"x\">t</p><p>u</p>",
+                     {},
+                     body("<p data-parvane=\"ignore\" style=\"x\">t</p>"
+                          "<p style=\"margin: 0;\">u</p>")},
+        DocumentCase{"KeptStyleElement",
+                     "<style data-parvane=keep>p{color:red}</style><p>t</p>",
+                     {},
+                     "<html><head><style data-parvane=\"keep\">p{color:red}</style></head>"
+                     "<body><p style=\"color: red;\">t</p></body></html>"}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    AtRules, InlineDocument,
+    ::testing::Values(
+        DocumentCase{"KeptInHead",
+                     "<style>h1{color:red}@media print{h1{color:blue}}</style><h1>t</h1>",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     "<html><head><style>@media print{h1{color:blue}} </style></head><body>"
+                     "<h1 style=\"color: red;\">t</h1></body></html>"},
+        DocumentCase{"DroppedByDefault",
+                     "<style>h1{color:red}@media print{h1{color:blue}}</style><h1>t</h1>",
+                     {},
+                     body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"NoBlockWithoutAtRules", "<style>h1{color:red}</style><h1>t</h1>",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"KeptWithoutInliningAnything",
+                     "<style>h1{color:red}@media print{h1{color:blue}}</style><h1>t</h1>",
+                     [](InlinerOptions& o) {
+                       o.keepAtRules = true;
+                       o.inlineStyleTags = false;
+                       o.extraCss = "h1{margin:0}";
+                     },
+                     "<html><head><style>@media print{h1{color:blue}} </style></head><body>"
+                     "<h1>t</h1></body></html>"}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    MalformedStyleAttributes, InlineDocument,
+    ::testing::Values(DocumentCase{"EndOfInput",
+                                   "<style>p{color:red}</style><p style=\"color\">t</p>",
+                                   {},
+                                   "error: End of input"},
+                      DocumentCase{"InvalidAtRule",
+                                   "<style>p{color:red}</style><p style=\"@x y\">t</p>",
+                                   {},
+                                   "error: Invalid @ rule: x"},
+                      DocumentCase{
+                          "UnexpectedSemicolon",
+                          "<style>p{color:red}</style><p style=\"*zoom: 1; color: red\">t</p>",
+                          {},
+                          "error: Unexpected token: Semicolon"},
+                      DocumentCase{"HarmlessWithoutStyles",
+                                   "<style>h1{color:red}</style><p style=\"color\">t</p>",
+                                   {},
+                                   body("<p style=\"color\">t</p>")}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+struct FragmentCase {
+  const char* name;
+  const char* html;
+  const char* css;
+  Configure configure;
+  std::string expected;
+};
+
+class InlineFragment : public ::testing::TestWithParam<FragmentCase> {};
+
+TEST_P(InlineFragment, WritesExpectedOutput) {
+  const FragmentCase& c = GetParam();
+  EXPECT_EQ(run(c.html, c.configure, std::string_view(c.css)), c.expected) << c.html;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InlineFragment,
+    ::testing::Values(
+        FragmentCase{"NoWrapperMarkup",
+                     "<p>a</p><p>b</p>",
+                     "p{color:red}",
+                     {},
+                     "<p style=\"color: red;\">a</p><p style=\"color: red;\">b</p>"},
+        FragmentCase{"PlainTextEscaped", "a < b & c", "", {}, "a &lt; b &amp; c"},
+        FragmentCase{"RootMatchesTopLevelElements",
+                     "<p>a</p><div><p>b</p></div>",
+                     ":root{margin:0} body p{color:red}",
+                     {},
+                     "<p style=\"margin: 0;\">a</p><div style=\"margin: 0;\"><p>b</p></div>"},
+        FragmentCase{"StyleElementsSupplyCss",
+                     "<style>p{color:red}</style><p>a</p>",
+                     "",
+                     {},
+                     "<p style=\"color: red;\">a</p>"},
+        FragmentCase{"KeptStyleElement",
+                     "<style data-parvane=keep>p{color:red}</style><p>a</p>",
+                     "",
+                     {},
+                     "<style data-parvane=\"keep\">p{color:red}</style>"
+                     "<p style=\"color: red;\">a</p>"},
+        FragmentCase{"CallerCssWinsTies", "<style>p{color:red}</style><p>a</p>", "p{color:blue}",
+                     extraCss("p{color:green}"), "<p style=\"color: blue;\">a</p>"},
+        FragmentCase{"HtmlStartTagDropped", "<html lang=en><p>a</p>", "", {}, "<p>a</p>"},
+        FragmentCase{"AtRulesNeverWritten", "<p>a</p>", "@media print{p{color:red}} p{margin:0}",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     "<p style=\"margin: 0;\">a</p>"},
+        FragmentCase{"KeepAtRulesWithoutStyleTagsInlinesNothing", "<p>a</p>", "p{margin:0}",
+                     [](InlinerOptions& o) {
+                       o.keepAtRules = true;
+                       o.inlineStyleTags = false;
+                     },
+                     "<p>a</p>"}),
+    [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
+
+TEST(Inliner, OutputCapacity) {
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 0},
+                                                           {1, 2},
+                                                           {2, 3},
+                                                           {3, 5},
+                                                           {5, 8},
+                                                           {10, 15},
+                                                           {11, 17},
+                                                           {UINT64_MAX, UINT64_MAX},
+                                                           {3ULL << 62, UINT64_MAX},
+                                                           {1ULL << 63, 3ULL << 62}};
+  for (auto [input, expected] : cases) EXPECT_EQ(outputCapacity(input), expected) << input;
+}
+
+TEST(Inliner, DefaultOptions) {
+  InlinerOptions options;
+  EXPECT_TRUE(options.inlineStyleTags);
+  EXPECT_TRUE(options.loadRemoteStylesheets);
+  EXPECT_FALSE(options.keepStyleTags || options.keepLinkTags || options.keepAtRules ||
+               options.minifyCss);
+  EXPECT_FALSE(options.baseUrl || options.cache || options.extraCss);
+  EXPECT_EQ(options.preallocateNodeCapacity, 32u);
+  EXPECT_NE(options.loader, nullptr);
+}
+
+TEST(Inliner, SharedCacheLoadsALocationOnce) {
+  auto loader = std::make_shared<MemoryLoader>(
+      std::map<std::string, std::string, std::less<>>{{"a.css", "p{color:blue}"}});
+  InlinerOptions options;
+  options.loader = loader;
+  options.cache = std::make_shared<StylesheetCache>(4);
+  Inliner inliner(std::move(options));
+  const char* html = "<link rel=stylesheet href=a.css><p>t</p>";
+  ASSERT_TRUE(inliner.inlineDocument(html).ok());
+  ASSERT_TRUE(inliner.inlineDocument(html).ok());
+  EXPECT_EQ(loader->loads, 1);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Outlook's conditional comments hold style elements of their own, which are comment text.
+std::string withoutComments(std::string_view html) {
+  std::string result;
+  std::size_t pos = 0;
+  while (pos < html.size()) {
+    std::size_t open = html.find("<!--", pos);
+    if (open == std::string_view::npos) break;
+    result.append(html.substr(pos, open - pos));
+    std::size_t close = html.find("-->", open + 4);
+    pos = close == std::string_view::npos ? html.size() : close + 3;
+  }
+  if (pos < html.size()) result.append(html.substr(pos));
+  return result;
+}
+
+TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
+  ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
+  InlinerOptions options;
+  options.loadRemoteStylesheets = false;
+  Inliner inliner(std::move(options));
+  int templates = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".html") continue;
+    ++templates;
+    std::string html = readFile(entry.path());
+    Result<std::string> result = inliner.inlineDocument(html);
+    ASSERT_TRUE(result.ok()) << entry.path() << ": " << result.error().display();
+    EXPECT_EQ(withoutComments(result.value()).find("<style"), std::string::npos) << entry.path();
+    EXPECT_NE(result.value().find("style=\""), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(templates, 0);
+}
+
+}  // namespace
+}  // namespace parvane
