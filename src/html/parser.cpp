@@ -1,0 +1,162 @@
+#include "html/parser.h"
+
+#include <algorithm>
+#include <string>
+
+namespace parvane {
+
+namespace {
+
+bool isOptOut(const std::vector<ElementAttribute>& attributes) {
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::data_parvane && attribute.value == "ignore") return true;
+  }
+  return false;
+}
+
+bool isStylesheetLink(const std::vector<ElementAttribute>& attributes) {
+  bool stylesheet = false;
+  bool href = false;
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::rel && attribute.value == "stylesheet") stylesheet = true;
+    if (attribute.name.local == atoms::href && !attribute.value.empty()) href = true;
+    if (stylesheet && href) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+NodeId DocumentSink::createElement(QualifiedName name, std::vector<ElementAttribute> attributes,
+                                   ElementFlags) {
+  bool ignored = isOptOut(attributes);
+  bool style = !ignored && name.ns == ns::html && name.local == atoms::style;
+  bool link =
+      !ignored && name.ns == ns::html && name.local == atoms::link && isStylesheetLink(attributes);
+  auto doc = write();
+  NodeId id = doc->pushNode(ElementNodeData{ElementData(name, std::move(attributes)), ignored});
+  doc->recordElement(id);
+  if (style) doc->recordStyleElement(id);
+  if (link) doc->recordLinkElement(id);
+  return id;
+}
+
+NodeId DocumentSink::createComment(std::string_view text) {
+  return write()->pushNode(CommentData{std::string(text)});
+}
+
+void DocumentSink::appendChild(NodeId parent, NodeId child) {
+  write()->append(parent, child);
+}
+
+void DocumentSink::appendChild(NodeId parent, TextChunk text) {
+  auto doc = write();
+  NodeId last = doc->node(parent).lastChild;
+  if (last != kNoNode) {
+    if (TextData* existing = doc->node(last).asText()) {
+      existing->text.append(text.text);
+      return;
+    }
+  }
+  NodeId id = doc->pushNode(TextData{std::string(text.text)});
+  doc->append(parent, id);
+}
+
+void DocumentSink::insertBeforeSibling(NodeId sibling, NodeId node) {
+  write()->insertBefore(sibling, node);
+}
+
+void DocumentSink::insertBeforeSibling(NodeId sibling, TextChunk text) {
+  auto doc = write();
+  NodeId previous = doc->node(sibling).previousSibling;
+  if (previous != kNoNode) {
+    if (TextData* existing = doc->node(previous).asText()) {
+      existing->text.append(text.text);
+      return;
+    }
+  }
+  NodeId id = doc->pushNode(TextData{std::string(text.text)});
+  doc->insertBefore(sibling, id);
+}
+
+void DocumentSink::appendDoctype(std::string_view name, std::string_view, std::string_view) {
+  auto doc = write();
+  NodeId id = doc->pushNode(DoctypeData{std::string(name)});
+  doc->append(kDocumentNode, id);
+}
+
+void DocumentSink::addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes) {
+  auto doc = write();
+  ElementNodeData* data = doc->node(element).asElement();
+  assert(data != nullptr && "not an element");
+  ElementData& target = data->element;
+  for (ElementAttribute& attribute : attributes) {
+    // The class attribute is held apart from the list: a repeated start tag's class is taken
+    // when the element has none, as the standard adds any attribute the element lacks.
+    if (attribute.name.local == atoms::class_) {
+      if (target.classValue.kind == ClassValue::Kind::Absent) {
+        target.classValue = ClassValue::fromAttributeValue(std::move(attribute.value));
+      }
+      continue;
+    }
+    bool present =
+        std::any_of(target.attributes.begin(), target.attributes.end(),
+                    [&](const ElementAttribute& old) { return old.name == attribute.name; });
+    if (!present) target.attributes.push_back(std::move(attribute));
+  }
+}
+
+void DocumentSink::removeFromParent(NodeId node) {
+  write()->detach(node);
+}
+
+void DocumentSink::moveChildren(NodeId node, NodeId newParent) {
+  write()->reparentChildren(node, newParent);
+}
+
+const QualifiedName& DocumentSink::elementName(NodeId element) const {
+  const ElementNodeData* data = document_.node(element).asElement();
+  assert(data != nullptr && "Not an element");
+  return data->element.name;
+}
+
+namespace {
+
+Document runParser(DocumentSink& sink, std::string_view input, const OpenElement* context) {
+  std::string storage;
+  Tokenizer tokenizer(preprocessInput(input, storage));
+  TreeBuilder<DocumentSink> builder(sink, tokenizer);
+  if (context != nullptr) {
+    OpenElement contextElement = *context;
+    contextElement.node =
+        sink.createElement(QualifiedName{context->ns, context->local, Atom()}, {}, {});
+    NodeId root = sink.createElement(QualifiedName{ns::html, atoms::html, Atom()}, {}, {});
+    sink.appendChild(sink.documentNode(), root);
+    builder.startFragment(contextElement, root);
+    builder.run();
+    sink.moveChildren(root, sink.documentNode());
+  } else {
+    builder.run();
+  }
+  return sink.finish();
+}
+
+}  // namespace
+
+Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode) {
+  if (mode == ParseMode::Fragment) return parseHtmlFragment(input, capacity, ns::html, "");
+  DocumentSink sink(Document::withCapacity(capacity));
+  return runParser(sink, input, nullptr);
+}
+
+Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
+                           std::string_view contextLocalName) {
+  DocumentSink sink(Document::withCapacity(capacity));
+  OpenElement context{kNoNode, contextNamespace, sink.intern(contextLocalName)};
+  context.htmlIntegrationPoint = contextNamespace == ns::svg &&
+                                 (context.local == atoms::foreignObject ||
+                                  context.local == atoms::desc || context.local == atoms::title);
+  return runParser(sink, input, &context);
+}
+
+}  // namespace parvane

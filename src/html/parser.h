@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "html/document.h"
+#include "html/parse_mode.h"
+#include "html/tree_builder.h"
+
+namespace parvane {
+
+// The tree sink: turns the tree builder's node creations and tree edits into a Document. Besides
+// building the tree it records the style and stylesheet link elements, honours the
+// data-parvane="ignore" opt-out and merges adjacent character data into one Text node.
+class DocumentSink {
+ public:
+  explicit DocumentSink(Document document) : document_(std::move(document)) {}
+
+  NodeId documentNode() const { return kDocumentNode; }
+  // Names are interned in the document's own table, after the static atoms.
+  Atom intern(std::string_view name) { return write()->atoms().intern(name); }
+
+  NodeId createElement(QualifiedName name, std::vector<ElementAttribute> attributes,
+                       ElementFlags flags);
+  NodeId createComment(std::string_view text);
+  void appendChild(NodeId parent, NodeId child);
+  void appendChild(NodeId parent, TextChunk text);
+  void insertBeforeSibling(NodeId sibling, NodeId node);
+  void insertBeforeSibling(NodeId sibling, TextChunk text);
+  // Foster parenting: before `element` when it has a parent, else at the end of `previous`.
+  template <class NodeOrText>
+  void appendByParentPresence(NodeId element, NodeId previous, NodeOrText child) {
+    if (document_.node(element).parent != kNoNode) {
+      insertBeforeSibling(element, child);
+    } else {
+      appendChild(previous, child);
+    }
+  }
+  void appendDoctype(std::string_view name, std::string_view publicId, std::string_view systemId);
+  void addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes);
+  void removeFromParent(NodeId node);
+  void moveChildren(NodeId node, NodeId newParent);
+  const QualifiedName& elementName(NodeId element) const;
+  bool sameNode(NodeId a, NodeId b) const { return a == b; }
+  // A template's content nodes are its ordinary children.
+  NodeId templateContents(NodeId templateElement) const { return templateElement; }
+  bool isAnnotationXmlIntegrationPoint(NodeId) const { return false; }
+  void setQuirksMode(bool) {}
+  void parseError(std::string_view) {}
+  void elementPopped(NodeId) {}
+
+  Document finish() { return std::move(document_); }
+
+ private:
+  // One mutable use of the document at a time; nested use is a programming error.
+  class WriteAccess {
+   public:
+    explicit WriteAccess(DocumentSink& sink) : sink_(sink) {
+      assert(!sink_.writing_ && "document already taken for writing");
+      sink_.writing_ = true;
+    }
+    ~WriteAccess() { sink_.writing_ = false; }
+    WriteAccess(const WriteAccess&) = delete;
+    WriteAccess& operator=(const WriteAccess&) = delete;
+    Document* operator->() const { return &sink_.document_; }
+    Document& operator*() const { return sink_.document_; }
+
+   private:
+    DocumentSink& sink_;
+  };
+  WriteAccess write() { return WriteAccess(*this); }
+
+  Document document_;
+  bool writing_ = false;
+};
+
+// Parses UTF-8 HTML into a Document with room for `capacity` nodes. Never fails: malformed
+// markup is repaired as the WHATWG HTML standard prescribes.
+Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode);
+
+// Parses a fragment as the content of a context element named `contextLocalName` in the
+// namespace `contextNamespace`. Node 2 is the context element (never attached), node 3 the html
+// root; the fragment's nodes end up as children of the Document node, after node 3.
+Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
+                           std::string_view contextLocalName);
+
+}  // namespace parvane

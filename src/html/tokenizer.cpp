@@ -1,0 +1,347 @@
+#include "html/tokenizer.h"
+
+#include <cstring>
+
+namespace parvane {
+
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// Length of the valid UTF-8 sequence starting at `p`, or 0 when the bytes there are not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t validSequenceLength(const unsigned char* p, std::size_t available) {
+  unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
+  auto continuation = [&](std::size_t i, unsigned char low, unsigned char high) {
+    return i < available && p[i] >= low && p[i] <= high;
+  };
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1, 0x80, 0xBF) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF)
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+// Bytes consumed by one maximal subpart of an invalid sequence, so that each one becomes a single
+// U+FFFD as the WHATWG Encoding standard's UTF-8 decoder does.
+std::size_t invalidSequenceLength(const unsigned char* p, std::size_t available) {
+  unsigned char lead = p[0];
+  std::size_t expected = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    expected = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    expected = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    expected = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  std::size_t length = 1;
+  while (length < expected && length < available && p[length] >= low && p[length] <= high) {
+    ++length;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string_view preprocessInput(std::string_view raw, std::string& storage) {
+  if (raw.size() >= 3 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  std::size_t size = raw.size();
+  std::size_t i = 0;
+  // Fast path: find the first byte that needs rewriting.
+  while (i < size) {
+    unsigned char c = bytes[i];
+    if (c < 0x80) {
+      if (c == '\r') break;
+      ++i;
+      continue;
+    }
+    std::size_t length = validSequenceLength(bytes + i, size - i);
+    if (length == 0) break;
+    i += length;
+  }
+  if (i == size) return raw;
+  storage.clear();
+  storage.reserve(size + size / 8);
+  storage.append(raw.substr(0, i));
+  while (i < size) {
+    unsigned char c = bytes[i];
+    if (c == '\r') {
+      storage.push_back('\n');
+      i += (i + 1 < size && bytes[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    if (c < 0x80) {
+      storage.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    std::size_t length = validSequenceLength(bytes + i, size - i);
+    if (length == 0) {
+      storage.append(kReplacementCharacter);
+      i += invalidSequenceLength(bytes + i, size - i);
+    } else {
+      storage.append(raw.substr(i, length));
+      i += length;
+    }
+  }
+  return storage;
+}
+
+Token Tokenizer::next() {
+  if (delivered_ == queued_) {
+    delivered_ = queued_ = 0;
+    while (queued_ == 0) step();
+  }
+  Token token;
+  token.type = queue_[delivered_++];
+  switch (token.type) {
+    case TokenType::Characters:
+      token.text = flushedText_;
+      break;
+    case TokenType::Comment:
+      token.text = comment_;
+      break;
+    case TokenType::StartTag:
+    case TokenType::EndTag:
+      token.tag = &tag_;
+      break;
+    case TokenType::Doctype:
+      token.doctype = &doctype_;
+      break;
+    case TokenType::EndOfFile:
+      break;
+  }
+  return token;
+}
+
+void Tokenizer::step() {
+  using S = TokenizerState;
+  switch (state_) {
+    case S::Data:
+      return data();
+    case S::Rcdata:
+      return rcdata();
+    case S::Rawtext:
+      return rawtext();
+    case S::ScriptData:
+      return scriptData();
+    case S::Plaintext:
+      return plaintext();
+    case S::CdataSection:
+      return cdataSection();
+    case S::TagOpen:
+      return tagOpen();
+    case S::EndTagOpen:
+      return endTagOpen();
+    case S::TagName:
+      return tagName();
+    case S::RcdataLessThanSign:
+      return textLessThanSign(S::RcdataEndTagOpen, S::Rcdata);
+    case S::RcdataEndTagOpen:
+      return textEndTagOpen(S::RcdataEndTagName, S::Rcdata);
+    case S::RcdataEndTagName:
+      return textEndTagName(S::Rcdata);
+    case S::RawtextLessThanSign:
+      return textLessThanSign(S::RawtextEndTagOpen, S::Rawtext);
+    case S::RawtextEndTagOpen:
+      return textEndTagOpen(S::RawtextEndTagName, S::Rawtext);
+    case S::RawtextEndTagName:
+      return textEndTagName(S::Rawtext);
+    case S::ScriptDataLessThanSign:
+      return textLessThanSign(S::ScriptDataEndTagOpen, S::ScriptData);
+    case S::ScriptDataEndTagOpen:
+      return textEndTagOpen(S::ScriptDataEndTagName, S::ScriptData);
+    case S::ScriptDataEndTagName:
+      return textEndTagName(S::ScriptData);
+    case S::ScriptDataEscapeStart:
+      return scriptDataEscapeStart();
+    case S::ScriptDataEscapeStartDash:
+      return scriptDataEscapeStartDash();
+    case S::ScriptDataEscaped:
+      return scriptDataEscaped();
+    case S::ScriptDataEscapedDash:
+      return scriptDataEscapedDash();
+    case S::ScriptDataEscapedDashDash:
+      return scriptDataEscapedDashDash();
+    case S::ScriptDataEscapedLessThanSign:
+      return scriptDataEscapedLessThanSign();
+    case S::ScriptDataEscapedEndTagOpen:
+      return textEndTagOpen(S::ScriptDataEscapedEndTagName, S::ScriptDataEscaped);
+    case S::ScriptDataEscapedEndTagName:
+      return textEndTagName(S::ScriptDataEscaped);
+    case S::ScriptDataDoubleEscapeStart:
+      return scriptDataDoubleEscapeStart();
+    case S::ScriptDataDoubleEscaped:
+      return scriptDataDoubleEscaped();
+    case S::ScriptDataDoubleEscapedDash:
+      return scriptDataDoubleEscapedDash();
+    case S::ScriptDataDoubleEscapedDashDash:
+      return scriptDataDoubleEscapedDashDash();
+    case S::ScriptDataDoubleEscapedLessThanSign:
+      return scriptDataDoubleEscapedLessThanSign();
+    case S::ScriptDataDoubleEscapeEnd:
+      return scriptDataDoubleEscapeEnd();
+    case S::BeforeAttributeName:
+      return beforeAttributeName();
+    case S::AttributeName:
+      return attributeName();
+    case S::AfterAttributeName:
+      return afterAttributeName();
+    case S::BeforeAttributeValue:
+      return beforeAttributeValue();
+    case S::AttributeValueDoubleQuoted:
+      return attributeValueQuoted('"');
+    case S::AttributeValueSingleQuoted:
+      return attributeValueQuoted('\'');
+    case S::AttributeValueUnquoted:
+      return attributeValueUnquoted();
+    case S::AfterAttributeValueQuoted:
+      return afterAttributeValueQuoted();
+    case S::SelfClosingStartTag:
+      return selfClosingStartTag();
+    case S::BogusComment:
+      return bogusComment();
+    case S::MarkupDeclarationOpen:
+      return markupDeclarationOpen();
+    case S::CommentStart:
+      return commentStart();
+    case S::CommentStartDash:
+      return commentStartDash();
+    case S::Comment:
+      return comment();
+    case S::CommentLessThanSign:
+      return commentLessThanSign();
+    case S::CommentLessThanSignBang:
+      return commentLessThanSignBang();
+    case S::CommentLessThanSignBangDash:
+      return commentLessThanSignBangDash();
+    case S::CommentLessThanSignBangDashDash:
+      return commentLessThanSignBangDashDash();
+    case S::CommentEndDash:
+      return commentEndDash();
+    case S::CommentEnd:
+      return commentEnd();
+    case S::CommentEndBang:
+      return commentEndBang();
+    case S::Doctype:
+      return doctype();
+    case S::BeforeDoctypeName:
+      return beforeDoctypeName();
+    case S::DoctypeName:
+      return doctypeName();
+    case S::AfterDoctypeName:
+      return afterDoctypeName();
+    case S::AfterDoctypePublicKeyword:
+      return afterDoctypeKeyword(true);
+    case S::BeforeDoctypePublicIdentifier:
+      return beforeDoctypeIdentifier(true);
+    case S::DoctypePublicIdentifierDoubleQuoted:
+      return doctypeIdentifierQuoted(true, '"');
+    case S::DoctypePublicIdentifierSingleQuoted:
+      return doctypeIdentifierQuoted(true, '\'');
+    case S::AfterDoctypePublicIdentifier:
+      return afterDoctypePublicIdentifier();
+    case S::BetweenDoctypePublicAndSystemIdentifiers:
+      return betweenDoctypePublicAndSystemIdentifiers();
+    case S::AfterDoctypeSystemKeyword:
+      return afterDoctypeKeyword(false);
+    case S::BeforeDoctypeSystemIdentifier:
+      return beforeDoctypeIdentifier(false);
+    case S::DoctypeSystemIdentifierDoubleQuoted:
+      return doctypeIdentifierQuoted(false, '"');
+    case S::DoctypeSystemIdentifierSingleQuoted:
+      return doctypeIdentifierQuoted(false, '\'');
+    case S::AfterDoctypeSystemIdentifier:
+      return afterDoctypeSystemIdentifier();
+    case S::BogusDoctype:
+      return bogusDoctype();
+    case S::CdataSectionBracket:
+      return cdataSectionBracket();
+    case S::CdataSectionEnd:
+      return cdataSectionEnd();
+  }
+}
+
+void Tokenizer::appendInput(std::size_t begin, std::size_t end) {
+  if (begin == end) return;
+  if (!charsOwned_) {
+    if (charsBegin_ == charsEnd_) {
+      charsBegin_ = begin;
+      charsEnd_ = end;
+      return;
+    }
+    if (charsEnd_ == begin) {
+      charsEnd_ = end;
+      return;
+    }
+    chars_.assign(input_.substr(charsBegin_, charsEnd_ - charsBegin_));
+    charsOwned_ = true;
+  }
+  chars_.append(input_.substr(begin, end - begin));
+}
+
+void Tokenizer::appendText(std::string_view text) {
+  if (!charsOwned_) {
+    chars_.assign(input_.substr(charsBegin_, charsEnd_ - charsBegin_));
+    charsOwned_ = true;
+  }
+  chars_.append(text);
+}
+
+// Hands the pending text over to the token queue; the text stays valid until the tree builder
+// asks for the token after it.
+void Tokenizer::flushCharacters() {
+  if (charsOwned_) {
+    if (chars_.empty()) return;
+    flushedChars_.swap(chars_);
+    chars_.clear();
+    flushedText_ = flushedChars_;
+  } else {
+    if (charsBegin_ == charsEnd_) return;
+    flushedText_ = input_.substr(charsBegin_, charsEnd_ - charsBegin_);
+  }
+  charsBegin_ = charsEnd_ = 0;
+  charsOwned_ = false;
+  queue_[queued_++] = TokenType::Characters;
+}
+
+void Tokenizer::emitEndOfFile() {
+  flushCharacters();
+  queue_[queued_++] = TokenType::EndOfFile;
+}
+
+bool Tokenizer::lookingAt(std::string_view text) const {
+  return input_.substr(pos_, text.size()) == text;
+}
+
+bool Tokenizer::lookingAtIgnoringCase(std::string_view lowercase) const {
+  if (input_.size() - pos_ < lowercase.size()) return false;
+  for (std::size_t i = 0; i < lowercase.size(); ++i) {
+    char c = input_[pos_ + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != lowercase[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace parvane

@@ -1,0 +1,275 @@
+// Tag open, tag name, attribute and self-closing states.
+#include "html/tokenizer.h"
+#include "html/tokenizer_scan.h"
+
+namespace parvane {
+
+using namespace tokenizer_scan;
+using S = TokenizerState;
+
+void Tokenizer::startTag(bool isEnd) {
+  isEndTag_ = isEnd;
+  tag_.name.clear();
+  tag_.selfClosing = false;
+  tag_.count = 0;
+  dropAttribute_ = false;
+}
+
+void Tokenizer::startAttribute() {
+  if (dropAttribute_) {
+    --tag_.count;
+    dropAttribute_ = false;
+  }
+  if (tag_.count == tag_.slots.size()) tag_.slots.emplace_back();
+  TokenAttribute& slot = tag_.slots[tag_.count++];
+  slot.name.clear();
+  slot.value.clear();
+}
+
+// "When the user agent leaves the attribute name state ... if there is already an attribute on
+// the token with the exact same name, then this is a duplicate-attribute parse error and the new
+// attribute must be removed from the token."
+void Tokenizer::finishAttributeName() {
+  const std::string& name = tag_.slots[tag_.count - 1].name;
+  for (std::size_t i = 0; i + 1 < tag_.count; ++i) {
+    if (tag_.slots[i].name == name) {
+      dropAttribute_ = true;
+      return;
+    }
+  }
+}
+
+void Tokenizer::emitTag() {
+  if (dropAttribute_) {
+    --tag_.count;
+    dropAttribute_ = false;
+  }
+  flushCharacters();
+  if (isEndTag_) {
+    queue_[queued_++] = TokenType::EndTag;
+  } else {
+    lastStartTag_ = tag_.name;
+    queue_[queued_++] = TokenType::StartTag;
+  }
+}
+
+void Tokenizer::tagOpen() {
+  if (atEnd()) {
+    appendInput(pos_ - 1, pos_);
+    return emitEndOfFile();
+  }
+  char c = peek();
+  if (c == '!') {
+    ++pos_;
+    state_ = S::MarkupDeclarationOpen;
+  } else if (c == '/') {
+    ++pos_;
+    state_ = S::EndTagOpen;
+  } else if (isAsciiAlpha(c)) {
+    startTag(false);
+    state_ = S::TagName;
+  } else if (c == '?') {
+    comment_.clear();
+    state_ = S::BogusComment;
+  } else {
+    appendInput(pos_ - 1, pos_);
+    state_ = S::Data;
+  }
+}
+
+void Tokenizer::endTagOpen() {
+  if (atEnd()) {
+    appendInput(pos_ - 2, pos_);
+    return emitEndOfFile();
+  }
+  char c = peek();
+  if (isAsciiAlpha(c)) {
+    startTag(true);
+    state_ = S::TagName;
+  } else if (c == '>') {
+    ++pos_;
+    state_ = S::Data;
+  } else {
+    comment_.clear();
+    state_ = S::BogusComment;
+  }
+}
+
+void Tokenizer::tagName() {
+  while (!atEnd()) {
+    char c = input_[pos_++];
+    if (isTokenizerWhitespace(c)) {
+      state_ = S::BeforeAttributeName;
+      return;
+    }
+    if (c == '/') {
+      state_ = S::SelfClosingStartTag;
+      return;
+    }
+    if (c == '>') {
+      state_ = S::Data;
+      return emitTag();
+    }
+    if (c == '\0') {
+      tag_.name.append(kReplacementCharacter);
+    } else {
+      tag_.name.push_back(toAsciiLower(c));
+    }
+  }
+  emitEndOfFile();
+}
+
+void Tokenizer::beforeAttributeName() {
+  while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
+  if (atEnd() || peek() == '/' || peek() == '>') {
+    state_ = S::AfterAttributeName;
+    return;
+  }
+  startAttribute();
+  if (peek() == '=') {
+    ++pos_;
+    tag_.slots[tag_.count - 1].name.push_back('=');
+  }
+  state_ = S::AttributeName;
+}
+
+void Tokenizer::attributeName() {
+  std::string& name = tag_.slots[tag_.count - 1].name;
+  while (!atEnd()) {
+    char c = peek();
+    if (isTokenizerWhitespace(c) || c == '/' || c == '>') {
+      finishAttributeName();
+      state_ = S::AfterAttributeName;
+      return;
+    }
+    ++pos_;
+    if (c == '=') {
+      finishAttributeName();
+      state_ = S::BeforeAttributeValue;
+      return;
+    }
+    if (c == '\0') {
+      name.append(kReplacementCharacter);
+    } else {
+      name.push_back(toAsciiLower(c));
+    }
+  }
+  finishAttributeName();
+  state_ = S::AfterAttributeName;
+}
+
+void Tokenizer::afterAttributeName() {
+  while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
+  if (atEnd()) return emitEndOfFile();
+  char c = peek();
+  if (c == '/') {
+    ++pos_;
+    state_ = S::SelfClosingStartTag;
+  } else if (c == '=') {
+    ++pos_;
+    state_ = S::BeforeAttributeValue;
+  } else if (c == '>') {
+    ++pos_;
+    state_ = S::Data;
+    emitTag();
+  } else {
+    startAttribute();
+    state_ = S::AttributeName;
+  }
+}
+
+void Tokenizer::beforeAttributeValue() {
+  while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
+  if (!atEnd() && peek() == '"') {
+    ++pos_;
+    state_ = S::AttributeValueDoubleQuoted;
+  } else if (!atEnd() && peek() == '\'') {
+    ++pos_;
+    state_ = S::AttributeValueSingleQuoted;
+  } else if (!atEnd() && peek() == '>') {
+    ++pos_;
+    state_ = S::Data;
+    emitTag();
+  } else {
+    state_ = S::AttributeValueUnquoted;
+  }
+}
+
+void Tokenizer::attributeValueQuoted(char quote) {
+  static constexpr ByteSet kDoubleQuotedStops("\"&");
+  static constexpr ByteSet kSingleQuotedStops("'&");
+  // NUL bytes are rare, so each run is searched for them instead of ending the scan at them.
+  std::string& value = tag_.slots[tag_.count - 1].value;
+  const ByteSet& stops = quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops;
+  while (true) {
+    std::size_t stop = findFirstOf(input_, pos_, stops);
+    std::string_view run = input_.substr(pos_, stop - pos_);
+    for (std::size_t nul; (nul = run.find('\0')) != std::string_view::npos;) {
+      value.append(run.substr(0, nul));
+      value.append(kReplacementCharacter);
+      run.remove_prefix(nul + 1);
+    }
+    value.append(run);
+    pos_ = stop;
+    if (atEnd()) return emitEndOfFile();
+    char c = input_[pos_++];
+    if (c == quote) {
+      state_ = S::AfterAttributeValueQuoted;
+      return;
+    }
+    characterReference(value, true);
+  }
+}
+
+void Tokenizer::attributeValueUnquoted() {
+  std::string& value = tag_.slots[tag_.count - 1].value;
+  while (!atEnd()) {
+    char c = input_[pos_++];
+    if (isTokenizerWhitespace(c)) {
+      state_ = S::BeforeAttributeName;
+      return;
+    }
+    if (c == '&') {
+      characterReference(value, true);
+    } else if (c == '>') {
+      state_ = S::Data;
+      return emitTag();
+    } else if (c == '\0') {
+      value.append(kReplacementCharacter);
+    } else {
+      value.push_back(c);
+    }
+  }
+  emitEndOfFile();
+}
+
+void Tokenizer::afterAttributeValueQuoted() {
+  if (atEnd()) return emitEndOfFile();
+  char c = peek();
+  if (isTokenizerWhitespace(c)) {
+    ++pos_;
+    state_ = S::BeforeAttributeName;
+  } else if (c == '/') {
+    ++pos_;
+    state_ = S::SelfClosingStartTag;
+  } else if (c == '>') {
+    ++pos_;
+    state_ = S::Data;
+    emitTag();
+  } else {
+    state_ = S::BeforeAttributeName;
+  }
+}
+
+void Tokenizer::selfClosingStartTag() {
+  if (atEnd()) return emitEndOfFile();
+  if (peek() == '>') {
+    ++pos_;
+    tag_.selfClosing = true;
+    state_ = S::Data;
+    return emitTag();
+  }
+  state_ = S::BeforeAttributeName;
+}
+
+}  // namespace parvane

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/atoms.h"
+#include "html/node.h"
+#include "html/tokenizer.h"
+
+namespace parvane {
+
+enum class InsertionMode : std::uint8_t {
+  Initial,
+  BeforeHtml,
+  BeforeHead,
+  InHead,
+  InHeadNoscript,
+  AfterHead,
+  InBody,
+  Text,
+  InTable,
+  InTableText,
+  InCaption,
+  InColumnGroup,
+  InTableBody,
+  InRow,
+  InCell,
+  InTemplate,
+  AfterBody,
+  InFrameset,
+  AfterFrameset,
+  AfterAfterBody,
+  AfterAfterFrameset,
+};
+
+// Element names as switchable values: the static atom's index, or `count` for any other name.
+using Tag = detail::StaticAtomIndex;
+inline Tag tagOf(Atom name) {
+  const AtomEntry* entry = name.entry();
+  const AtomEntry* first = detail::kStaticAtoms;
+  if (entry < first || entry >= first + static_cast<std::size_t>(Tag::count)) return Tag::count;
+  return static_cast<Tag>(entry - first);
+}
+
+// A chunk of character data handed to the sink, which merges it into a Text node.
+struct TextChunk {
+  std::string_view text;
+};
+
+// What the sink learns about an element beyond its name and attributes.
+struct ElementFlags {
+  bool isTemplate = false;
+  bool isAnnotationXmlIntegrationPoint = false;
+};
+
+// A token as the tree construction stage handles it: the tokenizer's token plus the interned
+// tag name.
+struct TreeToken {
+  TokenType type = TokenType::EndOfFile;
+  std::string_view text;
+  const TagToken* tag = nullptr;
+  const DoctypeToken* doctype = nullptr;
+  Atom name;
+  Tag tagId = Tag::count;
+
+  bool isStart(Tag t) const { return type == TokenType::StartTag && tagId == t; }
+  bool isEnd(Tag t) const { return type == TokenType::EndTag && tagId == t; }
+};
+
+// A start tag without attributes that the tree builder makes up, e.g. the implied head element.
+inline TreeToken syntheticStartTag(Atom name) {
+  static const TagToken kNoAttributes;
+  TreeToken token;
+  token.type = TokenType::StartTag;
+  token.tag = &kNoAttributes;
+  token.name = name;
+  token.tagId = tagOf(name);
+  return token;
+}
+
+struct OpenElement {
+  NodeId node = kNoNode;
+  Atom ns;
+  Atom local;
+  // Kept here rather than asked of the sink: the sink does not track integration points.
+  bool htmlIntegrationPoint = false;
+
+  bool isHtml(Tag t) const { return ns == ns::html && tagOf(local) == t; }
+};
+
+// An entry of the list of active formatting elements: an element with the name and attributes of
+// the token that made it (to recreate it), or a marker (node none).
+struct FormattingEntry {
+  NodeId node = kNoNode;
+  Atom local;
+  std::vector<ElementAttribute> attributes;
+
+  bool isMarker() const { return node == kNoNode; }
+};
+
+enum class Scope : std::uint8_t { Default, ListItem, Button, Table };
+
+// The WHATWG HTML tree construction stage. It builds the tree only through `Sink`'s operations;
+// the open-element stack and every list are vectors, so no step recurses per nesting level.
+template <class Sink>
+class TreeBuilder {
+ public:
+  TreeBuilder(Sink& sink, Tokenizer& tokenizer) : sink_(sink), tokenizer_(tokenizer) {}
+
+  // Sets up the fragment parsing algorithm for a context element already created by the caller;
+  // `root` is the html element that receives the fragment's nodes.
+  void startFragment(OpenElement context, NodeId root);
+
+  // Feeds every token of the input through tree construction.
+  void run();
+
+ private:
+  void processToken(TreeToken& token);
+  void processUsingMode(InsertionMode mode, TreeToken& token);
+  bool useForeignContentRules(const TreeToken& token) const;
+
+  // Insertion modes (insertion_modes/*.cpp).
+  void initial(TreeToken& token);
+  void beforeHtml(TreeToken& token);
+  void beforeHead(TreeToken& token);
+  void inHead(TreeToken& token);
+  void inHeadNoscript(TreeToken& token);
+  void afterHead(TreeToken& token);
+  void inBody(TreeToken& token);
+  void inBodyStartTag(TreeToken& token);
+  void inBodyEndTag(TreeToken& token);
+  void inBodyCharacters(TreeToken& token);
+  void inBodyAnyOtherEndTag(const TreeToken& token);
+  void inBodyEndOfFile(TreeToken& token);
+  void text(TreeToken& token);
+  void inTable(TreeToken& token);
+  void inTableText(TreeToken& token);
+  void inTableAnythingElse(TreeToken& token);
+  void inCaption(TreeToken& token);
+  void inColumnGroup(TreeToken& token);
+  void inTableBody(TreeToken& token);
+  void inRow(TreeToken& token);
+  void inCell(TreeToken& token);
+  void inTemplate(TreeToken& token);
+  void afterBody(TreeToken& token);
+  void inFrameset(TreeToken& token);
+  void afterFrameset(TreeToken& token);
+  void afterAfterBody(TreeToken& token);
+  void afterAfterFrameset(TreeToken& token);
+  void foreignContent(TreeToken& token);
+  void foreignContentEndTag(TreeToken& token);
+
+  // Shared pieces of several modes.
+  void parseGenericText(TreeToken& token, TokenizerState state);
+  void closeCell();
+  void closePElement();
+  void clearStackBackTo(std::initializer_list<Tag> names);
+  void resetInsertionMode();
+  void stopParsing();
+
+  // Creating and inserting nodes (tree_builder_insertion.cpp).
+  struct InsertionLocation {
+    NodeId parent = kNoNode;
+    NodeId before = kNoNode;       // insert before this node; none to append to parent
+    NodeId fosterTable = kNoNode;  // set when the location comes from foster parenting
+    NodeId fosterPrevious = kNoNode;
+  };
+  InsertionLocation appropriatePlace(NodeId overrideTarget = kNoNode) const;
+  NodeId createElementForToken(const TreeToken& token, Atom ns);
+  std::vector<ElementAttribute> attributesFor(const TreeToken& token, Atom ns);
+  NodeId insertElement(const TreeToken& token, Atom ns);
+  NodeId insertHtmlElement(const TreeToken& token) { return insertElement(token, ns::html); }
+  void insertForeignElement(TreeToken& token, Atom ns);
+  void insertAt(const InsertionLocation& where, NodeId node);
+  void insertCharacters(std::string_view text);
+  void insertComment(std::string_view text, NodeId parent = kNoNode);
+  void pushOpenElement(OpenElement element);
+  void popOpenElement();
+  void popUntil(Tag htmlName);
+  void popUntilNode(NodeId node);
+  void removeOpenElement(std::size_t index);
+  void replaceOpenElement(std::size_t index, OpenElement element);
+  void insertOpenElement(std::size_t index, OpenElement element);
+  const OpenElement& currentNode() const { return stack_.back(); }
+  const OpenElement& adjustedCurrentNode() const;
+  bool currentIs(Tag htmlName) const { return !stack_.empty() && currentNode().isHtml(htmlName); }
+  bool hasInScope(Tag htmlName, Scope scope) const;
+  bool hasNodeInScope(NodeId node, Scope scope) const;
+  bool hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const;
+  bool isOnStack(NodeId node) const { return node < onStack_.size() && onStack_[node] != 0; }
+  bool hasOnStack(Tag htmlName) const;
+  std::size_t stackIndexOf(NodeId node) const;
+  void generateImpliedEndTags(Tag except = Tag::count);
+  void generateAllImpliedEndTagsThoroughly();
+
+  // The list of active formatting elements (tree_builder_formatting.cpp).
+  void pushFormattingElement(const TreeToken& token, NodeId node);
+  void pushFormattingMarker() { activeFormatting_.push_back(FormattingEntry{}); }
+  void clearFormattingToLastMarker();
+  void reconstructActiveFormattingElements();
+  std::size_t formattingIndexOf(NodeId node) const;
+  bool adoptionAgency(const TreeToken& token);
+
+  Sink& sink_;
+  Tokenizer& tokenizer_;
+  InsertionMode mode_ = InsertionMode::Initial;
+  InsertionMode originalMode_ = InsertionMode::Initial;
+  std::vector<InsertionMode> templateModes_;
+  std::vector<OpenElement> stack_;
+  std::vector<std::uint8_t> onStack_;          // by NodeId: 1 while the element is on the stack
+  std::vector<std::uint32_t> htmlNameCounts_;  // by static atom: HTML elements of that name open
+  std::vector<FormattingEntry> activeFormatting_;
+  NodeId headElement_ = kNoNode;
+  NodeId formElement_ = kNoNode;
+  bool framesetOk_ = true;
+  bool fosterParenting_ = false;
+  bool skipNextLineFeed_ = false;
+  bool stopped_ = false;
+  bool fragmentCase_ = false;
+  bool quirksMode_ = false;
+  OpenElement context_;
+  std::string pendingTableText_;
+  bool pendingTableTextHasNonWhitespace_ = false;
+};
+
+// The standard's "special" category of elements.
+bool isSpecialElement(const OpenElement& element);
+bool isHtmlWhitespace(char c);
+// The length of the leading run of tab, LF, FF, CR and space characters.
+std::size_t leadingWhitespace(std::string_view text);
+
+}  // namespace parvane

@@ -1,0 +1,397 @@
+// Creating and inserting nodes, the stack of open elements and its scopes.
+#include "html/parser.h"
+#include "html/tree_builder.h"
+#include "html/tree_builder_foreign_names.h"
+
+namespace parvane {
+
+namespace {
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view lowercase) {
+  if (a.size() != lowercase.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != lowercase[i]) return false;
+  }
+  return true;
+}
+
+bool isFosterParentingTarget(const OpenElement& element) {
+  if (element.ns != ns::html) return false;
+  Tag t = tagOf(element.local);
+  return t == Tag::table || t == Tag::tbody || t == Tag::tfoot || t == Tag::thead || t == Tag::tr;
+}
+
+bool isScopeBoundary(const OpenElement& element, Scope scope) {
+  if (element.ns == ns::html) {
+    Tag t = tagOf(element.local);
+    switch (t) {
+      case Tag::html:
+      case Tag::table:
+      case Tag::template_:
+        return true;
+      default:
+        break;
+    }
+    if (scope == Scope::Table) return false;
+    switch (t) {
+      case Tag::applet:
+      case Tag::caption:
+      case Tag::td:
+      case Tag::th:
+      case Tag::marquee:
+      case Tag::object:
+        return true;
+      case Tag::ol:
+      case Tag::ul:
+        return scope == Scope::ListItem;
+      case Tag::button:
+        return scope == Scope::Button;
+      default:
+        return false;
+    }
+  }
+  if (scope == Scope::Table) return false;
+  Tag t = tagOf(element.local);
+  if (element.ns == ns::mathml) {
+    return t == Tag::mi || t == Tag::mo || t == Tag::mn || t == Tag::ms || t == Tag::mtext ||
+           t == Tag::annotation_xml;
+  }
+  if (element.ns == ns::svg) {
+    return t == Tag::foreignObject || t == Tag::desc || t == Tag::title;
+  }
+  return false;
+}
+
+}  // namespace
+
+template <class Sink>
+typename TreeBuilder<Sink>::InsertionLocation TreeBuilder<Sink>::appropriatePlace(
+    NodeId overrideTarget) const {
+  InsertionLocation location;
+  const OpenElement* target = &currentNode();
+  if (overrideTarget != kNoNode) target = &stack_[stackIndexOf(overrideTarget)];
+  if (fosterParenting_ && isFosterParentingTarget(*target)) {
+    std::size_t lastTemplate = stack_.size();
+    std::size_t lastTable = stack_.size();
+    for (std::size_t i = stack_.size(); i-- > 0;) {
+      if (lastTemplate == stack_.size() && stack_[i].isHtml(Tag::template_)) lastTemplate = i;
+      if (lastTable == stack_.size() && stack_[i].isHtml(Tag::table)) lastTable = i;
+    }
+    if (lastTemplate != stack_.size() && (lastTable == stack_.size() || lastTemplate > lastTable)) {
+      location.parent = sink_.templateContents(stack_[lastTemplate].node);
+      return location;
+    }
+    if (lastTable == stack_.size()) {
+      location.parent = stack_[0].node;
+      return location;
+    }
+    location.fosterTable = stack_[lastTable].node;
+    location.fosterPrevious = stack_[lastTable - 1].node;
+    return location;
+  }
+  location.parent =
+      target->isHtml(Tag::template_) ? sink_.templateContents(target->node) : target->node;
+  return location;
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::insertAt(const InsertionLocation& where, NodeId node) {
+  if (where.fosterTable != kNoNode) {
+    sink_.appendByParentPresence(where.fosterTable, where.fosterPrevious, node);
+  } else {
+    sink_.appendChild(where.parent, node);
+  }
+}
+
+template <class Sink>
+std::vector<ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token, Atom ns) {
+  std::vector<ElementAttribute> attributes;
+  std::span<const TokenAttribute> source = token.tag->attributes();
+  attributes.reserve(source.size());
+  for (const TokenAttribute& attribute : source) {
+    QualifiedName name{ns::none, Atom(), Atom()};
+    std::string_view local = attribute.name;
+    if (ns == ns::svg) {
+      local = adjustSvgAttributeName(local);
+    } else if (ns == ns::mathml && local == "definitionurl") {
+      local = "definitionURL";
+    }
+    ForeignAttributeName foreign;
+    if (ns != ns::html && adjustForeignAttributeName(local, foreign)) {
+      name.ns = foreign.ns;
+      name.prefix = foreign.prefix;
+      local = foreign.local;
+    }
+    name.local = sink_.intern(local);
+    attributes.push_back(ElementAttribute{name, attribute.value});
+  }
+  return attributes;
+}
+
+template <class Sink>
+NodeId TreeBuilder<Sink>::createElementForToken(const TreeToken& token, Atom ns) {
+  Atom local = token.name;
+  if (ns == ns::svg) local = sink_.intern(adjustSvgTagName(token.name.view()));
+  ElementFlags flags;
+  flags.isTemplate = ns == ns::html && local == atoms::template_;
+  if (ns == ns::mathml && local == atoms::annotation_xml) {
+    for (const TokenAttribute& attribute : token.tag->attributes()) {
+      if (attribute.name == "encoding" &&
+          (equalsIgnoringAsciiCase(attribute.value, "text/html") ||
+           equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml"))) {
+        flags.isAnnotationXmlIntegrationPoint = true;
+      }
+    }
+  }
+  return sink_.createElement(QualifiedName{ns, local, Atom()}, attributesFor(token, ns), flags);
+}
+
+template <class Sink>
+NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
+  NodeId node = createElementForToken(token, ns);
+  insertAt(appropriatePlace(), node);
+  OpenElement open{node, ns, token.name};
+  if (ns == ns::svg) {
+    open.local = sink_.elementName(node).local;
+    open.htmlIntegrationPoint = open.local == atoms::foreignObject || open.local == atoms::desc ||
+                                open.local == atoms::title;
+  } else if (ns == ns::mathml && token.tagId == Tag::annotation_xml) {
+    for (const TokenAttribute& attribute : token.tag->attributes()) {
+      if (attribute.name == "encoding" &&
+          (equalsIgnoringAsciiCase(attribute.value, "text/html") ||
+           equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml"))) {
+        open.htmlIntegrationPoint = true;
+      }
+    }
+  }
+  pushOpenElement(open);
+  return node;
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::insertForeignElement(TreeToken& token, Atom ns) {
+  insertElement(token, ns);
+  if (token.tag->selfClosing) popOpenElement();
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::insertCharacters(std::string_view text) {
+  if (text.empty()) return;
+  InsertionLocation where = appropriatePlace();
+  if (where.fosterTable != kNoNode) {
+    sink_.appendByParentPresence(where.fosterTable, where.fosterPrevious, TextChunk{text});
+    return;
+  }
+  // "If the adjusted insertion location is in a Document node, then return."
+  if (where.parent == sink_.documentNode()) return;
+  sink_.appendChild(where.parent, TextChunk{text});
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
+  NodeId comment = sink_.createComment(text);
+  if (parent != kNoNode) {
+    sink_.appendChild(parent, comment);
+  } else {
+    insertAt(appropriatePlace(), comment);
+  }
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::pushOpenElement(OpenElement element) {
+  if (element.node >= onStack_.size()) onStack_.resize(element.node + 1 + element.node / 2);
+  onStack_[element.node] = 1;
+  if (element.ns == ns::html) {
+    Tag t = tagOf(element.local);
+    if (t != Tag::count) {
+      if (htmlNameCounts_.empty()) htmlNameCounts_.resize(static_cast<std::size_t>(Tag::count));
+      ++htmlNameCounts_[static_cast<std::size_t>(t)];
+    }
+  }
+  stack_.push_back(element);
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
+  const OpenElement& element = stack_[index];
+  onStack_[element.node] = 0;
+  if (element.ns == ns::html) {
+    Tag t = tagOf(element.local);
+    if (t != Tag::count) --htmlNameCounts_[static_cast<std::size_t>(t)];
+  }
+  sink_.elementPopped(element.node);
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::popOpenElement() {
+  removeOpenElement(stack_.size() - 1);
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::insertOpenElement(std::size_t index, OpenElement element) {
+  pushOpenElement(element);
+  std::rotate(stack_.begin() + static_cast<std::ptrdiff_t>(index), stack_.end() - 1, stack_.end());
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::replaceOpenElement(std::size_t index, OpenElement element) {
+  insertOpenElement(index, element);
+  removeOpenElement(index + 1);
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::popUntil(Tag htmlName) {
+  while (!stack_.empty()) {
+    bool found = currentNode().isHtml(htmlName);
+    popOpenElement();
+    if (found) return;
+  }
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::popUntilNode(NodeId node) {
+  while (!stack_.empty()) {
+    bool found = currentNode().node == node;
+    popOpenElement();
+    if (found) return;
+  }
+}
+
+template <class Sink>
+std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].node == node) return i;
+  }
+  return stack_.size();
+}
+
+template <class Sink>
+bool TreeBuilder<Sink>::hasOnStack(Tag htmlName) const {
+  return !htmlNameCounts_.empty() && htmlNameCounts_[static_cast<std::size_t>(htmlName)] != 0;
+}
+
+// The name counts answer "not in scope" without a walk when no such element is open at all,
+// which keeps deeply nested documents linear.
+template <class Sink>
+bool TreeBuilder<Sink>::hasInScope(Tag htmlName, Scope scope) const {
+  if (!hasOnStack(htmlName)) return false;
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].isHtml(htmlName)) return true;
+    if (isScopeBoundary(stack_[i], scope)) return false;
+  }
+  return false;
+}
+
+template <class Sink>
+bool TreeBuilder<Sink>::hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const {
+  bool anyOpen = false;
+  for (Tag name : names) anyOpen = anyOpen || hasOnStack(name);
+  if (!anyOpen) return false;
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].ns == ns::html) {
+      Tag t = tagOf(stack_[i].local);
+      for (Tag name : names) {
+        if (t == name) return true;
+      }
+    }
+    if (isScopeBoundary(stack_[i], scope)) return false;
+  }
+  return false;
+}
+
+template <class Sink>
+bool TreeBuilder<Sink>::hasNodeInScope(NodeId node, Scope scope) const {
+  if (!isOnStack(node)) return false;
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].node == node) return true;
+    if (isScopeBoundary(stack_[i], scope)) return false;
+  }
+  return false;
+}
+
+namespace {
+bool hasImpliedEndTag(const OpenElement& element, bool thoroughly) {
+  if (element.ns != ns::html) return false;
+  switch (tagOf(element.local)) {
+    case Tag::dd:
+    case Tag::dt:
+    case Tag::li:
+    case Tag::optgroup:
+    case Tag::option:
+    case Tag::p:
+    case Tag::rb:
+    case Tag::rp:
+    case Tag::rt:
+    case Tag::rtc:
+      return true;
+    case Tag::caption:
+    case Tag::colgroup:
+    case Tag::tbody:
+    case Tag::td:
+    case Tag::tfoot:
+    case Tag::th:
+    case Tag::thead:
+    case Tag::tr:
+      return thoroughly;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+template <class Sink>
+void TreeBuilder<Sink>::generateImpliedEndTags(Tag except) {
+  while (!stack_.empty() && hasImpliedEndTag(currentNode(), false) && !currentIs(except)) {
+    popOpenElement();
+  }
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::generateAllImpliedEndTagsThoroughly() {
+  while (!stack_.empty() && hasImpliedEndTag(currentNode(), true)) popOpenElement();
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::clearStackBackTo(std::initializer_list<Tag> names) {
+  while (!stack_.empty()) {
+    const OpenElement& node = currentNode();
+    if (node.ns == ns::html) {
+      Tag t = tagOf(node.local);
+      for (Tag name : names) {
+        if (t == name) return;
+      }
+    }
+    popOpenElement();
+  }
+}
+
+template TreeBuilder<DocumentSink>::InsertionLocation TreeBuilder<DocumentSink>::appropriatePlace(
+    NodeId) const;
+template void TreeBuilder<DocumentSink>::insertAt(const InsertionLocation&, NodeId);
+template std::vector<ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(const TreeToken&,
+                                                                                Atom);
+template NodeId TreeBuilder<DocumentSink>::createElementForToken(const TreeToken&, Atom);
+template NodeId TreeBuilder<DocumentSink>::insertElement(const TreeToken&, Atom);
+template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);
+template void TreeBuilder<DocumentSink>::insertCharacters(std::string_view);
+template void TreeBuilder<DocumentSink>::insertComment(std::string_view, NodeId);
+template void TreeBuilder<DocumentSink>::pushOpenElement(OpenElement);
+template void TreeBuilder<DocumentSink>::removeOpenElement(std::size_t);
+template void TreeBuilder<DocumentSink>::popOpenElement();
+template void TreeBuilder<DocumentSink>::insertOpenElement(std::size_t, OpenElement);
+template void TreeBuilder<DocumentSink>::replaceOpenElement(std::size_t, OpenElement);
+template void TreeBuilder<DocumentSink>::popUntil(Tag);
+template void TreeBuilder<DocumentSink>::popUntilNode(NodeId);
+template std::size_t TreeBuilder<DocumentSink>::stackIndexOf(NodeId) const;
+template bool TreeBuilder<DocumentSink>::hasOnStack(Tag) const;
+template bool TreeBuilder<DocumentSink>::hasInScope(Tag, Scope) const;
+template bool TreeBuilder<DocumentSink>::hasAnyInScope(std::initializer_list<Tag>, Scope) const;
+template bool TreeBuilder<DocumentSink>::hasNodeInScope(NodeId, Scope) const;
+template void TreeBuilder<DocumentSink>::generateImpliedEndTags(Tag);
+template void TreeBuilder<DocumentSink>::generateAllImpliedEndTagsThoroughly();
+template void TreeBuilder<DocumentSink>::clearStackBackTo(std::initializer_list<Tag>);
+
+}  // namespace parvane

@@ -1,0 +1,60 @@
+// Every case of the html5lib tree-construction suite (scripting on) against our parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "html5lib_tree.h"
+
+namespace parvane::html5lib {
+namespace {
+
+std::string treeConstructionDir() {
+  return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tree-construction";
+}
+
+std::vector<std::string> datFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(treeConstructionDir())) {
+    if (entry.path().extension() == ".dat") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class TreeConstruction : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TreeConstruction, MatchesExpectedTrees) {
+  // The list sits beside this file.
+  static const std::vector<std::string> known = readKnownFailures(
+      (std::filesystem::path(__FILE__).parent_path() / "known_failures.txt").string());
+  std::vector<TreeCase> cases = readTreeCases(GetParam());
+  ASSERT_FALSE(cases.empty());
+  for (const TreeCase& treeCase : cases) {
+    if (treeCase.scriptingOff) continue;
+    std::string actual = actualTree(treeCase);
+    std::string expected = expectedTree(treeCase);
+    bool listed = std::find(known.begin(), known.end(), treeCase.id()) != known.end();
+    if (listed) {
+      EXPECT_NE(actual, expected) << treeCase.id() << " passes now: remove it from the list";
+      continue;
+    }
+    EXPECT_EQ(actual, expected) << treeCase.id() << "\ninput: " << treeCase.data
+                                << "\ncontext: " << treeCase.fragmentContext;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction, ::testing::ValuesIn(datFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = std::filesystem::path(info.param).stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace parvane::html5lib

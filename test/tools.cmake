@@ -1,0 +1,15 @@
+# Command-line tools built with the tests.
+
+# html5lib-check FILE.dat...: runs html5lib tree-construction files and reports failing cases.
+add_executable(html5lib-check
+  "${CMAKE_SOURCE_DIR}/test/conformance/html/check/html5lib_check.cpp"
+  "${CMAKE_SOURCE_DIR}/test/conformance/html/html5lib_tree.cpp")
+target_link_libraries(html5lib-check PRIVATE parvane_lib)
+
+file(GLOB html5lib_tree_files "${PARVANE_SHARED_DIR}/conformance/html5lib/tree-construction/*.dat")
+if(html5lib_tree_files)
+  add_test(NAME html5lib_check_tree_construction
+           COMMAND html5lib-check
+                   --known-failures "${CMAKE_SOURCE_DIR}/test/conformance/html/known_failures.txt"
+                   ${html5lib_tree_files})
+endif()
