@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -53,6 +54,17 @@ class PoisonableMutex {
   // Takes the lock, or throws CachePoisonedError when an earlier holder failed while holding it.
   Guard lock() {
     mutex_.lock();
+    if (poisoned_) {
+      mutex_.unlock();
+      throw CachePoisonedError();
+    }
+    return Guard(this);
+  }
+
+  // Takes the lock when it is free at once; none when another holder has it. Throws
+  // CachePoisonedError as lock() does.
+  std::optional<Guard> tryLock() {
+    if (!mutex_.try_lock()) return std::nullopt;
     if (poisoned_) {
       mutex_.unlock();
       throw CachePoisonedError();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ class StylesheetCache {
   };
 
   Locked lock() { return Locked(entries_.lock()); }
+  // The lock when no one else holds it at this moment; none otherwise.
+  std::optional<Locked> tryLock() {
+    auto guard = entries_.tryLock();
+    if (!guard) return std::nullopt;
+    return Locked(std::move(*guard));
+  }
 
   std::size_t capacity() const { return capacity_; }
 

@@ -194,6 +194,37 @@ TEST_F(GatherTest, APoisonedCacheLockIsNotAnInlinerError) {
   EXPECT_TRUE(loader_->calls().empty());
 }
 
+// Loads by asking whether the cache's lock is free at that moment.
+class LockProbingLoader final : public StylesheetLoader {
+ public:
+  explicit LockProbingLoader(StylesheetCache* cache) : cache_(cache) {}
+  Result<std::string> loadStylesheet(std::string_view) const override {
+    lockWasFree_ = cache_->tryLock().has_value();
+    return std::string("x");
+  }
+  Result<std::string> loadFromUrl(std::string_view url) const override {
+    return loadStylesheet(url);
+  }
+  Result<std::string> loadFromPath(std::string_view path) const override {
+    return loadStylesheet(path);
+  }
+  bool lockWasFree() const { return lockWasFree_; }
+
+ private:
+  StylesheetCache* cache_;
+  mutable bool lockWasFree_ = false;
+};
+
+TEST(Gather, TheCacheLockIsFreeWhileLoading) {
+  InlinerOptions options;
+  options.cache = std::make_shared<StylesheetCache>(2);
+  auto loader = std::make_shared<LockProbingLoader>(options.cache.get());
+  options.loader = loader;
+  std::string css;
+  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css"}), options, css));
+  EXPECT_TRUE(loader->lockWasFree());
+}
+
 TEST_F(GatherTest, LinksWithoutHrefAreSkipped) {
   InlinerOptions options = optionsWith({{"a.css", "A"}});
   Document document = documentLinking({"a.css"});
