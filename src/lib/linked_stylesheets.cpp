@@ -62,7 +62,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
     if (!loaded) return std::move(loaded).error();
     appendStylesheet(css, loaded.value());
     if (cache != nullptr) {
-      cache->lock().store(std::string(location.text()), std::move(loaded).value());
+      cache->lock().store(std::move(location).intoOwned(), std::move(loaded).value());
     }
   }
   return {};

@@ -25,6 +25,12 @@ class StylesheetLocation {
     return std::get<std::string>(text_);
   }
 
+  // The text as an owned string: moved out when it is owned, copied from the href otherwise.
+  std::string intoOwned() && {
+    if (auto* owned = std::get_if<std::string>(&text_)) return std::move(*owned);
+    return std::string(std::get<std::string_view>(text_));
+  }
+
  private:
   explicit StylesheetLocation(std::variant<std::string_view, std::string> text)
       : text_(std::move(text)) {}

@@ -2,6 +2,7 @@
 
 #include <unicode/uidna.h>
 
+#include <limits>
 #include <memory>
 
 namespace parvane::url {
@@ -50,7 +51,10 @@ std::optional<std::string> domainToAscii(std::string_view domain) {
     return lowered;
   }
   const UIDNA* idna = uts46();
-  if (idna == nullptr) return std::nullopt;
+  // ICU measures text in 32-bit lengths; no domain comes near that size.
+  if (idna == nullptr || domain.size() > std::numeric_limits<int32_t>::max() / 4) {
+    return std::nullopt;
+  }
   std::string out(domain.size() * 2 + 16, '\0');
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
