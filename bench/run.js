@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
-// `npm run bench`: runs every benchmark tool built from bench/*.cpp, one after the other.
-// Arguments are passed on to each tool, for example --benchmark_filter=Serialize.
+// `npm run bench`: runs every benchmark tool built from bench/*.cpp, one after the other, then
+// the JavaScript benchmarks bench/*.js. Arguments are passed on to each C++ tool, for example
+// --benchmark_filter=Serialize.
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -11,11 +12,9 @@ const { configure, build, buildDir } = require('../scripts/build.js');
 if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) configure();
 build();
 
-const sources = fs.readdirSync(__dirname).filter((name) => name.endsWith('.cpp')).sort();
-if (sources.length === 0) {
-  console.error('parvane: there are no benchmarks in bench/');
-  process.exit(1);
-}
+const entries = fs.readdirSync(__dirname).sort();
+const sources = entries.filter((name) => name.endsWith('.cpp'));
+const scripts = entries.filter((name) => name.endsWith('.js') && name !== path.basename(__filename));
 
 let failed = false;
 for (const source of sources) {
@@ -30,6 +29,14 @@ for (const source of sources) {
   const result = spawnSync(tool, process.argv.slice(2), { stdio: 'inherit' });
   if (result.error || result.status !== 0) {
     console.error(`parvane: ${path.basename(tool)} failed`);
+    failed = true;
+  }
+}
+for (const script of scripts) {
+  console.error(`> node ${script}`);
+  const result = spawnSync(process.execPath, [path.join(__dirname, script)], { stdio: 'inherit' });
+  if (result.error || result.status !== 0) {
+    console.error(`parvane: ${script} failed`);
     failed = true;
   }
 }
