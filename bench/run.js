@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 'use strict';
 // `npm run bench`: runs every benchmark tool built from bench/*.cpp, one after the other, then
-// the JavaScript benchmarks bench/*.js. Arguments are passed on to each C++ tool, for example
+// the add-on's own throughput benchmark. Arguments are passed on to each C++ tool, for example
 // --benchmark_filter=Serialize.
 
 const { spawnSync } = require('node:child_process');
@@ -14,7 +14,7 @@ build();
 
 const entries = fs.readdirSync(__dirname).sort();
 const sources = entries.filter((name) => name.endsWith('.cpp'));
-const scripts = entries.filter((name) => name.endsWith('.js') && name !== path.basename(__filename));
+const scripts = ['inline_corpus.js'];
 
 let failed = false;
 for (const source of sources) {
