@@ -17,7 +17,7 @@ struct Case {
 
 void expectMatches(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    Document document = buildDocument(c.markup);
+    Document document = parse(c.markup);
     EXPECT_EQ(matchingIds(document, c.selector), c.expected)
         << "markup: " << c.markup << "\nselector: " << c.selector;
   }
@@ -48,8 +48,7 @@ TEST(ElementView, ClassTestsAreExactAndWordBased) {
 }
 
 TEST(ElementView, ClassTestCanIgnoreAsciiCase) {
-  Document document =
-      buildDocument("<p id=s class=Ab></p><p id=m class=\"x aB y\"></p><p id=n></p>");
+  Document document = parse("<p id=s class=Ab></p><p id=m class=\"x aB y\"></p><p id=n></p>");
   EXPECT_TRUE(elementWithId(document, "s").hasClass("ab", CaseSensitivity::AsciiCaseInsensitive));
   EXPECT_TRUE(elementWithId(document, "m").hasClass("AB", CaseSensitivity::AsciiCaseInsensitive));
   EXPECT_FALSE(elementWithId(document, "m").hasClass("AB", CaseSensitivity::CaseSensitive));
@@ -73,12 +72,12 @@ TEST(ElementView, LinksAreHtmlLinkElementsWithHref) {
     expectMatches({
         {"<a id=a href=x></a>", pseudo, "a"},
         {"<a id=a href=\"\"></a>", pseudo, "a"},
-        {"<area id=a href/>", pseudo, "a"},
-        {"<link id=a href/>", pseudo, "a"},
+        {"<area id=a href>", pseudo, "a"},
+        {"<link id=a href>", pseudo, "a"},
         {"<a id=a></a>", pseudo, ""},
-        {"<svg:a id=a href=x></svg:a>", pseudo, ""},
+        {"<svg><a id=a href=x></a></svg>", pseudo, ""},
         {"<p id=a href=x></p>", pseudo, ""},
-        {"<a id=a xlink:href=x></a>", pseudo, ""},
+        {"<svg><a id=a xlink:href=x></a></svg>", pseudo, ""},
     });
   }
 }
@@ -86,7 +85,7 @@ TEST(ElementView, LinksAreHtmlLinkElementsWithHref) {
 TEST(ElementView, OtherOwnPseudoClassesParseButNeverMatch) {
   for (std::string_view pseudo : {":visited", ":VISITED", ":hover", ":Active", ":focus", ":enabled",
                                   ":disabled", ":checked", ":indeterminate"}) {
-    expectMatches({{"<a id=a href=x></a><input id=b/>", pseudo, ""}});
+    expectMatches({{"<a id=a href=x></a><input id=b>", pseudo, ""}});
   }
 }
 
@@ -100,9 +99,9 @@ TEST(ElementView, PseudoElementsMakeTheSelectorInvalid) {
 
 TEST(ElementView, EmptyIgnoresCommentsButNotText) {
   expectMatches({
-      {"<p id=a></p>", ":empty", "a"},
-      {"<p id=a><!--c--></p>", ":empty", "a"},
-      {"<p id=a> </p>", ":empty", ""},
+      {"<p id=a></p>", "p:empty", "a"},
+      {"<p id=a><!--c--></p>", "p:empty", "a"},
+      {"<p id=a> </p>", "p:empty", ""},
       {"<p id=a><b id=b></b></p>", "p:empty", ""},
   });
   Document document = buildDocument("<p id=a></p>");
@@ -122,7 +121,10 @@ TEST(ElementView, StructuralTestsStepOverNonElements) {
 }
 
 TEST(ElementView, TopLevelElementsOfAFragmentAreRoots) {
-  expectMatches({{"<p id=a></p>text<div id=b><i id=c></i></div>", ":root", "a b"}});
+  Document fragment = parseFragment("<p id=a></p>text<div id=b><i id=c></i></div>");
+  // The emptied html root stays a child of the Document node too.
+  EXPECT_EQ(matchingIds(fragment, ":root"), "? a b");
+  EXPECT_EQ(matchingIds(parse("<p id=a></p>"), ":root"), "?");  // the html element
 }
 
 TEST(ElementView, IdTestIsExact) {

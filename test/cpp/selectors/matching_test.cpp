@@ -13,8 +13,8 @@ constexpr std::string_view kMarkup = R"(<html id=root><head id=head><title id=t>
 <p id=p1 class=x>one</p><!--c--><p id=p2 class=X>two</p><span id=s1></span><p id=p3></p>
 </div>
 <ul id=ul><li id=l1></li><li id=l2 class=odd></li><li id=l3></li><li id=l4 class=odd></li><li id=l5></li></ul>
-<svg:svg id=svg viewBox="0 0 1 1"><svg:a id=sa href=x type=Foo></svg:a><svg:foreignObject id=fo/><svg:use id=u xlink:href=x/></svg:svg>
-<a id=a1 href type=Foo>link</a><a id=a2>plain</a><area id=ar href=""/><link id=lk href=x/>
+<svg id=svg viewBox="0 0 1 1"><a id=sa href=x type=Foo></a><foreignObject id=fo /><use id=u xlink:href=x /></svg>
+<a id=a1 href type=Foo>link</a><a id=a2>plain</a><area id=ar href=""><link id=lk href=x>
 </body></html>)";
 
 struct Case {
@@ -23,7 +23,7 @@ struct Case {
 };
 
 void expectMatches(const std::vector<Case>& cases) {
-  Document document = buildDocument(kMarkup);
+  Document document = parse(kMarkup);
   for (const Case& c : cases) {
     EXPECT_EQ(matchingIds(document, c.selector), c.expected) << "selector: " << c.selector;
   }

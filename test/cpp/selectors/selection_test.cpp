@@ -40,6 +40,25 @@ TEST(Selection, VisitsTheElementListNotTheTree) {
   EXPECT_EQ(matchingIds(document, "div p"), "b");
 }
 
+TEST(Selection, UniversalSelectorYieldsImpliedAndFragmentElements) {
+  // html, head and body are created by the parser without ids.
+  EXPECT_EQ(matchingIds(parse("<p id=a>x"), "*"), "? ? ? a");
+  // The fragment's context element, its emptied html root, then the fragment's elements.
+  EXPECT_EQ(matchingIds(parseFragment("<p id=a>x</p><i id=b></i>"), "*"), "? ? a b");
+}
+
+TEST(Selection, FollowsCreationOrderWhenTheParserRecreatesFormattingElements) {
+  // At </b> the adoption agency puts a new b (a copy, id included) inside #p around #i, so the
+  // tree order below #p is b, i while the copy was created after i.
+  Document document = parse("<b id=b><p id=p><i id=i>x</i></b>");
+  EXPECT_EQ(matchingIds(document, "#p *"), "i b");
+  EXPECT_EQ(matchingIds(document, "#p > b > i"), "i");
+}
+
+TEST(Selection, VisitsElementsThatAreIgnoredForInlining) {
+  EXPECT_EQ(matchingIds(parse("<p id=a data-parvane=ignore></p>"), "p"), "a");
+}
+
 TEST(Selection, DocumentWithoutElementsYieldsNothing) {
   Document document = buildDocument("text<!--c-->");
   EXPECT_EQ(matchingIds(document, "*"), "");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "html/iter.h"
+#include "html/parser.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 
@@ -119,6 +120,14 @@ class Builder {
 
 Document buildDocument(std::string_view markup) {
   return Builder(markup).build();
+}
+
+Document parse(std::string_view html) {
+  return parseHtml(html, 0, ParseMode::WholeDocument);
+}
+
+Document parseFragment(std::string_view html) {
+  return parseHtml(html, 0, ParseMode::Fragment);
 }
 
 std::string matchingIds(const Document& document, std::string_view selectorText) {

@@ -14,6 +14,10 @@ namespace parvane::testing {
 // children of the Document node. Every element is recorded in the element list in creation order.
 Document buildDocument(std::string_view markup);
 
+// A document parsed by the HTML parser, as a whole document or as a fragment.
+Document parse(std::string_view html);
+Document parseFragment(std::string_view html);
+
 // The id attribute values of the elements the selector text matches, in selection order,
 // separated by spaces; elements without an id show as "?". "invalid" when the text does not
 // compile.
