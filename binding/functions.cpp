@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ napi_value runCallback(napi_env env, Body body) noexcept {
     BindingResult<napi_value> result = body();
     if (result) return result.value();
     throwBindingError(env, result.error().status, result.error().reason);
+  } catch (const std::bad_alloc&) {
+    throwBindingError(env, napi_generic_failure, "Not enough memory to complete the call");
   } catch (const std::exception& exception) {
     throwBindingError(env, napi_generic_failure, exception.what());
   } catch (...) {
