@@ -17,6 +17,7 @@ enum class SelectorParseErrorKind : std::uint8_t {
   UndeclaredPrefix,        // a namespace prefix; no @namespace rule is ever declared
   InvalidAnPlusB,          // the argument of an nth pseudo-class is not An+B [of S]
   NestedHas,               // :has() inside the argument of another :has()
+  TooComplex,              // nested or chained beyond what matching may recurse through
 };
 
 // Why a selector text did not compile. `name` is the offending name (pseudo-class, prefix) or the

@@ -55,6 +55,44 @@ bool isNameOrStar(const std::optional<Token>& token) {
   return token && (token->kind == TokenKind::Ident || token->isDelim('*'));
 }
 
+std::size_t matchingDepth(const Selector& selector);
+
+std::size_t deepestOf(const SelectorList& list) {
+  std::size_t deepest = 0;
+  for (const Selector& selector : list) deepest = std::max(deepest, matchingDepth(selector));
+  return deepest;
+}
+
+std::size_t nestedDepth(const Component& component) {
+  if (const auto* logical = std::get_if<LogicalSelector>(&component)) {
+    return deepestOf(logical->arguments);
+  }
+  if (const auto* nth = std::get_if<NthSelector>(&component)) return deepestOf(nth->of);
+  if (const auto* has = std::get_if<HasSelector>(&component)) {
+    std::size_t deepest = 0;
+    for (const RelativeSelector& relative : has->arguments) {
+      deepest = std::max(deepest, matchingDepth(relative.selector));
+    }
+    return deepest;
+  }
+  return 0;
+}
+
+// How deep matching the selector may recurse: one level per compound, plus the levels of the
+// deepest selector nested in a compound, counted from that compound.
+std::size_t matchingDepth(const Selector& selector) {
+  std::size_t compounds = 1;
+  std::size_t deepest = 0;
+  for (const Component& component : selector.components) {
+    if (std::holds_alternative<CombinatorComponent>(component)) {
+      ++compounds;
+    } else {
+      deepest = std::max(deepest, compounds + nestedDepth(component));
+    }
+  }
+  return std::max(deepest, compounds);
+}
+
 }  // namespace
 
 std::optional<Token> Parser::next() {
@@ -336,7 +374,12 @@ std::optional<SelectorParseError> Parser::parseAttribute(std::vector<Component>&
 
 SelectorParseResult<SelectorList> parseSelectorList(std::string_view text, const AtomTable& atoms) {
   detail::Parser parser(text, atoms);
-  return parser.parseList(detail::ListKind::Complex, detail::ListEnd::EndOfText);
+  SelectorParseResult<SelectorList> list =
+      parser.parseList(detail::ListKind::Complex, detail::ListEnd::EndOfText);
+  if (list && detail::deepestOf(list.value()) > detail::kMaxMatchingDepth) {
+    return parseError(SelectorParseErrorKind::TooComplex);
+  }
+  return list;
 }
 
 }  // namespace parvane::selectors

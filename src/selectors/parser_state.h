@@ -15,6 +15,11 @@ namespace parvane::selectors::detail {
 // pseudo-class (left for the caller to consume).
 enum class ListEnd : bool { EndOfText, CloseParenthesis };
 
+// Matching recurses once per compound and once per nested selector list, and so does parsing for
+// nesting; these bounds keep hostile selectors from exhausting the stack.
+inline constexpr int kMaxNesting = 32;
+inline constexpr std::size_t kMaxMatchingDepth = 1024;
+
 enum class ListKind : std::uint8_t {
   Complex,           // an ordinary list: any error fails the list
   ForgivingComplex,  // :is() and :where(): items that fail are dropped
@@ -63,6 +68,8 @@ class Parser {
   css::Tokenizer tokens_;
   const AtomTable& atoms_;
   bool insideHas_ = false;
+  // Functional pseudo-classes open around the current position.
+  int nesting_ = 0;
 };
 
 }  // namespace parvane::selectors::detail

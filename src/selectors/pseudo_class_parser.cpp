@@ -58,7 +58,14 @@ std::optional<SelectorParseError> Parser::parsePseudo(std::vector<Component>& co
                       named ? name->text.view() : std::string_view());
   }
   if (token->kind == TokenKind::Function) {
-    return parseFunctionalPseudo(token->text.view(), compound, specificity);
+    if (nesting_ == kMaxNesting) {
+      return parseError(SelectorParseErrorKind::TooComplex, token->text.view());
+    }
+    ++nesting_;
+    std::optional<SelectorParseError> error =
+        parseFunctionalPseudo(token->text.view(), compound, specificity);
+    --nesting_;
+    return error;
   }
   if (token->kind != TokenKind::Ident) return unexpected(token);
 

@@ -240,3 +240,37 @@ TEST(Matching, Has) {
 
 }  // namespace
 }  // namespace parvane::testing
+
+namespace parvane::testing {
+namespace {
+
+std::string nestedDivs(int depth, std::string_view innermost) {
+  std::string html;
+  for (int i = 0; i < depth; ++i) html += "<div>";
+  html += innermost;
+  for (int i = 0; i < depth; ++i) html += "</div>";
+  return html;
+}
+
+std::string repeated(std::string_view part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+TEST(Matching, FailedDescendantChainsAreNotRetriedFromEveryAncestor) {
+  // Trying every way to place 30 compounds on 60 ancestors would take C(60, 30) steps.
+  Document document = parse(nestedDivs(60, "<i id=i></i>"));
+  EXPECT_EQ(matchingIds(document, "section " + repeated("div ", 30) + "i"), "");
+  EXPECT_EQ(matchingIds(document, "body " + repeated("div ", 30) + "i"), "i");
+  EXPECT_EQ(matchingIds(document, "body > " + repeated("div ", 30) + "i"), "i");
+  EXPECT_EQ(matchingIds(document, "body > " + repeated("div > ", 30) + "i"), "");
+}
+
+TEST(Matching, LongestAcceptedChainMatchesDeepTrees) {
+  Document document = parse(nestedDivs(1100, "<i id=i></i>"));
+  EXPECT_EQ(matchingIds(document, repeated("div ", 1023) + "i"), "i");
+}
+
+}  // namespace
+}  // namespace parvane::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "html/atoms.h"
 
 namespace parvane::selectors {
@@ -120,6 +122,37 @@ TEST(SelectorParser, RejectsWhatIsNotSupported) {
     ASSERT_FALSE(result.ok()) << c.text;
     EXPECT_EQ(result.error().kind, c.kind) << c.text;
   }
+}
+
+TEST(SelectorParser, BoundsNestingAndLengthSoMatchingCannotExhaustTheStack) {
+  AtomTable atoms;
+  auto nested = [](int levels, const char* function = ":not(") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += function;
+    text += "a";
+    for (int i = 0; i < levels; ++i) text += ")";
+    return text;
+  };
+  auto chain = [](int compounds, const char* separator) {
+    std::string text = "a";
+    for (int i = 1; i < compounds; ++i) text += std::string(separator) + "a";
+    return text;
+  };
+  EXPECT_TRUE(parseSelectorList(nested(32), atoms).ok());
+  EXPECT_EQ(parseSelectorList(nested(33), atoms).error().kind, SelectorParseErrorKind::TooComplex);
+  EXPECT_EQ(parseSelectorList(nested(100000), atoms).error().kind,
+            SelectorParseErrorKind::TooComplex);
+  // In a forgiving list the too deep item is dropped like any other invalid one.
+  EXPECT_TRUE(parseSelectorList(nested(100000, ":is("), atoms).ok());
+  EXPECT_TRUE(parseSelectorList(chain(1024, " "), atoms).ok());
+  EXPECT_EQ(parseSelectorList(chain(1025, " > "), atoms).error().kind,
+            SelectorParseErrorKind::TooComplex);
+  // A nested selector counts from the compound that holds it, in matching order (right to left).
+  EXPECT_EQ(
+      parseSelectorList(":is(" + chain(600, " ") + ") " + chain(600, " "), atoms).error().kind,
+      SelectorParseErrorKind::TooComplex);
+  EXPECT_TRUE(parseSelectorList(":is(" + chain(400, " ") + ") " + chain(600, " "), atoms).ok());
+  EXPECT_TRUE(parseSelectorList(chain(600, " ") + ":is(" + chain(600, " ") + ")", atoms).ok());
 }
 
 TEST(SelectorParser, ErrorsCarryTheOffendingName) {

@@ -75,7 +75,7 @@ TEST(Specificity, CountsAreCappedWithoutSpillingIntoHigherBits) {
   std::string classes;
   for (int i = 0; i < 1100; ++i) classes += ".a";
   std::string types = "a";
-  for (int i = 0; i < 1099; ++i) types += " a";
+  for (int i = 0; i < 1099; ++i) types += ":not(a)";
   AtomTable atoms;
   EXPECT_EQ(parseSelectorList(classes, atoms).value()[0].specificity.encoded(), spec(0, 1023, 0));
   EXPECT_EQ(parseSelectorList(types, atoms).value()[0].specificity.encoded(), spec(0, 0, 1023));
