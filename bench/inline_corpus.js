@@ -41,7 +41,8 @@ if (files.length === 0) {
 
 let totalBytes = 0;
 let totalSeconds = 0;
-console.log('template'.padEnd(48) + 'KiB'.padStart(8) + 'µs/call'.padStart(12) + 'MiB/s'.padStart(10));
+console.log('template'.padEnd(48) + 'KiB'.padStart(8) + 'µs/call'.padStart(12) +
+            'MiB/s'.padStart(10));
 for (const file of files) {
   const html = fs.readFileSync(file, 'utf8');
   const bytes = Buffer.byteLength(html);

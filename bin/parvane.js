@@ -235,7 +235,7 @@ class Progress {
 }
 
 function inlineOne(parvane, job, settings) {
-  const html = job.source === null ? fs.readFileSync(0, 'utf8') : fs.readFileSync(job.source, 'utf8');
+  const html = fs.readFileSync(job.source === null ? 0 : job.source, 'utf8');
   const previousDirectory = process.cwd();
   // Relative stylesheet paths of a document name files beside it.
   if (job.source !== null) process.chdir(path.dirname(job.source));

@@ -39,7 +39,8 @@ describe('a non-string HTML or CSS argument throws StringExpected', () => {
 
   test('arguments are checked in order: html, then css, then options', () => {
     const badOptions = { keepStyleTags: null };
-    assertThrowsCode(() => inline(1, badOptions), 'StringExpected', 'Expected a string, got number 1');
+    assertThrowsCode(() => inline(1, badOptions), 'StringExpected',
+                     'Expected a string, got number 1');
     assertThrowsCode(() => inlineFragment(1, 2, badOptions), 'StringExpected',
                      'Expected a string, got number 1');
     assertThrowsCode(() => inlineFragment('', 2, badOptions), 'StringExpected',

@@ -99,7 +99,8 @@ describe('several documents', () => {
       'single.html': page,
     });
     const out = path.join(folder, 'out');
-    const result = parvane(['-o', out, path.join(folder, 'site'), path.join(folder, 'single.html')]);
+    const result = parvane(['-o', out, path.join(folder, 'site'),
+                            path.join(folder, 'single.html')]);
     assert.equal(result.status, 0, result.stderr);
     assert.equal(result.stderr, '');
     for (const name of ['index.html', path.join('mail', 'welcome.htm'), 'single.html']) {
@@ -116,7 +117,8 @@ describe('several documents', () => {
     const out = path.join(folder, 'out');
     const result = parvane(['-o', out, path.join(folder, 'in')]);
     assert.equal(result.status, 1);
-    assert.match(result.stderr, /bad\.html: Missing stylesheet file: missing\.css \(GenericFailure\)/);
+    assert.match(result.stderr,
+                 /bad\.html: Missing stylesheet file: missing\.css \(GenericFailure\)/);
     assert.match(result.stderr, /1 of 2 documents failed/);
     assert.equal(fs.readFileSync(path.join(out, 'good.html'), 'utf8'), inlined);
   });
@@ -147,7 +149,8 @@ describe('errors', () => {
     { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
     { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
-    { args: [path.join(folder, 'missing.html')], status: 1, message: /cannot read the input .*missing\.html/ },
+    { args: [path.join(folder, 'missing.html')], status: 1,
+      message: /cannot read the input .*missing\.html/ },
     { args: ['--extra-css', path.join(folder, 'none.css'), a], status: 1,
       message: /cannot read the extra CSS file/ },
     { args: ['-o', a, a], status: 2, message: /refusing to overwrite the input/ },

@@ -112,7 +112,8 @@ describe('the cache', () => {
   });
 
   test('size of the wrong type', () => {
-    for (const [size, type] of [['1', 'string'], [null, 'null'], [true, 'boolean'], [{}, 'object']]) {
+    const wrongTypes = [['1', 'string'], [null, 'null'], [true, 'boolean'], [{}, 'object']];
+    for (const [size, type] of wrongTypes) {
       assertThrowsCode(() => inline(html, { cache: { size } }), 'NumberExpected',
                        `Expected a number (an unsigned 32-bit integer), got ${type}` +
                        ' on StylesheetCache.size on Options.cache');
@@ -144,7 +145,9 @@ describe('baseUrl', () => {
   }
 
   test('absolute URLs are accepted', () => {
-    for (const baseUrl of ['https://example.com/mail/', 'http://127.0.0.1:8080/a/b', 'file:///srv/site/']) {
+    const accepted = ['https://example.com/mail/', 'http://127.0.0.1:8080/a/b',
+                      'file:///srv/site/'];
+    for (const baseUrl of accepted) {
       assert.doesNotThrow(() => inline(html, { baseUrl }), baseUrl);
     }
   });

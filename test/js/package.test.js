@@ -22,7 +22,8 @@ function cleanEnvironment() {
 function run(command, args, cwd) {
   const result = spawnSync(command, args, { cwd, encoding: 'utf8', env: cleanEnvironment() });
   assert.ifError(result.error);
-  assert.equal(result.status, 0, `${command} ${args.join(' ')}\n${result.stdout}\n${result.stderr}`);
+  assert.equal(result.status, 0,
+               `${command} ${args.join(' ')}\n${result.stdout}\n${result.stderr}`);
   return result.stdout;
 }
 
@@ -43,7 +44,8 @@ test('the packed package installs and builds in an empty project', { timeout: 30
   run(npm, ['install', '--no-audit', '--no-fund', '--prefer-offline', tarball], project);
   const output = run(process.execPath, ['-e', `
     const parvane = require('parvane');
-    process.stdout.write(parvane.version() + '\\n' + parvane.inline('<style>p{color:red}</style><p>x</p>'));
+    process.stdout.write(parvane.version() + '\\n' +
+                         parvane.inline('<style>p{color:red}</style><p>x</p>'));
   `], project);
   assert.equal(output,
                '0.18.0\n<html><head></head><body><p style="color: red;">x</p></body></html>');
