@@ -1,6 +1,7 @@
 #include "lib/linked_stylesheets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "lib/stylesheet_cache.h"
@@ -45,6 +46,7 @@ StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
 Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
                                      std::string& css) {
   if (!options.loadRemoteStylesheets) return {};
+  assert(options.loader != nullptr);
   const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
   StylesheetCache* cache = options.cache.get();
 

@@ -19,8 +19,8 @@ enum class UrlError {
   InvalidDomainCharacter,
   RelativeUrlWithoutBase,
   RelativeUrlWithCannotBeABaseBase,
-  SetHostOnCannotBeABaseUrl,
-  Overflow,
+  SetHostOnCannotBeABaseUrl,  // a host setter's failure; parsing never gives it
+  Overflow,                   // an input of 4 GiB or more
 };
 
 std::string_view urlErrorText(UrlError error);
@@ -60,7 +60,9 @@ class Url {
 
 using UrlParseResult = std::variant<Url, UrlError>;
 
-// The WHATWG basic URL parser: `input` parsed on its own, or relative to `base`.
+// The WHATWG basic URL parser: `input` parsed on its own, or relative to `base`. The input is
+// UTF-8; bytes that do not form UTF-8 are percent-encoded as they are (outside hosts, which
+// reject them).
 UrlParseResult parseUrl(std::string_view input, const Url* base = nullptr);
 
 }  // namespace parvane
