@@ -1,10 +1,12 @@
-// Selector matching throughput, in elements matched per second: the style rules of the e-mail
-// corpus (every <style> element of every corpus document), each comma-free segment compiled on
-// its own as the inline pipeline does, matched against a large generated e-mail-like document.
+// Selector matching throughput, in elements tested per second (one element against one compiled
+// selector), compiling each comma-free selector segment on its own as the inline pipeline does:
+// - every corpus document against the style rules of its own <style> elements;
+// - the style rules of the whole corpus against a large generated e-mail-like document.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "css/stylesheet.h"
 #include "html/document.h"
 #include "html/iter.h"
+#include "html/parser.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 
@@ -122,6 +125,61 @@ class DocumentGenerator {
   std::vector<std::string> classes_;
   std::size_t next_ = 0;
 };
+
+struct CorpusDocument {
+  std::string html;
+  Document document;
+  std::string css;
+  css::ParsedStylesheet stylesheet;
+  std::vector<std::string_view> segments;
+};
+
+std::vector<std::unique_ptr<CorpusDocument>> corpusDocuments() {
+  std::vector<std::unique_ptr<CorpusDocument>> documents;
+  std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
+  if (!std::filesystem::exists(corpus)) return documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    auto item = std::make_unique<CorpusDocument>(
+        CorpusDocument{contents.str(), Document::withCapacity(0), {}, {}, {}});
+    item->document = parseHtml(item->html, 0, ParseMode::WholeDocument);
+    for (NodeId style : item->document.styleElements()) {
+      if (auto text = item->document.firstChildText(style)) {
+        item->css += *text;
+        item->css += '\n';
+      }
+    }
+    item->stylesheet = css::parseStylesheet(item->css, css::StylesheetOptions{});
+    item->segments = selectorSegments(item->stylesheet);
+    documents.push_back(std::move(item));
+  }
+  return documents;
+}
+
+void BM_MatchCorpusDocuments(benchmark::State& state) {
+  std::vector<std::unique_ptr<CorpusDocument>> documents = corpusDocuments();
+  std::int64_t tested = 0;
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    for (const auto& item : documents) {
+      selectors::MatchCaches caches;
+      for (std::string_view segment : item->segments) {
+        auto compiled = selectors::parseSelectorList(segment, item->document.atoms());
+        if (!compiled) continue;
+        tested += static_cast<std::int64_t>(item->document.elements().size());
+        Selection selection = select(item->document, std::move(compiled).value(), caches);
+        while (std::optional<ElementView> element = selection.next()) ++matches;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(matches);
+  state.counters["documents"] = static_cast<double>(documents.size());
+  state.SetItemsProcessed(tested);
+}
+BENCHMARK(BM_MatchCorpusDocuments)->Unit(benchmark::kMillisecond);
 
 void BM_MatchCorpusSelectors(benchmark::State& state) {
   static const std::string css = corpusCss();
