@@ -29,7 +29,8 @@ class BracketStack {
   }
 
  private:
-  std::array<TokenKind, 64> inline_{};
+  // Only the first size_ entries are ever read.
+  std::array<TokenKind, 64> inline_;
   std::vector<TokenKind> overflow_;
   std::size_t size_ = 0;
 };

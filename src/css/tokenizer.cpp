@@ -1,5 +1,6 @@
 #include "css/tokenizer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,24 +15,24 @@ namespace {
 constexpr int kEnd = -1;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-bool isNewline(int c) {
+constexpr bool isNewline(int c) {
   return c == '\n' || c == '\r' || c == '\f';
 }
-bool isWhitespace(int c) {
+constexpr bool isWhitespace(int c) {
   return c == ' ' || c == '\t' || isNewline(c);
 }
-bool isDigit(int c) {
+constexpr bool isDigit(int c) {
   return c >= '0' && c <= '9';
 }
-bool isHexDigit(int c) {
+constexpr bool isHexDigit(int c) {
   return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 // Non-ASCII bytes are parts of non-ASCII code points, all of which are identifier characters;
 // NUL stands for the U+FFFD that preprocessing would have put in its place.
-bool isIdentStart(int c) {
+constexpr bool isIdentStart(int c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c >= 0x80 || c == 0;
 }
-bool isIdentChar(int c) {
+constexpr bool isIdentChar(int c) {
   return isIdentStart(c) || isDigit(c) || c == '-';
 }
 bool isNonPrintable(int c) {
@@ -47,6 +48,14 @@ std::size_t utf8SequenceLength(unsigned char lead) {
   if (lead < 0xF0) return 3;
   return 4;
 }
+
+// Identifier characters that need no decoding: everything isIdentChar accepts except NUL.
+constexpr std::array<bool, 256> makePlainNameBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 1; c < 256; ++c) plain[c] = isIdentChar(c);
+  return plain;
+}
+constexpr std::array<bool, 256> kIsPlainNameByte = makePlainNameBytes();
 
 int hexValue(int c) {
   return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
@@ -124,6 +133,8 @@ class Source {
   // needs decoding (escapes or NULs).
   std::size_t scanName(std::size_t i, bool& needsDecode) const {
     while (true) {
+      // Plain identifier characters come in runs; only the run's end needs a closer look.
+      while (i < s_.size() && kIsPlainNameByte[static_cast<unsigned char>(s_[i])]) ++i;
       int c = at(i);
       if (isIdentChar(c)) {
         if (c == 0) needsDecode = true;
@@ -287,9 +298,9 @@ TokenText nameText(const Source& src, std::size_t begin, std::size_t end, bool n
 }  // namespace
 
 std::optional<Token> Tokenizer::next() {
-  if (atEnd()) return std::nullopt;
-  Token token;
-  scan<true>(&token);
+  std::optional<Token> token;
+  if (atEnd()) return token;
+  scan<true>(&token.emplace());
   return token;
 }
 
@@ -320,15 +331,14 @@ void Tokenizer::skipWhitespaceAndComments() {
 
 std::optional<TokenKind> Tokenizer::skipToken() {
   if (atEnd()) return std::nullopt;
-  Token token;
-  return scan<false>(&token);
+  return scan<false>(nullptr);
 }
 
 template <bool decode>
 TokenKind Tokenizer::scan(Token* token) {
   Source src(input_);
   std::size_t start = position_;
-  token->start = start;
+  if constexpr (decode) token->start = start;
   int c = src.at(start);
   TokenKind kind;
   auto single = [&](TokenKind k) {
@@ -336,7 +346,7 @@ TokenKind Tokenizer::scan(Token* token) {
     return k;
   };
   auto delim = [&](int ch) {
-    token->delim = static_cast<char32_t>(ch);
+    if constexpr (decode) token->delim = static_cast<char32_t>(ch);
     position_ = start + 1;
     return TokenKind::Delim;
   };
@@ -348,14 +358,14 @@ TokenKind Tokenizer::scan(Token* token) {
     case '\r':
     case '\f':
       position_ = src.skipWhitespace(start);
-      token->text = TokenText(src.view(start, position_));
+      if constexpr (decode) token->text = TokenText(src.view(start, position_));
       kind = TokenKind::WhiteSpace;
       break;
     case '/':
       if (src.at(start + 1) == '*') {
         std::size_t contentsEnd;
         position_ = src.commentEnd(start, contentsEnd);
-        token->text = TokenText(src.view(start + 2, contentsEnd));
+        if constexpr (decode) token->text = TokenText(src.view(start + 2, contentsEnd));
         kind = TokenKind::Comment;
       } else {
         kind = delim(c);
@@ -363,14 +373,14 @@ TokenKind Tokenizer::scan(Token* token) {
       break;
     case '"':
     case '\'':
-      kind = scanString(static_cast<char>(c), token, decode);
+      kind = scanString<decode>(static_cast<char>(c), token);
       break;
     case '#':
       if (isIdentChar(src.at(start + 1)) || src.isValidEscape(start + 1)) {
         kind = src.startsIdent(start + 1) ? TokenKind::IDHash : TokenKind::Hash;
         bool needsDecode = false;
         position_ = src.scanName(start + 1, needsDecode);
-        if (decode) token->text = nameText(src, start + 1, position_, needsDecode);
+        if constexpr (decode) token->text = nameText(src, start + 1, position_, needsDecode);
       } else {
         kind = delim(c);
       }
@@ -404,16 +414,16 @@ TokenKind Tokenizer::scan(Token* token) {
       break;
     case '+':
     case '.':
-      kind = src.startsNumber(start) ? scanNumeric(start, token, decode) : delim(c);
+      kind = src.startsNumber(start) ? scanNumeric<decode>(start, token) : delim(c);
       break;
     case '-':
       if (src.startsNumber(start)) {
-        kind = scanNumeric(start, token, decode);
+        kind = scanNumeric<decode>(start, token);
       } else if (src.at(start + 1) == '-' && src.at(start + 2) == '>') {
         position_ = start + 3;
         kind = TokenKind::CDC;
       } else if (src.startsIdent(start)) {
-        kind = scanIdentLike(start, token, decode);
+        kind = scanIdentLike<decode>(start, token);
       } else {
         kind = delim(c);
       }
@@ -430,14 +440,14 @@ TokenKind Tokenizer::scan(Token* token) {
       if (src.startsIdent(start + 1)) {
         bool needsDecode = false;
         position_ = src.scanName(start + 1, needsDecode);
-        if (decode) token->text = nameText(src, start + 1, position_, needsDecode);
+        if constexpr (decode) token->text = nameText(src, start + 1, position_, needsDecode);
         kind = TokenKind::AtKeyword;
       } else {
         kind = delim(c);
       }
       break;
     case '\\':
-      kind = src.isValidEscape(start) ? scanIdentLike(start, token, decode) : delim(c);
+      kind = src.isValidEscape(start) ? scanIdentLike<decode>(start, token) : delim(c);
       break;
     case '~':
     case '|':
@@ -457,52 +467,55 @@ TokenKind Tokenizer::scan(Token* token) {
       break;
     default:
       if (isDigit(c)) {
-        kind = scanNumeric(start, token, decode);
+        kind = scanNumeric<decode>(start, token);
       } else if (isIdentStart(c)) {
-        kind = scanIdentLike(start, token, decode);
+        kind = scanIdentLike<decode>(start, token);
       } else {
         kind = delim(c);
       }
       break;
   }
-  token->kind = kind;
-  token->end = position_;
+  if constexpr (decode) {
+    token->kind = kind;
+    token->end = position_;
+  }
   return kind;
 }
 
-template TokenKind Tokenizer::scan<true>(Token*);
-template TokenKind Tokenizer::scan<false>(Token*);
-
 // "Consume an ident-like token": an identifier, a function, or a url.
-TokenKind Tokenizer::scanIdentLike(std::size_t start, Token* token, bool decode) {
+template <bool decode>
+TokenKind Tokenizer::scanIdentLike(std::size_t start, Token* token) {
   Source src(input_);
   bool needsDecode = false;
   std::size_t nameEnd = src.scanName(start, needsDecode);
   position_ = nameEnd;
   if (src.at(nameEnd) != '(') {
-    if (decode) token->text = nameText(src, start, nameEnd, needsDecode);
+    if constexpr (decode) token->text = nameText(src, start, nameEnd, needsDecode);
     return TokenKind::Ident;
   }
-  TokenText name = nameText(src, start, nameEnd, needsDecode);
-  if (equalsIgnoringAsciiCase(name.view(), "url")) {
+  // Only a name of three bytes, or one with escapes, can be "url".
+  bool isUrl = needsDecode ? equalsIgnoringAsciiCase(src.decodeName(start, nameEnd), "url")
+                           : equalsIgnoringAsciiCase(src.view(start, nameEnd), "url");
+  if (isUrl) {
     // "While the next two input code points are whitespace, consume the next input code point";
     // a quote after that makes url( an ordinary function whose argument is a string.
     std::size_t i = nameEnd + 1;
     while (isWhitespace(src.at(i)) && isWhitespace(src.at(i + 1))) ++i;
     if (isQuote(src.at(i)) || (isWhitespace(src.at(i)) && isQuote(src.at(i + 1)))) {
       position_ = i;
-      if (decode) token->text = std::move(name);
+      if constexpr (decode) token->text = nameText(src, start, nameEnd, needsDecode);
       return TokenKind::Function;
     }
-    return scanUrl(nameEnd + 1, token, decode);
+    return scanUrl<decode>(nameEnd + 1, token);
   }
   position_ = nameEnd + 1;
-  if (decode) token->text = std::move(name);
+  if constexpr (decode) token->text = nameText(src, start, nameEnd, needsDecode);
   return TokenKind::Function;
 }
 
 // "Consume a url token", from right after "url(".
-TokenKind Tokenizer::scanUrl(std::size_t contentsStart, Token* token, bool decode) {
+template <bool decode>
+TokenKind Tokenizer::scanUrl(std::size_t contentsStart, Token* token) {
   Source src(input_);
   std::size_t i = src.skipWhitespace(contentsStart);
   std::size_t valueStart = i;
@@ -552,7 +565,7 @@ TokenKind Tokenizer::scanUrl(std::size_t contentsStart, Token* token, bool decod
     ++i;
   }
   if (!bad) {
-    if (decode) {
+    if constexpr (decode) {
       token->text = needsDecode ? TokenText(src.decodeName(valueStart, valueEnd))
                                 : TokenText(src.view(valueStart, valueEnd));
     }
@@ -571,12 +584,13 @@ TokenKind Tokenizer::scanUrl(std::size_t contentsStart, Token* token, bool decod
     }
     i = src.isValidEscape(i) ? src.skipEscape(i + 1) : i + 1;
   }
-  if (decode) token->text = TokenText(src.view(contentsStart, i));
+  if constexpr (decode) token->text = TokenText(src.view(contentsStart, i));
   return TokenKind::BadUrl;
 }
 
 // "Consume a numeric token".
-TokenKind Tokenizer::scanNumeric(std::size_t start, Token* token, bool decode) {
+template <bool decode>
+TokenKind Tokenizer::scanNumeric(std::size_t start, Token* token) {
   Source src(input_);
   std::size_t i = start;
   bool hasSign = src.at(i) == '+' || src.at(i) == '-';
@@ -598,7 +612,7 @@ TokenKind Tokenizer::scanNumeric(std::size_t start, Token* token, bool decode) {
       while (isDigit(src.at(i))) ++i;
     }
   }
-  if (decode) {
+  if constexpr (decode) {
     token->hasSign = hasSign;
     token->value = parseNumber(src.view(start, i));
     if (isInteger) token->intValue = clampToInt32(token->value);
@@ -606,7 +620,7 @@ TokenKind Tokenizer::scanNumeric(std::size_t start, Token* token, bool decode) {
   if (src.startsIdent(i)) {
     bool needsDecode = false;
     position_ = src.scanName(i, needsDecode);
-    if (decode) token->text = nameText(src, i, position_, needsDecode);
+    if constexpr (decode) token->text = nameText(src, i, position_, needsDecode);
     return TokenKind::Dimension;
   }
   if (src.at(i) == '%') {
@@ -618,7 +632,8 @@ TokenKind Tokenizer::scanNumeric(std::size_t start, Token* token, bool decode) {
 }
 
 // "Consume a string token" whose opening quote is at the current position.
-TokenKind Tokenizer::scanString(char quote, Token* token, bool decode) {
+template <bool decode>
+TokenKind Tokenizer::scanString(char quote, Token* token) {
   Source src(input_);
   std::size_t contentsStart = position_ + 1;
   std::size_t i = contentsStart;
@@ -659,7 +674,7 @@ TokenKind Tokenizer::scanString(char quote, Token* token, bool decode) {
     if (c == 0) needsDecode = true;
     ++i;
   }
-  if (decode) {
+  if constexpr (decode) {
     token->text = needsDecode ? TokenText(src.decodeString(contentsStart, contentsEnd))
                               : TokenText(src.view(contentsStart, contentsEnd));
   }

@@ -47,10 +47,15 @@ class Tokenizer {
   template <bool decode>
   TokenKind scan(Token* token);
 
-  TokenKind scanIdentLike(std::size_t start, Token* token, bool decode);
-  TokenKind scanUrl(std::size_t start, Token* token, bool decode);
-  TokenKind scanNumeric(std::size_t start, Token* token, bool decode);
-  TokenKind scanString(char quote, Token* token, bool decode);
+  // Without decode, the token is not written to at all (and may be null).
+  template <bool decode>
+  TokenKind scanIdentLike(std::size_t start, Token* token);
+  template <bool decode>
+  TokenKind scanUrl(std::size_t start, Token* token);
+  template <bool decode>
+  TokenKind scanNumeric(std::size_t start, Token* token);
+  template <bool decode>
+  TokenKind scanString(char quote, Token* token);
 
   std::string_view input_;
   std::size_t position_;
