@@ -11,7 +11,7 @@ const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
 const buildDir = path.join(root, 'build');
-const debianPackages = 'g++ cmake libcurl4-openssl-dev libicu-dev';
+const debianPackages = 'g++ make cmake libcurl4-openssl-dev libicu-dev';
 
 function fail(message) {
   console.error(`parvane: ${message}`);
@@ -53,6 +53,11 @@ function configure() {
   const compiler = process.env.CXX || 'g++';
   if (!commandExists(compiler)) {
     fail(`the C++ compiler ${compiler} was not found. Install it first, for example on Debian:\n` +
+         `  sudo apt-get install -y ${debianPackages}`);
+  }
+  // CMake's default generator on Linux writes Makefiles.
+  if (!process.env.CMAKE_GENERATOR && !commandExists('make')) {
+    fail(`make was not found. Install it first, for example on Debian:\n` +
          `  sudo apt-get install -y ${debianPackages}`);
   }
   run('cmake', ['-S', root, '-B', buildDir, '-DCMAKE_BUILD_TYPE=Release',
