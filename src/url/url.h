@@ -43,7 +43,7 @@ class Url {
   bool hasOpaquePath() const { return opaquePath_; }
 
  private:
-  friend class UrlParser;
+  friend class UrlRecordAccess;
 
   std::string href_;
   std::size_t schemeEnd_ = 0;  // index of the ":" after the scheme

@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace parvane::url {
+namespace parvane {
+
+class Url;
+
+namespace url {
 
 // A URL as the URL Standard's parser builds it, component by component, before serialization.
 struct UrlRecord {
@@ -25,4 +30,14 @@ struct UrlRecord {
 std::optional<std::uint16_t> defaultPort(std::string_view scheme);
 bool isSpecialScheme(std::string_view scheme);
 
-}  // namespace parvane::url
+}  // namespace url
+
+// Converts between a Url and its components: reads a base URL back into its components and
+// serializes the components the parser built, recording where each one starts in the href.
+class UrlRecordAccess {
+ public:
+  static url::UrlRecord recordOf(const Url& url);
+  static Url serialize(const url::UrlRecord& record);
+};
+
+}  // namespace parvane
