@@ -64,8 +64,14 @@ struct CurlCleanup {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
+// Called from C: an exception must not leave it. Taking less than was offered makes libcurl end
+// the transfer with a write error.
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) noexcept {
+  try {
+    static_cast<std::string*>(body)->append(data, size * count);
+  } catch (...) {
+    return 0;
+  }
   return size * count;
 }
 
