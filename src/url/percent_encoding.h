@@ -5,8 +5,9 @@
 
 namespace parvane::url {
 
-// The percent-encode sets of the URL Standard. Each set contains the sets before it, except that
-// the query sets and the fragment set branch off the C0 control set separately.
+// The percent-encode sets of the URL Standard. The fragment and query sets extend the C0 control
+// set; the special-query and path sets extend the query set; the userinfo set extends the path
+// set.
 enum class EncodeSet {
   C0Control,
   Fragment,
