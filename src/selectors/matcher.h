@@ -172,6 +172,9 @@ bool hasRelativeMatch(const RelativeSelector& relative, const E& anchor, Matchin
            sibling = sibling->nextSiblingElement()) {
         if (matches(*sibling)) return true;
         if (relative.reachesDescendants && anyDescendant(*sibling, matches)) return true;
+        if (relative.leading == Combinator::NextSibling && !relative.reachesLaterSiblings) {
+          return false;
+        }
       }
       return false;
   }

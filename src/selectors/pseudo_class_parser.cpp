@@ -115,13 +115,17 @@ std::optional<SelectorParseError> Parser::parseFunctionalPseudo(std::string_view
       Combinator leading =
           std::get<CombinatorComponent>(components[components.size() - 2]).combinator;
       bool reachesDescendants = false;
+      bool reachesLaterSiblings = false;
       for (std::size_t i = 0; i + 2 < components.size(); ++i) {
         if (const auto* combinator = std::get_if<CombinatorComponent>(&components[i])) {
-          reachesDescendants |= combinator->combinator == Combinator::Descendant ||
-                                combinator->combinator == Combinator::Child;
+          bool downward = combinator->combinator == Combinator::Descendant ||
+                          combinator->combinator == Combinator::Child;
+          reachesDescendants |= downward;
+          reachesLaterSiblings |= !downward;
         }
       }
-      has.arguments.push_back(RelativeSelector{std::move(selector), leading, reachesDescendants});
+      has.arguments.push_back(
+          RelativeSelector{std::move(selector), leading, reachesDescendants, reachesLaterSiblings});
     }
     compound.push_back(std::move(has));
     return std::nullopt;

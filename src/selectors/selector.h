@@ -122,6 +122,9 @@ struct RelativeSelector {
   // Whether the selector has a child or descendant combinator besides the leading one, so that a
   // match may lie below the elements the leading combinator reaches.
   bool reachesDescendants;
+  // Whether it has a sibling combinator besides the leading one, so that after a leading "+" a
+  // match may lie beyond the next sibling.
+  bool reachesLaterSiblings;
 };
 
 }  // namespace parvane::selectors
