@@ -79,14 +79,16 @@ TEST_F(LoaderHttpTest, ReplacesInvalidUtf8) {
 }
 
 TEST(LoaderHttp, ClosedPortIsANetworkError) {
-  std::string location =
-      "http://127.0.0.1:" + std::to_string(testing_http::closedPort()) + "/a.css";
-  Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location);
-  ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
-  const std::string display = text.error().display();
-  EXPECT_TRUE(display.ends_with(": " + location)) << display;
-  EXPECT_GT(display.size(), location.size() + 2) << "the client's text comes first";
+  const std::string port = std::to_string(testing_http::closedPort());
+  for (const std::string& scheme : {"http", "https"}) {
+    std::string location = scheme + "://127.0.0.1:" + port + "/a.css";
+    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location);
+    ASSERT_FALSE(text) << location;
+    EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
+    const std::string display = text.error().display();
+    EXPECT_TRUE(display.ends_with(": " + location)) << display;
+    EXPECT_GT(display.size(), location.size() + 2) << "the client's text comes first";
+  }
 }
 
 TEST(LoaderHttp, LocationsThatAreNoUrlAreNetworkErrors) {
