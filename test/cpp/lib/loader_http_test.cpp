@@ -80,8 +80,8 @@ TEST_F(LoaderHttpTest, ReplacesInvalidUtf8) {
 
 TEST(LoaderHttp, ClosedPortIsANetworkError) {
   const std::string port = std::to_string(testing_http::closedPort());
-  for (const std::string& scheme : {"http", "https"}) {
-    std::string location = scheme + "://127.0.0.1:" + port + "/a.css";
+  for (const char* scheme : {"http", "https"}) {
+    std::string location = std::string(scheme) + "://127.0.0.1:" + port + "/a.css";
     Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location);
     ASSERT_FALSE(text) << location;
     EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
