@@ -7,6 +7,8 @@
 
 #include "../common/json.h"
 #include "css/tokenizer.h"
+#include "html/atoms.h"
+#include "selectors/parser.h"
 
 namespace parvane::selectors {
 namespace {
@@ -21,6 +23,14 @@ std::optional<AnPlusB> parseWhole(std::string_view input) {
   return value;
 }
 
+// The same value as the argument of :nth-child(), through the selector parser.
+std::optional<AnPlusB> parseAsNthChildArgument(std::string_view input) {
+  AtomTable atoms;
+  auto list = parseSelectorList(":nth-child(" + std::string(input) + ")", atoms);
+  if (!list) return std::nullopt;
+  return std::get<NthSelector>(list.value()[0].components[0]).step;
+}
+
 TEST(AnPlusBConformance, MatchesCssParsingTests) {
   std::string error;
   std::optional<Value> suite = json::parseFile(
@@ -33,6 +43,7 @@ TEST(AnPlusBConformance, MatchesCssParsingTests) {
     const std::string& input = items[i].asString();
     const Value& expected = items[i + 1];
     std::optional<AnPlusB> actual = parseWhole(input);
+    EXPECT_EQ(parseAsNthChildArgument(input), actual) << "in :nth-child(): " << input;
     std::string actualText =
         actual ? "[" + std::to_string(actual->a) + ", " + std::to_string(actual->b) + "]" : "null";
     bool ok = expected.isNull()
