@@ -1,5 +1,6 @@
 #include "html/tokenizer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace parvane {
@@ -67,8 +68,21 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
   std::size_t size = raw.size();
   std::size_t i = 0;
-  // Fast path: find the first byte that needs rewriting.
+  // Fast path: find the first byte that needs rewriting, eight ASCII bytes at a time while no
+  // byte has its high bit set or is a carriage return.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kCarriageReturns = kOnes * '\r';
   while (i < size) {
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      std::uint64_t crBytes = word ^ kCarriageReturns;
+      bool hasCarriageReturn = ((crBytes - kOnes) & ~crBytes & kHighBits) != 0;
+      if ((word & kHighBits) != 0 || hasCarriageReturn) break;
+      i += 8;
+    }
+    if (i >= size) break;
     unsigned char c = bytes[i];
     if (c < 0x80) {
       if (c == '\r') break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/atoms.h"
@@ -192,6 +193,7 @@ class TreeBuilder {
   bool hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const;
   bool isOnStack(NodeId node) const { return node < onStack_.size() && onStack_[node] != 0; }
   bool hasOnStack(Tag htmlName) const;
+  bool hasOnStack(Atom htmlName) const;
   std::size_t stackIndexOf(NodeId node) const;
   void generateImpliedEndTags(Tag except = Tag::count);
   void generateAllImpliedEndTagsThoroughly();
@@ -212,6 +214,7 @@ class TreeBuilder {
   std::vector<OpenElement> stack_;
   std::vector<std::uint8_t> onStack_;          // by NodeId: 1 while the element is on the stack
   std::vector<std::uint32_t> htmlNameCounts_;  // by static atom: HTML elements of that name open
+  std::unordered_map<Atom, std::uint32_t> otherHtmlNameCounts_;  // the same for other names
   std::vector<FormattingEntry> activeFormatting_;
   NodeId headElement_ = kNoNode;
   NodeId formElement_ = kNoNode;

@@ -208,6 +208,8 @@ void TreeBuilder<Sink>::pushOpenElement(OpenElement element) {
     if (t != Tag::count) {
       if (htmlNameCounts_.empty()) htmlNameCounts_.resize(static_cast<std::size_t>(Tag::count));
       ++htmlNameCounts_[static_cast<std::size_t>(t)];
+    } else {
+      ++otherHtmlNameCounts_[element.local];
     }
   }
   stack_.push_back(element);
@@ -219,7 +221,11 @@ void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
   onStack_[element.node] = 0;
   if (element.ns == ns::html) {
     Tag t = tagOf(element.local);
-    if (t != Tag::count) --htmlNameCounts_[static_cast<std::size_t>(t)];
+    if (t != Tag::count) {
+      --htmlNameCounts_[static_cast<std::size_t>(t)];
+    } else {
+      --otherHtmlNameCounts_[element.local];
+    }
   }
   sink_.elementPopped(element.node);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -271,6 +277,14 @@ std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
 template <class Sink>
 bool TreeBuilder<Sink>::hasOnStack(Tag htmlName) const {
   return !htmlNameCounts_.empty() && htmlNameCounts_[static_cast<std::size_t>(htmlName)] != 0;
+}
+
+template <class Sink>
+bool TreeBuilder<Sink>::hasOnStack(Atom htmlName) const {
+  Tag t = tagOf(htmlName);
+  if (t != Tag::count) return hasOnStack(t);
+  auto found = otherHtmlNameCounts_.find(htmlName);
+  return found != otherHtmlNameCounts_.end() && found->second != 0;
 }
 
 // The name counts answer "not in scope" without a walk when no such element is open at all,
@@ -387,6 +401,7 @@ template void TreeBuilder<DocumentSink>::popUntil(Tag);
 template void TreeBuilder<DocumentSink>::popUntilNode(NodeId);
 template std::size_t TreeBuilder<DocumentSink>::stackIndexOf(NodeId) const;
 template bool TreeBuilder<DocumentSink>::hasOnStack(Tag) const;
+template bool TreeBuilder<DocumentSink>::hasOnStack(Atom) const;
 template bool TreeBuilder<DocumentSink>::hasInScope(Tag, Scope) const;
 template bool TreeBuilder<DocumentSink>::hasAnyInScope(std::initializer_list<Tag>, Scope) const;
 template bool TreeBuilder<DocumentSink>::hasNodeInScope(NodeId, Scope) const;

@@ -494,6 +494,9 @@ void TreeBuilder<Sink>::inBodyEndTag(TreeToken& token) {
 
 template <class Sink>
 void TreeBuilder<Sink>::inBodyAnyOtherEndTag(const TreeToken& token) {
+  // With no open element of that name the walk would end at a special element and ignore the
+  // token; skipping it keeps runs of stray end tags under deep nesting linear.
+  if (!hasOnStack(token.name)) return;
   for (std::size_t i = stack_.size(); i-- > 0;) {
     const OpenElement& node = stack_[i];
     if (node.ns == ns::html && node.local == token.name) {

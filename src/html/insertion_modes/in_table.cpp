@@ -138,10 +138,17 @@ void TreeBuilder<Sink>::inTable(TreeToken& token) {
 template <class Sink>
 void TreeBuilder<Sink>::inTableText(TreeToken& token) {
   if (token.type == TokenType::Characters) {
-    for (char c : token.text) {
-      if (c == '\0') continue;
-      pendingTableText_.push_back(c);
-      if (!isHtmlWhitespace(c)) pendingTableTextHasNonWhitespace_ = true;
+    // NULs are dropped; the rest is buffered a run at a time.
+    std::string_view text = token.text;
+    while (!text.empty()) {
+      std::size_t nul = text.find('\0');
+      std::string_view run = text.substr(0, nul);
+      if (!pendingTableTextHasNonWhitespace_ && leadingWhitespace(run) != run.size()) {
+        pendingTableTextHasNonWhitespace_ = true;
+      }
+      pendingTableText_.append(run);
+      if (nul == std::string_view::npos) break;
+      text.remove_prefix(nul + 1);
     }
     return;
   }

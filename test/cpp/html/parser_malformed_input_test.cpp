@@ -1,0 +1,131 @@
+// Inputs that a browser would repair: the parser never fails and never recurses per level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/parser.h"
+
+namespace parvane {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out.append(piece);
+  return out;
+}
+
+NodeId body(const Document& document) {
+  NodeId html = document.node(kDocumentNode).lastChild;
+  return document.node(html).lastChild;
+}
+
+std::size_t depthBelow(const Document& document, NodeId node) {
+  std::size_t depth = 0;
+  while (document.node(node).firstChild != kNoNode) {
+    node = document.node(node).firstChild;
+    ++depth;
+  }
+  return depth;
+}
+
+std::string onlyText(const Document& document, NodeId parent) {
+  NodeId child = document.node(parent).firstChild;
+  const TextData* text = child == kNoNode ? nullptr : document.node(child).asText();
+  return text ? text->text : std::string("<no text>");
+}
+
+constexpr std::size_t kMillion = 1'000'000;
+
+TEST(ParserMalformedInput, MillionNestedDivsNestFully) {
+  Document document = parseHtml(repeat("<div>", kMillion) + "x", 16, ParseMode::WholeDocument);
+  // body > div × 1,000,000 > "x"
+  EXPECT_EQ(depthBelow(document, body(document)), kMillion + 1);
+}
+
+TEST(ParserMalformedInput, MillionNestedDivsClosedAgain) {
+  Document document = parseHtml(repeat("<div>", kMillion) + repeat("</div>", kMillion) + "x", 16,
+                                ParseMode::WholeDocument);
+  NodeId bodyNode = body(document);
+  EXPECT_EQ(depthBelow(document, bodyNode), kMillion);
+  const TextData* text = document.node(document.node(bodyNode).lastChild).asText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "x");
+}
+
+TEST(ParserMalformedInput, MillionOpenFormattingElements) {
+  Document document = parseHtml(repeat("<b>", kMillion) + "x", 16, ParseMode::WholeDocument);
+  EXPECT_EQ(depthBelow(document, body(document)), kMillion + 1);
+}
+
+TEST(ParserMalformedInput, MillionMixedFormattingElementsThenBlock) {
+  // Each closing </b> runs the adoption agency; reconstruction reopens only a handful of
+  // elements thanks to the Noah's Ark clause.
+  Document document =
+      parseHtml(repeat("<b><i><p>x</b>", kMillion / 10), 16, ParseMode::WholeDocument);
+  EXPECT_GT(document.nodeCount(), kMillion / 10);
+}
+
+TEST(ParserMalformedInput, ManyStrayEndTagsUnderDeepNesting) {
+  Document document = parseHtml(repeat("<span>", 100'000) + repeat("</em></q>", 100'000) + "x", 16,
+                                ParseMode::WholeDocument);
+  EXPECT_EQ(depthBelow(document, body(document)), 100'001u);
+}
+
+struct TextCase {
+  const char* name;
+  std::string input;
+  std::string bodyText;
+};
+
+class ParserBodyText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ParserBodyText, RepairsToExpectedText) {
+  const TextCase& c = GetParam();
+  Document document = parseHtml(c.input, 16, ParseMode::WholeDocument);
+  EXPECT_EQ(onlyText(document, body(document)), c.bodyText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParserBodyText,
+    ::testing::Values(
+        TextCase{"NulInBodyIsDropped", std::string("a\0b", 3), "ab"},
+        TextCase{"InvalidUtf8BecomesReplacement",
+                 "a\xFF"
+                 "b",
+                 "a\xEF\xBF\xBD"
+                 "b"},
+        TextCase{"TruncatedSequenceIsOneReplacement", "a\xE2\x82", "a\xEF\xBF\xBD"},
+        TextCase{"SurrogateEncodingIsReplaced", "\xED\xA0\x80",
+                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        TextCase{"OverlongEncodingIsReplaced", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        TextCase{"LoneLessThanAtEnd", "x<", "x<"}, TextCase{"LessThanSlashAtEnd", "x</", "x</"},
+        TextCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFx", "x"},
+        TextCase{"CarriageReturnsNormalized", "a\r\nb\rc", "a\nb\nc"},
+        TextCase{"UnclosedTagAtEndIsDropped", "x<div class=\"a", "x"},
+        TextCase{"NumericReferenceToNulIsReplacement", "&#0;", "\xEF\xBF\xBD"},
+        TextCase{"NumericReferenceBeyondUnicodeIsReplacement", "&#x110000000000;", "\xEF\xBF\xBD"},
+        TextCase{"C1ReferenceUsesWindows1252", "&#x80;", "\xE2\x82\xAC"},
+        TextCase{"LegacyNamedReferenceWithoutSemicolon", "&amp&notit;", "&\xC2\xACit;"}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+TEST(ParserMalformedInput, NulInAttributeValueAndTagName) {
+  Document document = parseHtml(std::string("<p\0 title='a\0'>", 16), 16, ParseMode::WholeDocument);
+  NodeId element = document.node(body(document)).firstChild;
+  const ElementNodeData* data = document.node(element).asElement();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->element.name.local.view(), "p\xEF\xBF\xBD");
+  ASSERT_EQ(data->element.attributes.size(), 1u);
+  EXPECT_EQ(data->element.attributes[0].value, "a\xEF\xBF\xBD");
+}
+
+TEST(ParserMalformedInput, EmptyInputStillBuildsTheSkeleton) {
+  Document document = parseHtml("", 0, ParseMode::WholeDocument);
+  NodeId html = document.node(kDocumentNode).firstChild;
+  ASSERT_NE(html, kNoNode);
+  EXPECT_NE(document.node(html).asElement(), nullptr);
+  EXPECT_NE(body(document), kNoNode);
+}
+
+}  // namespace
+}  // namespace parvane
