@@ -98,10 +98,12 @@ bool ElementView::hasClass(std::string_view name, CaseSensitivity caseSensitivit
   const ClassValue& classValue = element_->classValue;
   if (name.empty() || classValue.kind == ClassValue::Kind::Absent) return false;
   std::string_view value = classValue.value;
-  if (value.size() < name.size()) return false;
-  if (value.size() == name.size() || classValue.kind == ClassValue::Kind::Single) {
+  if (classValue.kind == ClassValue::Kind::Single)
     return equalsWithCase(value, name, caseSensitivity);
-  }
+  // A Multiple value holds whitespace, so each of its names is shorter than the whole value. Only
+  // a longer value can hold the name; comparing an equally long value as a whole would let a name
+  // with an escaped space, such as ".a b", match the two classes "a b".
+  if (value.size() <= name.size()) return false;
   if (caseSensitivity == CaseSensitivity::CaseSensitive) {
     std::uint64_t bits = classNameFilterBits(name);
     if ((classValue.filter & bits) != bits) return false;

@@ -44,6 +44,10 @@ TEST(ElementView, ClassTestsAreExactAndWordBased) {
       {"<p id=a></p>", ".a", ""},
       {"<p id=a class=A></p>", ".a", ""},
       {"<p id=a class=\"\"></p>", ".a", ""},
+      // A name can never hold whitespace, even when the selector escapes it.
+      {"<p id=a class=\"a b\"></p>", ".a\\20 b", ""},
+      {"<p id=a class=\" a\"></p>", ".\\20 a", ""},
+      {"<p id=a class=\"a b\"></p>", ".b", "a"},
   });
 }
 
