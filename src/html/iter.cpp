@@ -16,13 +16,15 @@ Selection::Selection(const Document& document, selectors::SelectorList selectors
 std::optional<ElementView> Selection::next() {
   const std::vector<NodeId>& elements = document_->elements();
   while (cursor_ < elements.size()) {
-    std::optional<ElementView> element = document_->asElement(elements[cursor_++]);
-    assert(element && "Element ids always point to element nodes");
+    NodeId id = elements[cursor_++];
+    const ElementNodeData* data = document_->node(id).asElement();
+    assert(data && "Element ids always point to element nodes");
+    ElementView element(*document_, id, data->element);
     for (const selectors::Selector& selector : selectors_) {
       // A fresh context per element and selector: no-quirks (exact class and id tests), no
       // scoping element, links unvisited; only the caches carry over.
       selectors::MatchingContext context{*caches_};
-      if (selectors::matchesSelector(selector, *element, context)) return element;
+      if (selectors::matchesSelector(selector, element, context)) return element;
     }
   }
   return std::nullopt;
