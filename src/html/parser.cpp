@@ -124,7 +124,7 @@ namespace {
 
 Document runParser(DocumentSink& sink, std::string_view input, const OpenElement* context) {
   std::string storage;
-  Tokenizer tokenizer(preprocessInput(input, storage));
+  Tokenizer tokenizer(preprocessInput(withoutByteOrderMark(input), storage));
   TreeBuilder<DocumentSink> builder(sink, tokenizer);
   if (context != nullptr) {
     OpenElement contextElement = *context;

@@ -63,8 +63,11 @@ std::size_t invalidSequenceLength(const unsigned char* p, std::size_t available)
 
 }  // namespace
 
+std::string_view withoutByteOrderMark(std::string_view input) {
+  return input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input;
+}
+
 std::string_view preprocessInput(std::string_view raw, std::string& storage) {
-  if (raw.size() >= 3 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
   std::size_t size = raw.size();
   std::size_t i = 0;

@@ -121,9 +121,11 @@ struct Token {
   const DoctypeToken* doctype = nullptr;
 };
 
-// Removes a leading byte-order mark, replaces invalid UTF-8 sequences with U+FFFD and normalizes
-// CR and CR LF to LF. Returns `raw` itself when nothing had to change, otherwise a view of
-// `storage`.
+// The input without a UTF-8 byte-order mark at its very start.
+std::string_view withoutByteOrderMark(std::string_view input);
+
+// Replaces invalid UTF-8 sequences with U+FFFD and normalizes CR and CR LF to LF. Returns `raw`
+// itself when nothing had to change, otherwise a view of `storage`.
 std::string_view preprocessInput(std::string_view raw, std::string& storage);
 
 // The WHATWG HTML tokenizer over a preprocessed UTF-8 input held in memory in full.

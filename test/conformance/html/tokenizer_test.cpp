@@ -1,0 +1,224 @@
+// The html5lib tokenizer suites, run through our input preprocessing and tokenizer. Cases whose
+// input holds a lone surrogate do not fit a UTF-8 input and are skipped; parse errors are not
+// reported by the tokenizer, so only the tokens are compared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "html/tokenizer.h"
+#include "json_value.h"
+
+namespace parvane::html5lib {
+namespace {
+
+std::string tokenizerDir() {
+  return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tokenizer";
+}
+
+std::vector<std::string> testFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(tokenizerDir())) {
+    if (entry.path().extension() == ".test") files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool stateNamed(const std::string& name, TokenizerState& state) {
+  static const std::pair<const char*, TokenizerState> kStates[] = {
+      {"Data state", TokenizerState::Data},
+      {"PLAINTEXT state", TokenizerState::Plaintext},
+      {"RCDATA state", TokenizerState::Rcdata},
+      {"RAWTEXT state", TokenizerState::Rawtext},
+      {"Script data state", TokenizerState::ScriptData},
+      {"CDATA section state", TokenizerState::CdataSection},
+  };
+  for (const auto& [text, value] : kStates) {
+    if (name == text) {
+      state = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Turns the "\uHHHH" sequences of a doubleEscaped case into characters.
+std::string unescape(const std::string& text, bool& hasLoneSurrogate) {
+  std::string json = "\"";
+  for (char c : text) {
+    if (c == '"') {
+      json += "\\\"";
+    } else if (c == '\\') {
+      json += '\\';
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+  JsonValue value;
+  JsonReader reader(json);
+  if (!reader.read(value)) return text;
+  hasLoneSurrogate = hasLoneSurrogate || value.hasLoneSurrogate;
+  return value.string;
+}
+
+// One token per line, adjacent character tokens merged; attributes sorted by name.
+class TokenLog {
+ public:
+  void characters(const std::string& text) {
+    if (!lines_.empty() && lines_.back().rfind("Character|", 0) == 0) {
+      lines_.back() += text;
+    } else {
+      lines_.push_back("Character|" + text);
+    }
+  }
+  void add(std::string line) { lines_.push_back(std::move(line)); }
+  std::string text() const {
+    std::string out;
+    for (const std::string& line : lines_) out += line + "\n";
+    return out;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+std::string nullable(const JsonValue& value, bool doubleEscaped, bool& lone) {
+  if (value.kind == JsonValue::Kind::Null) return "(null)";
+  lone = lone || value.hasLoneSurrogate;
+  return doubleEscaped ? unescape(value.string, lone) : value.string;
+}
+
+std::string expectedTokens(const JsonValue& output, bool doubleEscaped, bool& lone) {
+  TokenLog log;
+  for (const JsonValue& token : output.array) {
+    const std::string& type = token.array[0].string;
+    auto text = [&](std::size_t i) { return nullable(token.array[i], doubleEscaped, lone); };
+    if (type == "Character") {
+      log.characters(text(1));
+    } else if (type == "Comment") {
+      log.add("Comment|" + text(1));
+    } else if (type == "EndTag") {
+      log.add("EndTag|" + text(1));
+    } else if (type == "DOCTYPE") {
+      log.add("DOCTYPE|" + text(1) + "|" + text(2) + "|" + text(3) + "|" +
+              (token.array[4].boolean ? "correct" : "quirks"));
+    } else if (type == "StartTag") {
+      std::vector<std::string> attributes;
+      for (const auto& [name, value] : token.array[2].object) {
+        bool ignored = false;
+        attributes.push_back((doubleEscaped ? unescape(name, ignored) : name) + "=" +
+                             (doubleEscaped ? unescape(value.string, lone) : value.string));
+      }
+      std::sort(attributes.begin(), attributes.end());
+      std::string line = "StartTag|" + text(1);
+      for (const std::string& attribute : attributes) line += "|" + attribute;
+      if (token.array.size() > 3 && token.array[3].boolean) line += "|/";
+      log.add(line);
+    }
+  }
+  return log.text();
+}
+
+std::string actualTokens(const std::string& input, TokenizerState state,
+                         const std::string& lastStartTag) {
+  std::string storage;
+  Tokenizer tokenizer(preprocessInput(input, storage));
+  tokenizer.setState(state);
+  tokenizer.setLastStartTag(lastStartTag);
+  TokenLog log;
+  while (true) {
+    Token token = tokenizer.next();
+    switch (token.type) {
+      case TokenType::Characters:
+        log.characters(std::string(token.text));
+        break;
+      case TokenType::Comment:
+        log.add("Comment|" + std::string(token.text));
+        break;
+      case TokenType::EndTag:
+        log.add("EndTag|" + token.tag->name);
+        break;
+      case TokenType::StartTag: {
+        std::vector<std::string> attributes;
+        for (const TokenAttribute& attribute : token.tag->attributes()) {
+          attributes.push_back(attribute.name + "=" + attribute.value);
+        }
+        std::sort(attributes.begin(), attributes.end());
+        std::string line = "StartTag|" + token.tag->name;
+        for (const std::string& attribute : attributes) line += "|" + attribute;
+        if (token.tag->selfClosing) line += "|/";
+        log.add(line);
+        break;
+      }
+      case TokenType::Doctype: {
+        const DoctypeToken& d = *token.doctype;
+        log.add("DOCTYPE|" + (d.hasName ? d.name : "(null)") + "|" +
+                (d.hasPublicId ? d.publicId : "(null)") + "|" +
+                (d.hasSystemId ? d.systemId : "(null)") + "|" +
+                (d.forceQuirks ? "quirks" : "correct"));
+        break;
+      }
+      case TokenType::EndOfFile:
+        return log.text();
+    }
+  }
+}
+
+class Tokenizer5lib : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Tokenizer5lib, ProducesExpectedTokens) {
+  std::ifstream in(tokenizerDir() + "/" + GetParam(), std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  JsonValue root;
+  JsonReader reader(text);
+  ASSERT_TRUE(reader.read(root));
+  // xmlViolation.test holds only "xmlViolationTests", for tokenizers that coerce to XML.
+  const JsonValue* tests = root.find("tests");
+  if (tests == nullptr) GTEST_SKIP() << "no HTML tokenizer cases";
+  std::size_t run = 0;
+  for (const JsonValue& test : tests->array) {
+    const JsonValue* doubleEscapedFlag = test.find("doubleEscaped");
+    bool doubleEscaped = doubleEscapedFlag != nullptr && doubleEscapedFlag->boolean;
+    const JsonValue& inputValue = *test.find("input");
+    bool lone = inputValue.hasLoneSurrogate;
+    std::string input = doubleEscaped ? unescape(inputValue.string, lone) : inputValue.string;
+    std::string expected = expectedTokens(*test.find("output"), doubleEscaped, lone);
+    if (lone) continue;
+    std::vector<std::string> states = {"Data state"};
+    if (const JsonValue* initial = test.find("initialStates")) {
+      states.clear();
+      for (const JsonValue& state : initial->array) states.push_back(state.string);
+    }
+    std::string lastStartTag;
+    if (const JsonValue* last = test.find("lastStartTag")) lastStartTag = last->string;
+    for (const std::string& stateName : states) {
+      TokenizerState state;
+      ASSERT_TRUE(stateNamed(stateName, state)) << stateName;
+      ++run;
+      EXPECT_EQ(actualTokens(input, state, lastStartTag), expected)
+          << test.find("description")->string << " [" << stateName << "]";
+    }
+  }
+  RecordProperty("cases", static_cast<int>(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(Html5lib, Tokenizer5lib, ::testing::ValuesIn(testFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = std::filesystem::path(info.param).stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace parvane::html5lib
