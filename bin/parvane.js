@@ -222,10 +222,11 @@ class Progress {
     if (!this.active) return;
     const width = 30;
     const filled = Math.round((this.done / this.total) * width);
-    const columns = process.stderr.columns || 80;
-    const line = `[${'#'.repeat(filled)}${'.'.repeat(width - filled)}] ` +
-                 `${this.done}/${this.total} ${label}`;
-    process.stderr.write(`\r\x1b[K${line.slice(0, columns - 1)}`);
+    const bar = `[${'#'.repeat(filled)}${'.'.repeat(width - filled)}] ${this.done}/${this.total} `;
+    // The end of a long path names the file; its start is cut to fit the line.
+    const room = Math.max((process.stderr.columns || 80) - 1 - bar.length, 2);
+    const shown = label.length > room ? `…${label.slice(-(room - 1))}` : label;
+    process.stderr.write(`\r\x1b[K${bar}${shown}`);
   }
 
   // Clears the bar so that a message starts on a clean line.
