@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "selectors/element_concept.h"
@@ -267,6 +268,44 @@ bool matchesPart(const CombinatorComponent&, const E&, MatchingContext&) {
   return false;
 }
 
+// The position of a type among the alternatives of Component.
+template <class T, class Variant = Component>
+struct ComponentIndex;
+template <class T, class... Alternatives>
+struct ComponentIndex<T, std::variant<Alternatives...>> {
+  static constexpr std::size_t value = [] {
+    constexpr bool same[] = {std::is_same_v<T, Alternatives>...};
+    std::size_t index = 0;
+    while (!same[index]) ++index;
+    return index;
+  }();
+};
+
+// A switch rather than std::visit, so that the simple selectors are matched inline instead of
+// through a table of function pointers.
+template <SelectorElement E>
+bool matchesComponent(const Component& component, const E& element, MatchingContext& context) {
+#define PARVANE_MATCH_CASE(Type)    \
+  case ComponentIndex<Type>::value: \
+    return matchesPart(*std::get_if<Type>(&component), element, context);
+  switch (component.index()) {
+    PARVANE_MATCH_CASE(LocalNameSelector)
+    PARVANE_MATCH_CASE(ClassSelector)
+    PARVANE_MATCH_CASE(IdSelector)
+    PARVANE_MATCH_CASE(NamespaceSelector)
+    PARVANE_MATCH_CASE(AttributeSelector)
+    PARVANE_MATCH_CASE(PseudoClassSelector)
+    PARVANE_MATCH_CASE(StructuralSelector)
+    PARVANE_MATCH_CASE(NthSelector)
+    PARVANE_MATCH_CASE(LogicalSelector)
+    PARVANE_MATCH_CASE(HasSelector)
+    PARVANE_MATCH_CASE(RelativeAnchorComponent)
+    PARVANE_MATCH_CASE(CombinatorComponent)
+  }
+#undef PARVANE_MATCH_CASE
+  return false;
+}
+
 template <SelectorElement E>
 MatchResult matchFrom(const Selector& selector, std::size_t position, const E& element,
                       MatchingContext& context) {
@@ -274,9 +313,7 @@ MatchResult matchFrom(const Selector& selector, std::size_t position, const E& e
   std::size_t end = position;
   for (; end < components.size(); ++end) {
     if (std::holds_alternative<CombinatorComponent>(components[end])) break;
-    bool matched = std::visit([&](const auto& part) { return matchesPart(part, element, context); },
-                              components[end]);
-    if (!matched) {
+    if (!matchesComponent(components[end], element, context)) {
       return MatchResult::RestartFromClosestLaterSibling;
     }
   }
