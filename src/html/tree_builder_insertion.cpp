@@ -64,6 +64,18 @@ bool isScopeBoundary(const OpenElement& element, Scope scope) {
   return false;
 }
 
+// A MathML annotation-xml element whose encoding is HTML is an HTML integration point.
+bool isHtmlAnnotation(const TreeToken& token, Atom ns) {
+  if (ns != ns::mathml || token.tagId != Tag::annotation_xml) return false;
+  for (const TokenAttribute& attribute : token.tag->attributes()) {
+    if (attribute.name == "encoding") {
+      return equalsIgnoringAsciiCase(attribute.value, "text/html") ||
+             equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml");
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 template <class Sink>
@@ -136,15 +148,7 @@ NodeId TreeBuilder<Sink>::createElementForToken(const TreeToken& token, Atom ns)
   if (ns == ns::svg) local = sink_.intern(adjustSvgTagName(token.name.view()));
   ElementFlags flags;
   flags.isTemplate = ns == ns::html && local == atoms::template_;
-  if (ns == ns::mathml && local == atoms::annotation_xml) {
-    for (const TokenAttribute& attribute : token.tag->attributes()) {
-      if (attribute.name == "encoding" &&
-          (equalsIgnoringAsciiCase(attribute.value, "text/html") ||
-           equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml"))) {
-        flags.isAnnotationXmlIntegrationPoint = true;
-      }
-    }
-  }
+  flags.isAnnotationXmlIntegrationPoint = isHtmlAnnotation(token, ns);
   return sink_.createElement(QualifiedName{ns, local, Atom()}, attributesFor(token, ns), flags);
 }
 
@@ -157,14 +161,8 @@ NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
     open.local = sink_.elementName(node).local;
     open.htmlIntegrationPoint = open.local == atoms::foreignObject || open.local == atoms::desc ||
                                 open.local == atoms::title;
-  } else if (ns == ns::mathml && token.tagId == Tag::annotation_xml) {
-    for (const TokenAttribute& attribute : token.tag->attributes()) {
-      if (attribute.name == "encoding" &&
-          (equalsIgnoringAsciiCase(attribute.value, "text/html") ||
-           equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml"))) {
-        open.htmlIntegrationPoint = true;
-      }
-    }
+  } else {
+    open.htmlIntegrationPoint = isHtmlAnnotation(token, ns);
   }
   pushOpenElement(open);
   return node;
