@@ -94,62 +94,70 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) 
 // so brackets and ";" inside them count for nothing, and a url( whose name is the identifier
 // "url" is handed to the tokenizer, since an unquoted url token may hold brackets and ";".
 // Function tokens need no care: their "(" opens a block like any other.
+//
+// Names are not followed byte by byte: at a "(" the name before it is found by walking back over
+// name bytes. Escapes are the only part of a name that is not made of name bytes, so the scan
+// remembers where the last escape ended and which name it belonged to.
 ScanStop scanToStop(Tokenizer& tokens, ScanStops stops) {
   std::string_view s = tokens.input();
   std::size_t n = s.size();
   std::size_t i = tokens.position();
   BracketStack open;
-  // The current run of name bytes and escapes, which is one identifier-like token (or the tail
-  // of a number, hash or at-keyword token) when a "(" follows it.
-  constexpr std::size_t kNoRun = std::string_view::npos;
-  std::size_t runStart = kNoRun;
-  bool runHasEscape = false;
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t lastEscapeEnd = kNone;
+  std::size_t lastEscapeNameStart = kNone;
+  // Where a name may start at the earliest: after "<!--", whose hyphens are not part of one.
+  std::size_t nameFloor = 0;
+
   auto stopAt = [&](std::size_t at, ScanStop stop) {
     tokens.seek(at);
     return stop;
   };
-  // Whether the run before a "(" may be the name of a url token: the plain name "url", or a
-  // name with escapes, which only the tokenizer can decode. A run right after "#" or "@" is
-  // the name of a hash or at-keyword token instead.
-  auto mayNameUrl = [&](std::size_t runEnd) {
-    if (runStart > 0 && (s[runStart - 1] == '#' || s[runStart - 1] == '@')) return false;
-    return runHasEscape || equalsIgnoringAsciiCase(s.substr(runStart, runEnd - runStart), "url");
+  // The start of the name (name bytes and escapes) that ends at end, and whether it holds an
+  // escape; the start equals end when there is none.
+  auto nameBefore = [&](std::size_t end, bool& hasEscape) {
+    // The hex digits of the last escape are name bytes too: the walk must not pass its end.
+    std::size_t floor = nameFloor;
+    if (lastEscapeEnd != kNone && lastEscapeEnd <= end && lastEscapeEnd > floor) {
+      floor = lastEscapeEnd;
+    }
+    std::size_t j = end;
+    while (j > floor && classOf(s[j - 1]) == kNameByte) --j;
+    hasEscape = j == lastEscapeEnd;
+    return hasEscape ? lastEscapeNameStart : j;
+  };
+  // Whether the name before a "(" may be that of a url token: the plain name "url", or a name
+  // with escapes, which only the tokenizer can decode. A name right after "#" or "@" belongs to
+  // a hash or at-keyword token instead.
+  auto mayNameUrl = [&](std::size_t nameStart, std::size_t nameEnd, bool hasEscape) {
+    if (nameStart == nameEnd) return false;
+    if (nameStart > 0 && (s[nameStart - 1] == '#' || s[nameStart - 1] == '@')) return false;
+    return hasEscape || equalsIgnoringAsciiCase(s.substr(nameStart, nameEnd - nameStart), "url");
   };
 
-  while (i < n) {
+  while (true) {
+    while (i < n && classOf(s[i]) != kSpecial) ++i;
+    if (i >= n) break;
     char c = s[i];
-    ByteClass byteClass = classOf(c);
-    if (byteClass == kOther) {
-      runStart = kNoRun;
-      do ++i;
-      while (i < n && classOf(s[i]) == kOther);
-      continue;
-    }
-    if (byteClass == kNameByte) {
-      if (runStart == kNoRun) {
-        runStart = i;
-        runHasEscape = false;
-      }
-      do ++i;
-      while (i < n && classOf(s[i]) == kNameByte);
-      continue;
-    }
     switch (c) {
       case '\\':
         if (i + 1 < n && isNewline(s[i + 1])) {
-          runStart = kNoRun;  // a lone backslash, not an escape
-          ++i;
+          ++i;  // a lone backslash, not an escape
         } else {
-          if (runStart == kNoRun) runStart = i;
-          runHasEscape = true;
+          bool hasEscape;
+          std::size_t nameStart = nameBefore(i, hasEscape);
           i = skipEscape(s, i + 1);
+          lastEscapeEnd = i;
+          lastEscapeNameStart = nameStart;
         }
-        continue;
-      case '(':
-        if (runStart != kNoRun && mayNameUrl(i)) {
+        break;
+      case '(': {
+        bool hasEscape;
+        std::size_t nameStart = nameBefore(i, hasEscape);
+        if (mayNameUrl(nameStart, i, hasEscape)) {
           // Let the tokenizer read the token: a url token (which may hold brackets and ";"),
           // or a function (url( followed by a quote, or another escaped name).
-          tokens.seek(runStart);
+          tokens.seek(nameStart);
           std::optional<TokenKind> kind = tokens.skipToken();
           if (kind == TokenKind::UnquotedUrl || kind == TokenKind::BadUrl) {
             i = tokens.position();
@@ -164,6 +172,7 @@ ScanStop scanToStop(Tokenizer& tokens, ScanStops stops) {
         open.push(TokenKind::CloseParenthesis);
         ++i;
         break;
+      }
       case '[':
         open.push(TokenKind::CloseSquareBracket);
         ++i;
@@ -201,11 +210,14 @@ ScanStop scanToStop(Tokenizer& tokens, ScanStops stops) {
         }
         break;
       case '<':
-        // "<!--" is one token; its hyphens must not join a name that follows.
-        i += s.substr(i, 4) == "<!--" ? 4 : 1;
+        if (s.substr(i, 4) == "<!--") {
+          i += 4;
+          nameFloor = i;
+        } else {
+          ++i;
+        }
         break;
     }
-    runStart = kNoRun;
   }
   tokens.seek(n);
   return ScanStop::End;

@@ -87,27 +87,23 @@ std::optional<DeclarationItem> DeclarationParser::next() {
 
 DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, const Token& name) {
   tokens_.skipWhitespaceAndComments();
+  if (!tokens_.atEnd() && tokens_.input()[tokens_.position()] == ':') {
+    consumeStop(tokens_);
+    std::size_t valueStart = tokens_.position();
+    ScanStop stop = scanToStop(
+        tokens_, ScanStops{.semicolon = true, .closeCurly = input_ == Input::BlockContents});
+    std::size_t valueEnd = tokens_.position();
+    if (stop == ScanStop::Semicolon) consumeStop(tokens_);
+    return Declaration{name.text, tokens_.slice(valueStart, valueEnd)};
+  }
   DeclarationError error;
-  if (tokens_.atEnd()) {
+  char next = tokens_.atEnd() ? ';' : tokens_.input()[tokens_.position()];
+  if (next == ';' || (next == '}' && input_ == Input::BlockContents)) {
+    // The item ends before a colon was found.
     error.kind = DeclarationError::Kind::EndOfInput;
   } else {
-    char c = tokens_.input()[tokens_.position()];
-    if (c == ':') {
-      consumeStop(tokens_);
-      std::size_t valueStart = tokens_.position();
-      ScanStop stop = scanToStop(
-          tokens_, ScanStops{.semicolon = true, .closeCurly = input_ == Input::BlockContents});
-      std::size_t valueEnd = tokens_.position();
-      if (stop == ScanStop::Semicolon) consumeStop(tokens_);
-      return Declaration{name.text, tokens_.slice(valueStart, valueEnd)};
-    }
-    if (c == ';' || (c == '}' && input_ == Input::BlockContents)) {
-      // The item ends before a colon was found.
-      error.kind = DeclarationError::Kind::EndOfInput;
-    } else {
-      error.kind = DeclarationError::Kind::UnexpectedToken;
-      error.token = tokens_.next();
-    }
+    error.kind = DeclarationError::Kind::UnexpectedToken;
+    error.token = tokens_.next();
   }
   // The item is no declaration; it is skipped as a nested rule would be, whose own failure is
   // not reported: the declaration's error is the item's.

@@ -67,10 +67,11 @@ class StylesheetParser {
     while (true) {
       skipBetweenRules(tokens_);
       if (tokens_.atEnd()) break;
-      std::optional<Token> first = tokens_.peek();
-      if (first->kind == TokenKind::AtKeyword) {
-        tokens_.seek(first->end);
-        readAtRule(*first);
+      std::optional<Token> atKeyword;
+      if (tokens_.input()[tokens_.position()] == '@') atKeyword = tokens_.peek();
+      if (atKeyword && atKeyword->kind == TokenKind::AtKeyword) {
+        tokens_.seek(atKeyword->end);
+        readAtRule(*atKeyword);
       } else {
         anyRuleRead_ = true;
         readQualifiedRule();

@@ -351,6 +351,15 @@ TokenKind Tokenizer::scan(Token* token) {
     return TokenKind::Delim;
   };
 
+  if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80) {
+    // Identifiers are the most common tokens by far.
+    kind = scanIdentLike<decode>(start, token);
+    if constexpr (decode) {
+      token->kind = kind;
+      token->end = position_;
+    }
+    return kind;
+  }
   switch (c) {
     case ' ':
     case '\t':
