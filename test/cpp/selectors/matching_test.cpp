@@ -107,6 +107,18 @@ TEST(Matching, LegacyCaseInsensitiveAttributesOnlyOnHtmlElements) {
   });
 }
 
+TEST(Matching, LegacyListCoversTheWholeHtmlList) {
+  // First, last and a few inner entries of the list, and names that are not on it.
+  Document document =
+      parse("<p id=a accept=X vlink=X valuetype=X http-equiv=X nowrap=X title=X data-x=X></p>");
+  for (std::string_view name : {"accept", "vlink", "valuetype", "http-equiv", "nowrap"}) {
+    EXPECT_EQ(matchingIds(document, "[" + std::string(name) + "=x]"), "a") << name;
+  }
+  for (std::string_view name : {"title", "data-x"}) {
+    EXPECT_EQ(matchingIds(document, "[" + std::string(name) + "=x]"), "") << name;
+  }
+}
+
 TEST(Matching, AttributeNamesAndNamespaces) {
   expectMatches({
       {"[viewBox]", "svg"},  // as written for the SVG element
