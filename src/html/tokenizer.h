@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace parvane {
@@ -249,6 +250,7 @@ class Tokenizer {
   TagToken tag_;
   bool isEndTag_ = false;
   bool dropAttribute_ = false;
+  std::unordered_set<std::string> attributeNames_;  // only for tags with many attributes
   std::string lastStartTag_;
   std::string comment_;
   DoctypeToken doctype_;

@@ -13,6 +13,7 @@ void Tokenizer::startTag(bool isEnd) {
   tag_.selfClosing = false;
   tag_.count = 0;
   dropAttribute_ = false;
+  attributeNames_.clear();
 }
 
 void Tokenizer::startAttribute() {
@@ -28,15 +29,24 @@ void Tokenizer::startAttribute() {
 
 // "When the user agent leaves the attribute name state ... if there is already an attribute on
 // the token with the exact same name, then this is a duplicate-attribute parse error and the new
-// attribute must be removed from the token."
+// attribute must be removed from the token." Tags with many attributes switch from a linear scan
+// to a set of names, so that a tag with a huge attribute list stays linear.
 void Tokenizer::finishAttributeName() {
+  constexpr std::size_t kLinearScanLimit = 32;
   const std::string& name = tag_.slots[tag_.count - 1].name;
-  for (std::size_t i = 0; i + 1 < tag_.count; ++i) {
-    if (tag_.slots[i].name == name) {
-      dropAttribute_ = true;
-      return;
+  if (tag_.count <= kLinearScanLimit) {
+    for (std::size_t i = 0; i + 1 < tag_.count; ++i) {
+      if (tag_.slots[i].name == name) {
+        dropAttribute_ = true;
+        return;
+      }
     }
+    return;
   }
+  if (attributeNames_.empty()) {
+    for (std::size_t i = 0; i + 1 < tag_.count; ++i) attributeNames_.insert(tag_.slots[i].name);
+  }
+  if (!attributeNames_.insert(name).second) dropAttribute_ = true;
 }
 
 void Tokenizer::emitTag() {

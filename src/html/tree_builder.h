@@ -98,6 +98,8 @@ struct FormattingEntry {
   NodeId node = kNoNode;
   Atom local;
   std::vector<ElementAttribute> attributes;
+  // Equal for equal names and attribute sets: a cheap first test for the Noah's Ark clause.
+  std::uint64_t signature = 0;
 
   bool isMarker() const { return node == kNoNode; }
 };
@@ -201,6 +203,7 @@ class TreeBuilder {
   // The list of active formatting elements (tree_builder_formatting.cpp).
   void pushFormattingElement(const TreeToken& token, NodeId node);
   void pushFormattingMarker() { activeFormatting_.push_back(FormattingEntry{}); }
+  void eraseFormattingEntry(std::size_t index);
   void clearFormattingToLastMarker();
   void reconstructActiveFormattingElements();
   std::size_t formattingIndexOf(NodeId node) const;
@@ -216,6 +219,7 @@ class TreeBuilder {
   std::vector<std::uint32_t> htmlNameCounts_;  // by static atom: HTML elements of that name open
   std::unordered_map<Atom, std::uint32_t> otherHtmlNameCounts_;  // the same for other names
   std::vector<FormattingEntry> activeFormatting_;
+  std::unordered_map<std::uint64_t, std::uint32_t> signatureCounts_;  // over the whole list
   NodeId headElement_ = kNoNode;
   NodeId formElement_ = kNoNode;
   bool framesetOk_ = true;

@@ -22,6 +22,18 @@ bool sameAttributes(const std::vector<ElementAttribute>& a,
   return true;
 }
 
+// Independent of attribute order, like the comparison it stands in for.
+std::uint64_t formattingSignature(Atom local, const std::vector<ElementAttribute>& attributes) {
+  std::uint64_t signature = std::hash<Atom>{}(local);
+  for (const ElementAttribute& attribute : attributes) {
+    std::uint64_t h = std::hash<std::string_view>{}(attribute.value);
+    h ^= std::hash<Atom>{}(attribute.name.local) * 0x9E3779B97F4A7C15ULL;
+    h ^= std::hash<Atom>{}(attribute.name.ns) * 0xC2B2AE3D27D4EB4FULL;
+    signature += h * 0xFF51AFD7ED558CCDULL;
+  }
+  return signature;
+}
+
 }  // namespace
 
 bool isSpecialElement(const OpenElement& element) {
@@ -127,31 +139,41 @@ bool isSpecialElement(const OpenElement& element) {
 }
 
 // Pushes with the Noah's Ark clause: at most three entries after the last marker may share a
-// tag name and attributes; the earliest such entry makes way for the new one.
+// tag name and attributes; the earliest such entry makes way for the new one. The clause keeps
+// that at most three, so the backward scan stops at the third match, and is skipped when the
+// whole list holds fewer than three entries with the same signature.
 template <class Sink>
 void TreeBuilder<Sink>::pushFormattingElement(const TreeToken& token, NodeId node) {
   FormattingEntry entry{node, token.name, attributesFor(token, ns::html)};
-  std::size_t matches = 0;
-  std::size_t earliest = 0;
-  for (std::size_t i = activeFormatting_.size(); i-- > 0;) {
-    const FormattingEntry& existing = activeFormatting_[i];
-    if (existing.isMarker()) break;
-    if (existing.local == entry.local && sameAttributes(existing.attributes, entry.attributes)) {
-      ++matches;
-      earliest = i;
+  entry.signature = formattingSignature(entry.local, entry.attributes);
+  if (signatureCounts_[entry.signature] >= 3) {
+    std::size_t matches = 0;
+    for (std::size_t i = activeFormatting_.size(); i-- > 0;) {
+      const FormattingEntry& existing = activeFormatting_[i];
+      if (existing.isMarker()) break;
+      if (existing.signature == entry.signature && existing.local == entry.local &&
+          sameAttributes(existing.attributes, entry.attributes) && ++matches == 3) {
+        eraseFormattingEntry(i);
+        break;
+      }
     }
   }
-  if (matches >= 3) {
-    activeFormatting_.erase(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
-  }
+  ++signatureCounts_[entry.signature];
   activeFormatting_.push_back(std::move(entry));
+}
+
+template <class Sink>
+void TreeBuilder<Sink>::eraseFormattingEntry(std::size_t index) {
+  FormattingEntry& entry = activeFormatting_[index];
+  if (!entry.isMarker()) --signatureCounts_[entry.signature];
+  activeFormatting_.erase(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 template <class Sink>
 void TreeBuilder<Sink>::clearFormattingToLastMarker() {
   while (!activeFormatting_.empty()) {
     bool marker = activeFormatting_.back().isMarker();
-    activeFormatting_.pop_back();
+    eraseFormattingEntry(activeFormatting_.size() - 1);
     if (marker) return;
   }
 }
@@ -207,8 +229,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     if (formattingIndex == activeFormatting_.size()) return false;
     NodeId formattingElement = activeFormatting_[formattingIndex].node;
     if (!isOnStack(formattingElement)) {
-      activeFormatting_.erase(activeFormatting_.begin() +
-                              static_cast<std::ptrdiff_t>(formattingIndex));
+      eraseFormattingEntry(formattingIndex);
       return true;
     }
     if (!hasNodeInScope(formattingElement, Scope::Default)) return true;
@@ -222,8 +243,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     }
     if (furthestBlockIndex == stack_.size()) {
       popUntilNode(formattingElement);
-      activeFormatting_.erase(activeFormatting_.begin() +
-                              static_cast<std::ptrdiff_t>(formattingIndex));
+      eraseFormattingEntry(formattingIndex);
       return true;
     }
     NodeId furthestBlock = stack_[furthestBlockIndex].node;
@@ -237,8 +257,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
       if (node == formattingElement) break;
       std::size_t entryIndex = formattingIndexOf(node);
       if (inner > 3 && entryIndex != activeFormatting_.size()) {
-        activeFormatting_.erase(activeFormatting_.begin() +
-                                static_cast<std::ptrdiff_t>(entryIndex));
+        eraseFormattingEntry(entryIndex);
         if (entryIndex < bookmark) --bookmark;
         entryIndex = activeFormatting_.size();
       }
@@ -259,7 +278,8 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     sink_.removeFromParent(lastNode);
     insertAt(appropriatePlace(commonAncestor), lastNode);
     FormattingEntry& formatting = activeFormatting_[formattingIndexOf(formattingElement)];
-    FormattingEntry recreated{kNoNode, formatting.local, formatting.attributes};
+    FormattingEntry recreated{kNoNode, formatting.local, formatting.attributes,
+                              formatting.signature};
     recreated.node = sink_.createElement(QualifiedName{ns::html, recreated.local, Atom()},
                                          recreated.attributes, {});
     NodeId newElement = recreated.node;
@@ -267,8 +287,9 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     sink_.moveChildren(furthestBlock, newElement);
     sink_.appendChild(furthestBlock, newElement);
     std::size_t oldEntry = formattingIndexOf(formattingElement);
-    activeFormatting_.erase(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(oldEntry));
+    eraseFormattingEntry(oldEntry);
     if (oldEntry < bookmark) --bookmark;
+    ++signatureCounts_[recreated.signature];
     activeFormatting_.insert(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(bookmark),
                              std::move(recreated));
     removeOpenElement(stackIndexOf(formattingElement));
@@ -278,6 +299,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
 }
 
 template void TreeBuilder<DocumentSink>::pushFormattingElement(const TreeToken&, NodeId);
+template void TreeBuilder<DocumentSink>::eraseFormattingEntry(std::size_t);
 template void TreeBuilder<DocumentSink>::clearFormattingToLastMarker();
 template std::size_t TreeBuilder<DocumentSink>::formattingIndexOf(NodeId) const;
 template void TreeBuilder<DocumentSink>::reconstructActiveFormattingElements();

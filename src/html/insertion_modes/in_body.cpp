@@ -188,7 +188,7 @@ void TreeBuilder<Sink>::inBodyStartTag(TreeToken& token) {
           adoptionAgency(token);
           std::size_t index = formattingIndexOf(previous);
           if (index != activeFormatting_.size()) {
-            activeFormatting_.erase(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(index));
+            eraseFormattingEntry(index);
           }
           std::size_t stackIndex = stackIndexOf(previous);
           if (stackIndex != stack_.size()) removeOpenElement(stackIndex);

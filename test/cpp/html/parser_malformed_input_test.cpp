@@ -72,6 +72,31 @@ TEST(ParserMalformedInput, ManyStrayEndTagsUnderDeepNesting) {
   EXPECT_EQ(depthBelow(document, body(document)), 100'001u);
 }
 
+TEST(ParserMalformedInput, HugeAttributeListDropsOnlyDuplicates) {
+  std::string tag = "<p";
+  for (int i = 0; i < 100'000; ++i) tag += " a" + std::to_string(i);
+  tag += " a0=late a99999=late>";
+  Document document = parseHtml(tag, 16, ParseMode::WholeDocument);
+  const ElementNodeData* p = document.node(document.node(body(document)).firstChild).asElement();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->element.attributes.size(), 100'000u);
+  EXPECT_EQ(p->element.attributes.front().value, "");
+}
+
+TEST(ParserMalformedInput, ManyDistinctOpenFormattingElements) {
+  std::string html;
+  for (int i = 0; i < 200'000; ++i) html += "<b id=" + std::to_string(i) + ">";
+  Document document = parseHtml(html + "x", 16, ParseMode::WholeDocument);
+  EXPECT_EQ(depthBelow(document, body(document)), 200'001u);
+}
+
+TEST(ParserMalformedInput, NoahsArkKeepsThreeEqualFormattingElements) {
+  // After </p> closes the four b elements, text reopens only the last three of them.
+  Document document = parseHtml("<p><b><b><b><b>x</p>y", 16, ParseMode::WholeDocument);
+  NodeId afterParagraph = document.node(body(document)).lastChild;
+  EXPECT_EQ(depthBelow(document, afterParagraph), 3u);
+}
+
 struct TextCase {
   const char* name;
   std::string input;
