@@ -1,5 +1,6 @@
 #include "css/tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -106,7 +107,13 @@ class Source {
       while (j - i < 6 && isHexDigit(at(j))) ++j;
       return skipWhitespaceAfterHexEscape(j);
     }
-    return std::min(s_.size(), i + utf8SequenceLength(static_cast<unsigned char>(s_[i])));
+    // The escaped code point: its lead byte and the continuation bytes that belong to it (never
+    // more, so that even malformed UTF-8 cannot make an escape swallow an ASCII character).
+    std::size_t end = i + 1;
+    std::size_t limit =
+        std::min(s_.size(), i + utf8SequenceLength(static_cast<unsigned char>(s_[i])));
+    while (end < limit && (static_cast<unsigned char>(s_[end]) & 0xC0) == 0x80) ++end;
+    return end;
   }
 
   // "Consume an escaped code point" for the escape whose backslash is at i - 1, appending the

@@ -36,6 +36,7 @@ ScanStop scanByTokens(Tokenizer& tokens, ScanStops stops) {
 }
 
 TEST(ScanToStop, AgreesWithTokenByTokenScan) {
+  // Random texts made of the fragments where the two could part ways, malformed UTF-8 included.
   const std::vector<std::string> fragments = {
       "url(",        "URL(",     "u\\72l(",  "\\75 rl(",
       "\\75\r\nrl(", "url( 'a'", "url(\"",   "#",
@@ -51,7 +52,8 @@ TEST(ScanToStop, AgreesWithTokenByTokenScan) {
       "/",           "<",        "!",        "\\\\",
       "\t",          "\f",       "\r",       std::string(1, '\0'),
       "'\\75\n",     "\\A ",     "u",        "r",
-      "l",           "L",
+      "l",           "L",        "\xC3",     "\xE2\x82",
+      "\x80",        "\xF0",
   };
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
