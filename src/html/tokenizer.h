@@ -255,6 +255,7 @@ class Tokenizer {
   std::string comment_;
   DoctypeToken doctype_;
   std::string temporaryBuffer_;
+  std::string referenceScratch_;
   bool allowCdata_ = false;
 
   TokenType queue_[4] = {};

@@ -101,7 +101,8 @@ void Tokenizer::characterReference(std::string& out, bool inAttribute) {
 
 void Tokenizer::consumeCharacterReference(bool inAttribute) {
   std::size_t ampersand = pos_ - 1;
-  std::string decoded;
+  std::string& decoded = referenceScratch_;
+  decoded.clear();
   std::size_t before = pos_;
   characterReference(decoded, inAttribute);
   // Keep the pending text a view of the input when nothing was decoded.

@@ -5,14 +5,18 @@
 
 namespace parvane {
 
-bool isHtmlWhitespace(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-std::size_t leadingWhitespace(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && isHtmlWhitespace(text[n])) ++n;
-  return n;
+template <class Sink>
+Atom TreeBuilder<Sink>::internName(std::string_view name) {
+  if (name.empty()) return sink_.intern(name);
+  std::size_t slot = (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                      static_cast<unsigned char>(name.back())) &
+                     255;
+  RecentName& recent = recentNames_[slot];
+  if (recent.text == name) return recent.atom;
+  Atom atom = sink_.intern(name);
+  // The atom's own text lives as long as the document, so the slot can keep a view of it.
+  recent = RecentName{atom.view(), atom};
+  return atom;
 }
 
 template <class Sink>
@@ -58,7 +62,7 @@ void TreeBuilder<Sink>::run() {
     token.tag = raw.tag;
     token.doctype = raw.doctype;
     if (raw.tag != nullptr) {
-      token.name = sink_.intern(raw.tag->name);
+      token.name = internName(raw.tag->name);
       token.tagId = tagOf(token.name);
     }
     if (skipNextLineFeed_) {
@@ -256,6 +260,7 @@ void TreeBuilder<Sink>::text(TreeToken& token) {
 
 template void TreeBuilder<DocumentSink>::startFragment(OpenElement, NodeId);
 template void TreeBuilder<DocumentSink>::run();
+template Atom TreeBuilder<DocumentSink>::internName(std::string_view);
 template void TreeBuilder<DocumentSink>::resetInsertionMode();
 template void TreeBuilder<DocumentSink>::stopParsing();
 template void TreeBuilder<DocumentSink>::parseGenericText(TreeToken&, TokenizerState);

@@ -164,6 +164,9 @@ class TreeBuilder {
   void resetInsertionMode();
   void stopParsing();
 
+  // Interns through the sink, remembering recent names: tag and attribute names repeat a lot.
+  Atom internName(std::string_view name);
+
   // Creating and inserting nodes (tree_builder_insertion.cpp).
   struct InsertionLocation {
     NodeId parent = kNoNode;
@@ -229,14 +232,25 @@ class TreeBuilder {
   bool fragmentCase_ = false;
   bool quirksMode_ = false;
   OpenElement context_;
+  struct RecentName {
+    std::string_view text;
+    Atom atom;
+  };
+  RecentName recentNames_[256] = {};
   std::string pendingTableText_;
   bool pendingTableTextHasNonWhitespace_ = false;
 };
 
 // The standard's "special" category of elements.
 bool isSpecialElement(const OpenElement& element);
-bool isHtmlWhitespace(char c);
+inline bool isHtmlWhitespace(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+}
 // The length of the leading run of tab, LF, FF, CR and space characters.
-std::size_t leadingWhitespace(std::string_view text);
+inline std::size_t leadingWhitespace(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && isHtmlWhitespace(text[n])) ++n;
+  return n;
+}
 
 }  // namespace parvane

@@ -136,7 +136,7 @@ std::vector<ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& 
       name.prefix = foreign.prefix;
       local = foreign.local;
     }
-    name.local = sink_.intern(local);
+    name.local = internName(local);
     attributes.push_back(ElementAttribute{name, attribute.value});
   }
   return attributes;
@@ -145,7 +145,7 @@ std::vector<ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& 
 template <class Sink>
 NodeId TreeBuilder<Sink>::createElementForToken(const TreeToken& token, Atom ns) {
   Atom local = token.name;
-  if (ns == ns::svg) local = sink_.intern(adjustSvgTagName(token.name.view()));
+  if (ns == ns::svg) local = internName(adjustSvgTagName(token.name.view()));
   ElementFlags flags;
   flags.isTemplate = ns == ns::html && local == atoms::template_;
   flags.isAnnotationXmlIntegrationPoint = isHtmlAnnotation(token, ns);

@@ -155,16 +155,16 @@ void TreeBuilder<Sink>::inTableText(TreeToken& token) {
   if (!pendingTableText_.empty()) {
     // Text with anything but whitespace in it is foster parented, as in the in table mode's
     // "anything else" entry.
-    std::string text = std::move(pendingTableText_);
-    pendingTableText_.clear();
+    // Inserting text never comes back to this mode, so the buffer can be handed over as is.
     if (pendingTableTextHasNonWhitespace_) {
       TreeToken characters;
       characters.type = TokenType::Characters;
-      characters.text = text;
+      characters.text = pendingTableText_;
       inTableAnythingElse(characters);
     } else {
-      insertCharacters(text);
+      insertCharacters(pendingTableText_);
     }
+    pendingTableText_.clear();
   }
   mode_ = originalMode_;
   processToken(token);
