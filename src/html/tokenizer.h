@@ -10,6 +10,10 @@
 
 namespace parvane {
 
+namespace tokenizer_scan {
+class ByteSet;
+}
+
 // The WHATWG HTML tokenizer states. The tree builder switches between the first five; the rest
 // are internal, except that tests may start in CdataSection.
 enum class TokenizerState : std::uint8_t {
@@ -148,6 +152,7 @@ class Tokenizer {
   void step();
 
   // Data-like states (tokenizer_data_states.cpp).
+  bool consumeTextRun(const tokenizer_scan::ByteSet& stops);
   void data();
   void rcdata();
   void rawtext();

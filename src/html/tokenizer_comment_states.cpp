@@ -37,13 +37,7 @@ void Tokenizer::markupDeclarationOpen() {
 void Tokenizer::bogusComment() {
   constexpr ByteSet kStops(">");
   std::size_t stop = findFirstOf(input_, pos_, kStops);
-  std::string_view run = input_.substr(pos_, stop - pos_);
-  for (std::size_t nul; (nul = run.find('\0')) != std::string_view::npos;) {
-    comment_.append(run.substr(0, nul));
-    comment_.append(kReplacementCharacter);
-    run.remove_prefix(nul + 1);
-  }
-  comment_.append(run);
+  appendReplacingNul(comment_, input_.substr(pos_, stop - pos_));
   pos_ = stop;
   if (atEnd()) {
     emitComment();
@@ -89,13 +83,7 @@ void Tokenizer::commentStartDash() {
 void Tokenizer::comment() {
   constexpr ByteSet kStops("<-");
   std::size_t stop = findFirstOf(input_, pos_, kStops);
-  std::string_view run = input_.substr(pos_, stop - pos_);
-  for (std::size_t nul; (nul = run.find('\0')) != std::string_view::npos;) {
-    comment_.append(run.substr(0, nul));
-    comment_.append(kReplacementCharacter);
-    run.remove_prefix(nul + 1);
-  }
-  comment_.append(run);
+  appendReplacingNul(comment_, input_.substr(pos_, stop - pos_));
   pos_ = stop;
   if (atEnd()) {
     emitComment();

@@ -30,31 +30,28 @@ void Tokenizer::data() {
   }
 }
 
-namespace {
-// Appends input[begin, end) with every NUL replaced by U+FFFD.
-template <class AppendInput, class AppendText>
-void appendReplacingNul(std::string_view input, std::size_t begin, std::size_t end,
-                        AppendInput appendInput, AppendText appendText) {
-  while (begin < end) {
-    std::size_t nul = input.substr(begin, end - begin).find('\0');
-    if (nul == std::string_view::npos) return appendInput(begin, end);
-    appendInput(begin, begin + nul);
+// Appends the run of text up to the next byte in `stops` (NULs become U+FFFD). Returns false
+// when the run reached the end of input, having queued the end-of-file token.
+bool Tokenizer::consumeTextRun(const tokenizer_scan::ByteSet& stops) {
+  std::size_t stop = findFirstOf(input_, pos_, stops);
+  while (pos_ < stop) {
+    std::size_t nul = input_.substr(pos_, stop - pos_).find('\0');
+    if (nul == std::string_view::npos) {
+      appendInput(pos_, stop);
+      break;
+    }
+    appendInput(pos_, pos_ + nul);
     appendText(kReplacementCharacter);
-    begin += nul + 1;
+    pos_ += nul + 1;
   }
+  pos_ = stop;
+  if (!atEnd()) return true;
+  emitEndOfFile();
+  return false;
 }
-}  // namespace
-
-#define PARVANE_APPEND_TEXT_RUN(stops)                                                 \
-  std::size_t stop = findFirstOf(input_, pos_, stops);                                 \
-  appendReplacingNul(                                                                  \
-      input_, pos_, stop, [this](std::size_t b, std::size_t e) { appendInput(b, e); }, \
-      [this](std::string_view t) { appendText(t); });                                  \
-  pos_ = stop;                                                                         \
-  if (atEnd()) return emitEndOfFile();
 
 void Tokenizer::rcdata() {
-  PARVANE_APPEND_TEXT_RUN(kRcdataStops)
+  if (!consumeTextRun(kRcdataStops)) return;
   char c = input_[pos_++];
   if (c == '<') {
     state_ = S::RcdataLessThanSign;
@@ -64,23 +61,23 @@ void Tokenizer::rcdata() {
 }
 
 void Tokenizer::rawtext() {
-  PARVANE_APPEND_TEXT_RUN(kRawtextStops)
+  if (!consumeTextRun(kRawtextStops)) return;
   ++pos_;
   state_ = S::RawtextLessThanSign;
 }
 
 void Tokenizer::scriptData() {
-  PARVANE_APPEND_TEXT_RUN(kRawtextStops)
+  if (!consumeTextRun(kRawtextStops)) return;
   ++pos_;
   state_ = S::ScriptDataLessThanSign;
 }
 
 void Tokenizer::plaintext() {
-  PARVANE_APPEND_TEXT_RUN(kPlaintextStops)
+  consumeTextRun(kPlaintextStops);
 }
 
 void Tokenizer::scriptDataEscaped() {
-  PARVANE_APPEND_TEXT_RUN(kEscapedStops)
+  if (!consumeTextRun(kEscapedStops)) return;
   char c = input_[pos_++];
   if (c == '-') {
     state_ = S::ScriptDataEscapedDash;
@@ -91,13 +88,11 @@ void Tokenizer::scriptDataEscaped() {
 }
 
 void Tokenizer::scriptDataDoubleEscaped() {
-  PARVANE_APPEND_TEXT_RUN(kEscapedStops)
+  if (!consumeTextRun(kEscapedStops)) return;
   char c = input_[pos_++];
   state_ = c == '-' ? S::ScriptDataDoubleEscapedDash : S::ScriptDataDoubleEscapedLessThanSign;
   appendInput(pos_ - 1, pos_);
 }
-
-#undef PARVANE_APPEND_TEXT_RUN
 
 void Tokenizer::textLessThanSign(TokenizerState endTagOpen, TokenizerState textState) {
   if (!atEnd() && peek() == '/') {

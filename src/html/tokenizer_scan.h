@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace parvane::tokenizer_scan {
@@ -34,6 +35,16 @@ inline std::size_t findFirstOf(std::string_view input, std::size_t pos, const By
   }
   while (pos < size && !stops.contains(data[pos])) ++pos;
   return pos;
+}
+
+// Appends `run` to `out` with every NUL replaced by U+FFFD.
+inline void appendReplacingNul(std::string& out, std::string_view run) {
+  for (std::size_t nul; (nul = run.find('\0')) != std::string_view::npos;) {
+    out.append(run.substr(0, nul));
+    out.append(kReplacementCharacter);
+    run.remove_prefix(nul + 1);
+  }
+  out.append(run);
 }
 
 inline constexpr bool isAsciiAlpha(char c) {

@@ -213,13 +213,7 @@ void Tokenizer::attributeValueQuoted(char quote) {
   const ByteSet& stops = quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops;
   while (true) {
     std::size_t stop = findFirstOf(input_, pos_, stops);
-    std::string_view run = input_.substr(pos_, stop - pos_);
-    for (std::size_t nul; (nul = run.find('\0')) != std::string_view::npos;) {
-      value.append(run.substr(0, nul));
-      value.append(kReplacementCharacter);
-      run.remove_prefix(nul + 1);
-    }
-    value.append(run);
+    appendReplacingNul(value, input_.substr(pos_, stop - pos_));
     pos_ = stop;
     if (atEnd()) return emitEndOfFile();
     char c = input_[pos_++];
