@@ -16,7 +16,7 @@ Writes the CSS rules that apply to each element of an HTML document into the ele
 style attribute. One input is written to standard output (or to -o FILE); several inputs
 or a folder are written into the output folder -o DIR, a folder's .html and .htm files
 with their relative paths. Stylesheet links with relative file paths are read relative to
-the folder of the document that names them.
+the folder of the document that names them (for standard input, the current folder).
 
 Input and output:
   FILE | -                      an HTML document; - reads standard input
