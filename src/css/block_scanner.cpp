@@ -42,6 +42,20 @@ ByteClass classOf(char c) {
   return kByteClasses[static_cast<unsigned char>(c)];
 }
 
+// The position of the first special byte at or after i (or the end), four bytes a step.
+std::size_t skipOrdinaryBytes(std::string_view s, std::size_t i) {
+  std::size_t n = s.size();
+  while (i + 4 <= n) {
+    if (classOf(s[i]) == kSpecial) return i;
+    if (classOf(s[i + 1]) == kSpecial) return i + 1;
+    if (classOf(s[i + 2]) == kSpecial) return i + 2;
+    if (classOf(s[i + 3]) == kSpecial) return i + 3;
+    i += 4;
+  }
+  while (i < n && classOf(s[i]) != kSpecial) ++i;
+  return i;
+}
+
 // The end of the escape whose backslash is at i - 1 (a valid escape: not followed by a newline).
 std::size_t skipEscape(std::string_view s, std::size_t i) {
   if (i >= s.size()) return i;
@@ -136,7 +150,7 @@ ScanStop scanToStop(Tokenizer& tokens, ScanStops stops) {
   };
 
   while (true) {
-    while (i < n && classOf(s[i]) != kSpecial) ++i;
+    i = skipOrdinaryBytes(s, i);
     if (i >= n) break;
     char c = s[i];
     switch (c) {

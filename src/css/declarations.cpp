@@ -36,6 +36,27 @@ std::string_view trimTrailingWhiteSpace(std::string_view value) {
   return value;
 }
 
+bool isPlainNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The identifier at i when it is a plain one, which is what nearly every property name is: it
+// starts with a letter, "_" or a non-ASCII character, holds no escape or NUL, and is not the name
+// of a function. Anything else is left to the tokenizer.
+std::optional<std::string_view> plainIdentifierAt(std::string_view text, std::size_t i) {
+  char first = text[i];
+  bool startsName = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') ||
+                    first == '_' || static_cast<unsigned char>(first) >= 0x80;
+  if (!startsName) return std::nullopt;
+  std::size_t end = i + 1;
+  while (end < text.size() && isPlainNameByte(text[end])) ++end;
+  if (end < text.size() && (text[end] == '\\' || text[end] == '(' || text[end] == '\0')) {
+    return std::nullopt;
+  }
+  return text.substr(i, end - i);
+}
+
 }  // namespace
 
 bool isImportant(std::string_view value) {
@@ -74,18 +95,22 @@ std::optional<DeclarationItem> DeclarationParser::next() {
     }
   }
   std::size_t itemStart = tokens_.position();
+  if (std::optional<std::string_view> name = plainIdentifierAt(text, itemStart)) {
+    tokens_.seek(itemStart + name->size());
+    return readAfterIdentifier(itemStart, TokenText(*name));
+  }
   Token first = *tokens_.next();
   switch (first.kind) {
     case TokenKind::AtKeyword:
       return readAtRule(first);
     case TokenKind::Ident:
-      return readAfterIdentifier(itemStart, first);
+      return readAfterIdentifier(itemStart, first.text);
     default:
       return readRuleShapedItem(itemStart);
   }
 }
 
-DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, const Token& name) {
+DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, TokenText name) {
   tokens_.skipWhitespaceAndComments();
   if (!tokens_.atEnd() && tokens_.input()[tokens_.position()] == ':') {
     consumeStop(tokens_);
@@ -94,7 +119,7 @@ DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, co
         tokens_, ScanStops{.semicolon = true, .closeCurly = input_ == Input::BlockContents});
     std::size_t valueEnd = tokens_.position();
     if (stop == ScanStop::Semicolon) consumeStop(tokens_);
-    return Declaration{name.text, tokens_.slice(valueStart, valueEnd)};
+    return Declaration{std::move(name), tokens_.slice(valueStart, valueEnd)};
   }
   DeclarationError error;
   char next = tokens_.atEnd() ? ';' : tokens_.input()[tokens_.position()];

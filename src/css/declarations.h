@@ -58,7 +58,7 @@ class DeclarationParser {
   std::size_t position() const { return tokens_.position(); }
 
  private:
-  DeclarationItem readAfterIdentifier(std::size_t itemStart, const Token& name);
+  DeclarationItem readAfterIdentifier(std::size_t itemStart, TokenText name);
   DeclarationItem readAtRule(const Token& atKeyword);
   DeclarationItem readRuleShapedItem(std::size_t itemStart);
   // Skips a rule-shaped item from itemStart: its prelude and then its ";" or {} block.
