@@ -67,7 +67,6 @@ struct TreeToken {
   Atom name;
   Tag tagId = Tag::count;
 
-  bool isStart(Tag t) const { return type == TokenType::StartTag && tagId == t; }
   bool isEnd(Tag t) const { return type == TokenType::EndTag && tagId == t; }
 };
 
@@ -168,10 +167,11 @@ class TreeBuilder {
   Atom internName(std::string_view name);
 
   // Creating and inserting nodes (tree_builder_insertion.cpp).
+  // The end of `parent`; or, when foster parenting, just before `fosterTable` if the table has
+  // a parent, else the end of `fosterPrevious` (the element below the table on the stack).
   struct InsertionLocation {
     NodeId parent = kNoNode;
-    NodeId before = kNoNode;       // insert before this node; none to append to parent
-    NodeId fosterTable = kNoNode;  // set when the location comes from foster parenting
+    NodeId fosterTable = kNoNode;
     NodeId fosterPrevious = kNoNode;
   };
   InsertionLocation appropriatePlace(NodeId overrideTarget = kNoNode) const;
