@@ -230,40 +230,11 @@ void TreeBuilder<Sink>::stopParsing() {
   stopped_ = true;
 }
 
-// "Generic raw text / RCDATA element parsing algorithm".
-template <class Sink>
-void TreeBuilder<Sink>::parseGenericText(TreeToken& token, TokenizerState state) {
-  insertHtmlElement(token);
-  tokenizer_.setState(state);
-  originalMode_ = mode_;
-  mode_ = InsertionMode::Text;
-}
-
-template <class Sink>
-void TreeBuilder<Sink>::text(TreeToken& token) {
-  switch (token.type) {
-    case TokenType::Characters:
-      insertCharacters(token.text);
-      return;
-    case TokenType::EndOfFile:
-      popOpenElement();
-      mode_ = originalMode_;
-      return processToken(token);
-    case TokenType::EndTag:
-      popOpenElement();
-      mode_ = originalMode_;
-      return;
-    default:
-      return;
-  }
-}
-
 template void TreeBuilder<DocumentSink>::startFragment(OpenElement, NodeId);
 template void TreeBuilder<DocumentSink>::run();
 template Atom TreeBuilder<DocumentSink>::internName(std::string_view);
 template void TreeBuilder<DocumentSink>::resetInsertionMode();
 template void TreeBuilder<DocumentSink>::stopParsing();
-template void TreeBuilder<DocumentSink>::parseGenericText(TreeToken&, TokenizerState);
 template void TreeBuilder<DocumentSink>::processToken(TreeToken&);
 template void TreeBuilder<DocumentSink>::processUsingMode(InsertionMode, TreeToken&);
 template const OpenElement& TreeBuilder<DocumentSink>::adjustedCurrentNode() const;
