@@ -7,16 +7,6 @@ namespace parvane {
 
 namespace {
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view lowercase) {
-  if (a.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != lowercase[i]) return false;
-  }
-  return true;
-}
-
 bool isFosterParentingTarget(const OpenElement& element) {
   if (element.ns != ns::html) return false;
   Tag t = tagOf(element.local);

@@ -67,16 +67,6 @@ bool breaksOutOfForeignContent(const TreeToken& token) {
   }
 }
 
-bool equalsLowercased(std::string_view name, std::string_view lowercase) {
-  if (name.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != lowercase[i]) return false;
-  }
-  return true;
-}
-
 bool isMathmlTextIntegrationPoint(const OpenElement& element) {
   if (element.ns != ns::mathml) return false;
   Tag t = tagOf(element.local);
@@ -146,7 +136,7 @@ void TreeBuilder<Sink>::foreignContentEndTag(TreeToken& token) {
   while (true) {
     if (index == 0) return;
     const OpenElement& node = stack_[index];
-    if (equalsLowercased(node.local.view(), token.name.view())) {
+    if (equalsIgnoringAsciiCase(node.local.view(), token.name.view())) {
       popUntilNode(node.node);
       return;
     }

@@ -9,16 +9,6 @@ bool isHeading(Tag t) {
   return t == Tag::h1 || t == Tag::h2 || t == Tag::h3 || t == Tag::h4 || t == Tag::h5 ||
          t == Tag::h6;
 }
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view lowercase) {
-  if (a.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != lowercase[i]) return false;
-  }
-  return true;
-}
 }  // namespace
 
 template <class Sink>

@@ -8,15 +8,7 @@ namespace parvane {
 namespace {
 bool isHiddenInput(const TreeToken& token) {
   for (const TokenAttribute& attribute : token.tag->attributes()) {
-    if (attribute.name != "type") continue;
-    std::string_view value = attribute.value;
-    if (value.size() != 6) return false;
-    for (std::size_t i = 0; i < 6; ++i) {
-      char c = value[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      if (c != "hidden"[i]) return false;
-    }
-    return true;
+    if (attribute.name == "type") return equalsIgnoringAsciiCase(attribute.value, "hidden");
   }
   return false;
 }
