@@ -45,6 +45,9 @@ void skipBetweenRules(Tokenizer& tokens) {
 // Whether the item at the tokenizer starts like a custom property declaration ("--name:"),
 // which is no qualified rule.
 bool startsLikeCustomProperty(Tokenizer tokens) {
+  // A name that starts with "--" is written with a "-" or an escape first.
+  char c = tokens.input()[tokens.position()];
+  if (c != '-' && c != '\\') return false;
   std::optional<Token> first = tokens.next();
   if (!first || first->kind != TokenKind::Ident || !first->text.view().starts_with("--")) {
     return false;
