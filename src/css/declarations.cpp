@@ -1,40 +1,12 @@
 #include "css/declarations.h"
 
 #include "css/block_scanner.h"
+#include "css/white_space.h"
 
 namespace parvane::css {
 namespace {
 
 constexpr std::string_view kImportant = "!important";
-
-bool isUnicodeWhiteSpace(char32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000;
-}
-
-// The value without its trailing Unicode White_Space characters.
-std::string_view trimTrailingWhiteSpace(std::string_view value) {
-  while (!value.empty()) {
-    std::size_t lead = value.size() - 1;
-    while (lead > 0 && (static_cast<unsigned char>(value[lead]) & 0xC0) == 0x80) --lead;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
-    std::size_t length = value.size() - lead;
-    char32_t cp;
-    if (length == 1) {
-      cp = byte(lead);
-    } else if (length == 2) {
-      cp = ((byte(lead) & 0x1F) << 6) | (byte(lead + 1) & 0x3F);
-    } else if (length == 3) {
-      cp = ((byte(lead) & 0x0F) << 12) | ((byte(lead + 1) & 0x3F) << 6) | (byte(lead + 2) & 0x3F);
-    } else {
-      return value;
-    }
-    if (!isUnicodeWhiteSpace(cp)) return value;
-    value.remove_suffix(length);
-  }
-  return value;
-}
 
 bool isPlainNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
