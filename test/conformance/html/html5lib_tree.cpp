@@ -48,6 +48,7 @@ std::string attributeDisplayName(const QualifiedName& name) {
   return std::string(name.local.view());
 }
 
+// Recursive: conformance trees are shallow.
 void dumpNode(const Document& document, NodeId id, int depth, std::string& out) {
   const Node& node = document.node(id);
   std::string indent = "| " + std::string(static_cast<std::size_t>(depth) * 2, ' ');
@@ -82,7 +83,6 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
   }
 }
 
-// Iterative would be kinder to deep trees, but conformance cases are shallow.
 std::string dumpChildren(const Document& document, NodeId parent, NodeId skip) {
   std::string out;
   for (NodeId child : document.children(parent)) {
