@@ -105,28 +105,38 @@ void Tokenizer::endTagOpen() {
   }
 }
 
+namespace {
+// Tag and attribute names run up to one of these bytes; the run is appended lowercased.
+constexpr ByteSet kTagNameStops(std::string_view("\t\n\f />\0", 7));
+constexpr ByteSet kAttributeNameStops(std::string_view("\t\n\f />=\0", 8));
+
+void appendLowercased(std::string& out, std::string_view run) {
+  std::size_t start = out.size();
+  out.append(run);
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = toAsciiLower(out[i]);
+}
+}  // namespace
+
 void Tokenizer::tagName() {
-  while (!atEnd()) {
+  while (true) {
+    std::size_t stop = findFirstOf(input_, pos_, kTagNameStops);
+    appendLowercased(tag_.name, input_.substr(pos_, stop - pos_));
+    pos_ = stop;
+    if (atEnd()) return emitEndOfFile();
     char c = input_[pos_++];
-    if (isTokenizerWhitespace(c)) {
+    if (c == '\0') {
+      tag_.name.append(kReplacementCharacter);
+    } else if (c == '/') {
+      state_ = S::SelfClosingStartTag;
+      return;
+    } else if (c == '>') {
+      state_ = S::Data;
+      return emitTag();
+    } else {
       state_ = S::BeforeAttributeName;
       return;
     }
-    if (c == '/') {
-      state_ = S::SelfClosingStartTag;
-      return;
-    }
-    if (c == '>') {
-      state_ = S::Data;
-      return emitTag();
-    }
-    if (c == '\0') {
-      tag_.name.append(kReplacementCharacter);
-    } else {
-      tag_.name.push_back(toAsciiLower(c));
-    }
   }
-  emitEndOfFile();
 }
 
 void Tokenizer::beforeAttributeName() {
@@ -145,26 +155,20 @@ void Tokenizer::beforeAttributeName() {
 
 void Tokenizer::attributeName() {
   std::string& name = tag_.slots[tag_.count - 1].name;
-  while (!atEnd()) {
-    char c = peek();
-    if (isTokenizerWhitespace(c) || c == '/' || c == '>') {
-      finishAttributeName();
-      state_ = S::AfterAttributeName;
-      return;
-    }
+  while (true) {
+    std::size_t stop = findFirstOf(input_, pos_, kAttributeNameStops);
+    appendLowercased(name, input_.substr(pos_, stop - pos_));
+    pos_ = stop;
+    if (atEnd() || peek() != '\0') break;
     ++pos_;
-    if (c == '=') {
-      finishAttributeName();
-      state_ = S::BeforeAttributeValue;
-      return;
-    }
-    if (c == '\0') {
-      name.append(kReplacementCharacter);
-    } else {
-      name.push_back(toAsciiLower(c));
-    }
+    name.append(kReplacementCharacter);
   }
   finishAttributeName();
+  if (!atEnd() && peek() == '=') {
+    ++pos_;
+    state_ = S::BeforeAttributeValue;
+    return;
+  }
   state_ = S::AfterAttributeName;
 }
 
