@@ -291,6 +291,9 @@ void TreeBuilder<Sink>::inBodyStartTag(TreeToken& token) {
     case Tag::noembed:
     case Tag::noscript:
       return parseGenericText(token, TokenizerState::Rawtext);
+    // The Living Standard has no "in select" modes any more: a select's content is parsed by
+    // these in body rules, and the select, option, optgroup, input and hr entries keep selects
+    // from nesting and options from containing options.
     case Tag::select:
       if (fragmentCase_ && context_.isHtml(Tag::select)) return;
       if (hasInScope(Tag::select, Scope::Default)) {
