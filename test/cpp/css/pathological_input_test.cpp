@@ -98,7 +98,9 @@ TEST(PathologicalInput, NulBytes) {
 
 TEST(PathologicalInput, LongNumbersAndEscapes) {
   std::string digits(100000, '9');
-  Tokenizer tokens(digits + "e-99999999999999999999 " + digits + ".5e+99999999999999999999");
+  const std::string numbers =
+      digits + "e-99999999999999999999 " + digits + ".5e+99999999999999999999";
+  Tokenizer tokens(numbers);
   std::optional<Token> huge = tokens.next();
   ASSERT_TRUE(huge.has_value());
   EXPECT_EQ(huge->kind, TokenKind::Number);
