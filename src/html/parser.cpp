@@ -152,7 +152,9 @@ Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode)
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName) {
   DocumentSink sink(Document::withCapacity(capacity));
-  OpenElement context{kNoNode, contextNamespace, sink.intern(contextLocalName)};
+  OpenElement context;
+  context.ns = contextNamespace;
+  context.local = sink.intern(contextLocalName);
   context.htmlIntegrationPoint = contextNamespace == ns::svg &&
                                  (context.local == atoms::foreignObject ||
                                   context.local == atoms::desc || context.local == atoms::title);

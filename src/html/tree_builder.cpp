@@ -47,7 +47,7 @@ void TreeBuilder<Sink>::startFragment(OpenElement context, NodeId root) {
         break;
     }
   }
-  pushOpenElement(OpenElement{root, ns::html, atoms::html});
+  pushOpenElement(htmlOpenElement(root, atoms::html));
   if (context.isHtml(Tag::template_)) templateModes_.push_back(InsertionMode::InTemplate);
   resetInsertionMode();
 }

@@ -87,9 +87,19 @@ struct OpenElement {
   Atom local;
   // Kept here rather than asked of the sink: the sink does not track integration points.
   bool htmlIntegrationPoint = false;
+  // SVG and MathML elements: the tag name as the tokenizer gave it, before case adjustment.
+  Atom lowercaseLocal;
 
   bool isHtml(Tag t) const { return ns == ns::html && tagOf(local) == t; }
 };
+
+inline OpenElement htmlOpenElement(NodeId node, Atom local) {
+  OpenElement element;
+  element.node = node;
+  element.ns = ns::html;
+  element.local = local;
+  return element;
+}
 
 // An entry of the list of active formatting elements: an element with the name and attributes of
 // the token that made it (to recreate it), or a marker (node none).
@@ -221,6 +231,7 @@ class TreeBuilder {
   std::vector<std::uint8_t> onStack_;          // by NodeId: 1 while the element is on the stack
   std::vector<std::uint32_t> htmlNameCounts_;  // by static atom: HTML elements of that name open
   std::unordered_map<Atom, std::uint32_t> otherHtmlNameCounts_;  // the same for other names
+  std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;    // by lowercased tag name
   std::vector<FormattingEntry> activeFormatting_;
   std::unordered_map<std::uint64_t, std::uint32_t> signatureCounts_;  // over the whole list
   NodeId headElement_ = kNoNode;

@@ -203,7 +203,7 @@ void TreeBuilder<Sink>::reconstructActiveFormattingElements() {
     NodeId node =
         sink_.createElement(QualifiedName{ns::html, entry.local, Atom()}, entry.attributes, {});
     insertAt(appropriatePlace(), node);
-    pushOpenElement(OpenElement{node, ns::html, entry.local});
+    pushOpenElement(htmlOpenElement(node, entry.local));
     entry.node = node;
   }
 }
@@ -269,7 +269,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
       NodeId replacement =
           sink_.createElement(QualifiedName{ns::html, entry.local, Atom()}, entry.attributes, {});
       entry.node = replacement;
-      replaceOpenElement(nodeIndex, OpenElement{replacement, ns::html, entry.local});
+      replaceOpenElement(nodeIndex, htmlOpenElement(replacement, entry.local));
       if (lastNode == furthestBlock) bookmark = entryIndex + 1;
       sink_.removeFromParent(lastNode);
       sink_.appendChild(replacement, lastNode);
@@ -293,7 +293,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     activeFormatting_.insert(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(bookmark),
                              std::move(recreated));
     removeOpenElement(stackIndexOf(formattingElement));
-    insertOpenElement(stackIndexOf(furthestBlock) + 1, OpenElement{newElement, ns::html, newLocal});
+    insertOpenElement(stackIndexOf(furthestBlock) + 1, htmlOpenElement(newElement, newLocal));
   }
   return true;
 }

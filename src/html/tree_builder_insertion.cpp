@@ -146,7 +146,11 @@ template <class Sink>
 NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
   NodeId node = createElementForToken(token, ns);
   insertAt(appropriatePlace(), node);
-  OpenElement open{node, ns, token.name};
+  OpenElement open;
+  open.node = node;
+  open.ns = ns;
+  open.local = token.name;
+  if (ns != ns::html) open.lowercaseLocal = token.name;
   if (ns == ns::svg) {
     open.local = sink_.elementName(node).local;
     open.htmlIntegrationPoint = open.local == atoms::foreignObject || open.local == atoms::desc ||
@@ -199,6 +203,8 @@ void TreeBuilder<Sink>::pushOpenElement(OpenElement element) {
     } else {
       ++otherHtmlNameCounts_[element.local];
     }
+  } else {
+    ++foreignNameCounts_[element.lowercaseLocal];
   }
   stack_.push_back(element);
 }
@@ -214,6 +220,8 @@ void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
     } else {
       --otherHtmlNameCounts_[element.local];
     }
+  } else {
+    --foreignNameCounts_[element.lowercaseLocal];
   }
   sink_.elementPopped(element.node);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -47,7 +47,7 @@ void TreeBuilder<Sink>::beforeHtml(TreeToken& token) {
       if (token.tagId == Tag::html) {
         NodeId html = createElementForToken(token, ns::html);
         sink_.appendChild(sink_.documentNode(), html);
-        pushOpenElement(OpenElement{html, ns::html, atoms::html});
+        pushOpenElement(htmlOpenElement(html, atoms::html));
         mode_ = InsertionMode::BeforeHead;
         return;
       }
@@ -63,7 +63,7 @@ void TreeBuilder<Sink>::beforeHtml(TreeToken& token) {
   TreeToken html = syntheticStartTag(atoms::html);
   NodeId root = createElementForToken(html, ns::html);
   sink_.appendChild(sink_.documentNode(), root);
-  pushOpenElement(OpenElement{root, ns::html, atoms::html});
+  pushOpenElement(htmlOpenElement(root, atoms::html));
   mode_ = InsertionMode::BeforeHead;
   processToken(token);
 }
@@ -260,7 +260,7 @@ void TreeBuilder<Sink>::afterHead(TreeToken& token) {
         case Tag::template_:
         case Tag::title: {
           // The head element goes back on the stack for the token, then leaves it again.
-          pushOpenElement(OpenElement{headElement_, ns::html, atoms::head});
+          pushOpenElement(htmlOpenElement(headElement_, atoms::head));
           inHead(token);
           std::size_t index = stackIndexOf(headElement_);
           if (index != stack_.size()) removeOpenElement(index);

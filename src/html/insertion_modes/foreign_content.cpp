@@ -132,6 +132,12 @@ void TreeBuilder<Sink>::foreignContentEndTag(TreeToken& token) {
     popOpenElement();
     return;
   }
+  // Only an SVG or MathML element can match here: the walk hands the token to the insertion
+  // mode at the first HTML element. Without a foreign element of that name open, skip the walk,
+  // which keeps stray end tags under deep foreign nesting linear.
+  if (stack_.size() == 1) return;
+  auto open = foreignNameCounts_.find(token.name);
+  if (open == foreignNameCounts_.end() || open->second == 0) return processUsingMode(mode_, token);
   std::size_t index = stack_.size() - 1;
   while (true) {
     if (index == 0) return;

@@ -97,6 +97,13 @@ TEST(ParserMalformedInput, NoahsArkKeepsThreeEqualFormattingElements) {
   EXPECT_EQ(depthBelow(document, afterParagraph), 3u);
 }
 
+TEST(ParserMalformedInput, StrayEndTagsUnderDeepSvgNesting) {
+  Document document = parseHtml("<svg>" + repeat("<g>", 100'000) + repeat("</x>", 100'000) + "x",
+                                16, ParseMode::WholeDocument);
+  // body > svg > g × 100,000 > "x"
+  EXPECT_EQ(depthBelow(document, body(document)), 100'002u);
+}
+
 struct TextCase {
   const char* name;
   std::string input;
