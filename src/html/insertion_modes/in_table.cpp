@@ -29,6 +29,15 @@ void TreeBuilder<Sink>::inTable(TreeToken& token) {
       Tag t = current.ns == ns::html ? tagOf(current.local) : Tag::count;
       if (t == Tag::table || t == Tag::tbody || t == Tag::template_ || t == Tag::tfoot ||
           t == Tag::thead || t == Tag::tr) {
+        // The tokenizer hands over all text up to the next tag as one token, so the in table
+        // text mode would see just this token before "anything else": decide at once, unless
+        // NULs have to be dropped first.
+        if (token.text.find('\0') == std::string_view::npos) {
+          if (leadingWhitespace(token.text) == token.text.size()) {
+            return insertCharacters(token.text);
+          }
+          return inTableAnythingElse(token);
+        }
         pendingTableText_.clear();
         pendingTableTextHasNonWhitespace_ = false;
         originalMode_ = mode_;
