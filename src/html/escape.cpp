@@ -66,6 +66,17 @@ void escape(std::string& out, std::string_view text) {
   out.append(text.data() + runStart, size - runStart);
 }
 
+bool startsStyleEndTag(std::string_view text) {
+  constexpr std::string_view kStyle = "style";
+  if (text.size() < 2 + kStyle.size() || text[1] != '/') return false;
+  for (std::size_t i = 0; i < kStyle.size(); ++i) {
+    char c = text[2 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kStyle[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void escapeText(std::string& out, std::string_view text) {
@@ -74,6 +85,18 @@ void escapeText(std::string& out, std::string_view text) {
 
 void escapeAttribute(std::string& out, std::string_view value) {
   escape<Mode::Attribute>(out, value);
+}
+
+void escapeStyleText(std::string& out, std::string_view css) {
+  std::size_t runStart = 0;
+  for (std::size_t open = css.find('<'); open != std::string_view::npos;
+       open = css.find('<', open + 1)) {
+    if (!startsStyleEndTag(css.substr(open))) continue;
+    out.append(css.data() + runStart, open + 1 - runStart);
+    out.push_back('\\');
+    runStart = open + 1;
+  }
+  out.append(css.data() + runStart, css.size() - runStart);
 }
 
 }  // namespace parvane

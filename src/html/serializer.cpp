@@ -50,7 +50,9 @@ bool isLeftOut(const ElementData& element, const SerializerOptions& options) {
     const std::string* rel = element.attribute(atoms::rel);
     return rel && *rel == "stylesheet" && !options.keepLinkTags;
   }
-  return local == atoms::html && options.fragmentMode;
+  // In a fragment the parser's html root is an empty wrapper; an html element inside svg or math
+  // is the fragment's own content and stays.
+  return local == atoms::html && element.name.ns == ns::html && options.fragmentMode;
 }
 
 class Walk {
@@ -187,7 +189,9 @@ class Walk {
 
   void writeKeptAtRules() {
     if (!options_.keptAtRules || options_.keptAtRules->empty()) return;
-    out_.append("<style>").append(*options_.keptAtRules).append("</style>");
+    out_.append("<style>");
+    escapeStyleText(out_, *options_.keptAtRules);
+    out_.append("</style>");
   }
 
   void closeElement(NodeId id) {

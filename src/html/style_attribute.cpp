@@ -2,6 +2,7 @@
 
 #include "css/declarations.h"
 #include "css/white_space.h"
+#include "html/escape.h"
 #include "lib/declaration_error.h"
 
 namespace parvane {
@@ -12,23 +13,31 @@ std::string_view separator(bool minify) {
 }
 
 // Declaration values stand inside a double-quoted attribute, so their double quotes become
-// single quotes; nothing else is escaped.
+// single quotes, the other CSS string delimiter. An ampersand is written as a
+// reference: raw, "&lt;" or "&copy;" in a value would be read back as a character.
 void appendValue(std::string& out, std::string_view value) {
   value = css::trimWhiteSpace(value);
   std::size_t start = 0;
-  for (std::size_t quote = value.find('"'); quote != std::string_view::npos;
-       quote = value.find('"', start)) {
-    out.append(value.data() + start, quote - start);
-    out.push_back('\'');
-    start = quote + 1;
+  for (std::size_t special = value.find_first_of("\"&"); special != std::string_view::npos;
+       special = value.find_first_of("\"&", start)) {
+    out.append(value.data() + start, special - start);
+    out.append(value[special] == '"' ? std::string_view("'") : std::string_view("&amp;"));
+    start = special + 1;
   }
   out.append(value.data() + start, value.size() - start);
 }
 
+// Names have their CSS escapes resolved, so they can hold any character. A quote there is part
+// of the name rather than a string delimiter, so it is escaped like any attribute text; left raw
+// it would end the attribute.
+void appendDeclarationStart(std::string& out, std::string_view name, bool minify) {
+  escapeAttribute(out, name);
+  out.append(separator(minify));
+}
+
 void appendDeclaration(std::string& out, std::string_view name, std::string_view value,
                        bool minify) {
-  out.append(name);
-  out.append(separator(minify));
+  appendDeclarationStart(out, name, minify);
   appendValue(out, value);
 }
 
@@ -39,12 +48,6 @@ std::string& bufferAt(std::vector<std::string>& buffers, std::size_t index, std:
     buffers[index].clear();
   }
   return buffers[index];
-}
-
-bool startsWithDeclarationName(std::string_view text, std::string_view name,
-                               std::string_view separator) {
-  return text.size() >= name.size() + separator.size() && text.starts_with(name) &&
-         text.substr(name.size(), separator.size()) == separator;
 }
 
 }  // namespace
@@ -74,26 +77,29 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     appendDeclaration(buffer, name, declaration->value, minify);
   }
 
-  const std::string_view sep = separator(minify);
   std::size_t count = ownCount;
   for (const ElementStyles::Item& item : declarations) {
     const bool important = css::isImportant(item.entry.value);
+    std::string_view value =
+        important ? css::importantStripped(item.entry.value) : item.entry.value;
+    // The declaration is started in the next free buffer first: its written name and separator
+    // are what the attribute's own declarations are looked up by.
+    std::string& added = bufferAt(buffers, count, item.name.size() + 2 + value.size());
+    appendDeclarationStart(added, item.name, minify);
     std::string* found = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-      if (startsWithDeclarationName(buffers[i], item.name, sep)) {
+      if (buffers[i].starts_with(added)) {
         found = &buffers[i];
         break;
       }
     }
     if (found && !important) continue;
-    std::string_view value =
-        important ? css::importantStripped(item.entry.value) : item.entry.value;
     if (found) {
-      found->resize(item.name.size() + sep.size());
+      found->resize(added.size());
       appendValue(*found, value);
     } else {
-      appendDeclaration(bufferAt(buffers, count++, item.name.size() + 2 + value.size()), item.name,
-                        value, minify);
+      appendValue(added, value);
+      ++count;
     }
   }
 

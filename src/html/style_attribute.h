@@ -11,6 +11,8 @@ namespace parvane {
 
 // The value of a new style attribute: "name: value;" per declaration, or "name:value" joined by
 // ";" when minified. `declarations` are in the order to write them (ascending specificity).
+// Values are trimmed and their double quotes become single quotes; ampersands, and quotes in
+// names, are written as character references so the text reads back as it was.
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
                         bool minify);
 

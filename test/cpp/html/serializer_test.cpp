@@ -128,9 +128,12 @@ TEST(Serializer, FragmentModeLeavesOutHtmlElements) {
   HandBuiltDocument b;
   b.element(kDocumentNode, "html", {{"lang", "en"}});
   b.text(b.element(kDocumentNode, "p"), "a");
+  NodeId svg = b.element(kDocumentNode, "svg", {}, ns::svg);
+  b.element(b.element(svg, "html", {}, ns::svg), "circle", {}, ns::svg);
   SerializerOptions fragment;
   fragment.fragmentMode = true;
-  EXPECT_EQ(serialized(b.document(), fragment), "<p>a</p>");
+  EXPECT_EQ(serialized(b.document(), fragment),
+            "<p>a</p><svg><html><circle></circle></html></svg>");
 }
 
 TEST(Serializer, KeptAtRulesOpenEveryHead) {
@@ -146,6 +149,29 @@ TEST(Serializer, KeptAtRulesOpenEveryHead) {
   std::string empty;
   options.keptAtRules = &empty;
   EXPECT_EQ(serialized(b.document(), options), "<html><head><title></title></head></html>");
+}
+
+TEST(Serializer, KeptAtRulesCannotCloseTheirStyleElement) {
+  HandBuiltDocument b;
+  b.element(kDocumentNode, "head");
+  std::string atRules = "@media x{p{content:\"</style><script>1</script></STYLE\"}} ";
+  SerializerOptions options;
+  options.keptAtRules = &atRules;
+  EXPECT_EQ(serialized(b.document(), options),
+            "<head><style>@media x{p{content:\"<\\/style><script>1</script><\\/STYLE\"}} "
+            "</style></head>");
+}
+
+TEST(Serializer, OnlyTheFirstStyleAttributeIsMerged) {
+  HandBuiltDocument b;
+  NodeId p = b.element(kDocumentNode, "p",
+                       {{"style", "top:0", ns::xlink}, {"style", "margin:0"}, {"title", "t"}});
+  std::string out;
+  StyleMap styles(b.document().nodeCount(), 16);
+  styles.entryFor(p, 1).add("color", {1, "red"});
+  HtmlSerializer state(out, std::move(styles));
+  ASSERT_TRUE(serialize(b.document(), kDocumentNode, SerializerOptions{}, state).ok());
+  EXPECT_EQ(out, "<p xlink:style=\"color: red;top: 0\" style=\"margin:0\" title=\"t\"></p>");
 }
 
 struct StyleCase {
@@ -243,7 +269,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"COLOR", {1, "red"}}},
                                 "color: blue",
                                 false,
-                                "<p id=\"x\" style=\"COLOR: red;color: blue\"></p>"}),
+                                "<p id=\"x\" style=\"COLOR: red;color: blue\"></p>"},
+                      // Names arrive with their CSS escapes resolved; a raw quote would end the
+                      // attribute and let the rest of the name become attributes of its own.
+                      StyleCase{"QuoteInNameCannotEndTheAttribute",
+                                {{"x\" onclick=\"y", {1, "1"}}},
+                                nullptr,
+                                false,
+                                "<p id=\"x\" style=\"x&quot; onclick=&quot;y: 1;\"></p>"},
+                      StyleCase{"AmpersandsReadBackUnchanged",
+                                {{"content", {1, " \"&lt;\" &copy"}}},
+                                nullptr,
+                                true,
+                                "<p id=\"x\" style=\"content:'&amp;lt;' &amp;copy\"></p>"},
+                      StyleCase{"MergedAmpersandsAndQuotedNames",
+                                {{"a\"b", {1, "2 !important"}}, {"c\"d", {1, "3"}}},
+                                "content: '&lt;'; a\\\"b: 1; c\\\"d: 4",
+                                false,
+                                "<p id=\"x\" style=\"content: '&amp;lt;';a&quot;b: 2;"
+                                "c&quot;d: 4\"></p>"}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 TEST(Serializer, MalformedStyleAttributeFailsOnlyWithStyles) {
