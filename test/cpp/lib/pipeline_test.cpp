@@ -70,6 +70,14 @@ Configure extraCss(const char* css) {
   return [css](InlinerOptions& o) { o.extraCss = css; };
 }
 
+Configure linkedFiles(std::map<std::string, std::string, std::less<>> files,
+                      std::optional<std::string> extra = std::nullopt) {
+  return [files, extra](InlinerOptions& o) {
+    o.loader = std::make_shared<MemoryLoader>(files);
+    o.extraCss = extra;
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cascade, InlineDocument,
     ::testing::Values(
@@ -136,6 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                      extraCss("h1{color:green}"), body("<h1 style=\"color: green;\">t</h1>")},
         DocumentCase{"EmptyExtraCssIsHarmless", "<style>h1{color:red}</style><h1>t</h1>",
                      extraCss(""), body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"QuoteInEscapedNameCannotEndTheAttribute",
+                     "<style>p{x\\\"\\ onclick\\=\\\"y:1}</style><p>t</p>",
+                     {},
+                     body("<p style=\"x&quot; onclick=&quot;y: 1;\">t</p>")},
+        DocumentCase{"MergedAttributeReadsBackUnchanged",
+                     "<style>p{color:red}</style><p style=\"content:'&amp;lt;'\">t</p>",
+                     {},
+                     body("<p style=\"color: red;content: '&amp;lt;'\">t</p>")},
         DocumentCase{"ZeroNodeCapacity", "<style>h1{color:red}</style><h1>t</h1>",
                      [](InlinerOptions& o) { o.preallocateNodeCapacity = 0; },
                      body("<h1 style=\"color: red;\">t</h1>")}),
@@ -148,6 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "<link rel=stylesheet href=a.css><style>p{color:red}</style><p>t</p>",
                      {},
                      "<html><head></head><body><p style=\"color: blue;\">t</p></body></html>"},
+        DocumentCase{"SourcesInCascadeOrder",
+                     "<link rel=stylesheet href=b.css><style>p{a:1;b:1;c:1;d:1}</style>"
+                     "<link rel=stylesheet href=a.css><p>t</p>",
+                     linkedFiles({{"a.css", "p{b:2;c:2;d:2}"}, {"b.css", "p{c:3;d:3}"}}, "p{d:4}"),
+                     body("<p style=\"a: 1;b: 2;c: 3;d: 4;\">t</p>")},
+        // Each style element text and each linked stylesheet is followed by a line feed, which
+        // shows inside a declaration that runs across two of them.
+        DocumentCase{"SourcesJoinedByLineFeeds",
+                     "<style>p{x:a</style><style>b}</style>"
+                     "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><p>t</p>",
+                     linkedFiles({{"a.css", "p{y:c"}, {"b.css", "d}"}}),
+                     body("<p style=\"x: a\nb;y: c\nd;\">t</p>")},
+        DocumentCase{"OneMissingStylesheetFailsTheCall",
+                     "<link rel=stylesheet href=a.css><link rel=stylesheet href=missing.css>"
+                     "<p>t</p>",
+                     {},
+                     "error: Missing stylesheet file: missing.css"},
+        DocumentCase{"IgnoredLinkNotLoadedButLeftOut",
+                     "<link rel=stylesheet href=missing.css data-parvane=ignore><p>t</p>",
+                     {},
+                     body("<p>t</p>")},
         DocumentCase{"LinkedInHrefOrder",
                      "<link rel=stylesheet href=b.css><link rel=stylesheet href=a.css>"
                      "<link rel=stylesheet href=b.css><p>t</p>",
@@ -203,6 +240,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "<style>h1{color:red}@media print{h1{color:blue}}</style><h1>t</h1>",
                      {},
                      body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"KeptTwiceWithKeptStyleTags", "<style>@media print{h1{color:blue}}</style>",
+                     [](InlinerOptions& o) {
+                       o.keepAtRules = true;
+                       o.keepStyleTags = true;
+                     },
+                     "<html><head><style>@media print{h1{color:blue}} </style>"
+                     "<style>@media print{h1{color:blue}}</style></head><body></body></html>"},
+        DocumentCase{"ExtraCssCannotCloseTheBlock", "<p>t</p>",
+                     [](InlinerOptions& o) {
+                       o.keepAtRules = true;
+                       o.extraCss = "@media x{p{content:\"</style><script>1</script>\"}}";
+                     },
+                     "<html><head><style>@media x{p{content:\"<\\/style><script>1</script>\"}} "
+                     "</style></head><body><p>t</p></body></html>"},
         DocumentCase{"NoBlockWithoutAtRules", "<style>h1{color:red}</style><h1>t</h1>",
                      [](InlinerOptions& o) { o.keepAtRules = true; },
                      body("<h1 style=\"color: red;\">t</h1>")},
@@ -280,6 +331,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p style=\"color: red;\">a</p>"},
         FragmentCase{"CallerCssWinsTies", "<style>p{color:red}</style><p>a</p>", "p{color:blue}",
                      extraCss("p{color:green}"), "<p style=\"color: blue;\">a</p>"},
+        FragmentCase{"CallerCssFollowsExtraCssDirectly", "<p>a</p>", "b}", extraCss("p{x:a"),
+                     "<p style=\"x: ab;\">a</p>"},
+        FragmentCase{"UniversalRuleWritesOnlyFragmentElements",
+                     "<p>a</p>",
+                     "*{margin:0}",
+                     {},
+                     "<p style=\"margin: 0;\">a</p>"},
+        FragmentCase{"ForeignHtmlElementStays",
+                     "<svg><html><circle/></html></svg>",
+                     "",
+                     {},
+                     "<svg><html><circle></circle></html></svg>"},
         FragmentCase{"HtmlStartTagDropped", "<html lang=en><p>a</p>", "", {}, "<p>a</p>"},
         FragmentCase{"AtRulesNeverWritten", "<p>a</p>", "@media print{p{color:red}} p{margin:0}",
                      [](InlinerOptions& o) { o.keepAtRules = true; },
