@@ -38,6 +38,24 @@ const std::string* firstAttributeValue(const ElementData& element, Atom localNam
   return nullptr;
 }
 
+// Ascending specificity, equal ones in the order the cascade first met their names. Most elements
+// carry a few declarations: an insertion sort keeps those in order without the scratch buffer a
+// stable sort allocates on every call.
+void sortBySpecificity(std::vector<ElementStyles::Item>& items) {
+  constexpr std::size_t kInsertionSortLimit = 20;
+  auto lessSpecific = [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
+    return a.entry.specificity < b.entry.specificity;
+  };
+  if (items.size() > kInsertionSortLimit) {
+    std::stable_sort(items.begin(), items.end(), lessSpecific);
+    return;
+  }
+  for (auto next = items.begin(); next != items.end(); ++next) {
+    auto place = std::upper_bound(items.begin(), next, *next, lessSpecific);
+    std::rotate(place, next, next + 1);
+  }
+}
+
 // style elements, stylesheet links and, for fragments, the html wrapper do not reach the output.
 bool isLeftOut(const ElementData& element, const SerializerOptions& options) {
   Atom local = element.name.local;
@@ -146,12 +164,7 @@ class Walk {
     const ElementData& element = data.element;
     std::optional<ElementStyles> styles;
     if (!data.inliningIgnored) styles = state_.styles.take(id);
-    if (styles) {
-      std::stable_sort(styles->items().begin(), styles->items().end(),
-                       [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
-                         return a.entry.specificity < b.entry.specificity;
-                       });
-    }
+    if (styles) sortBySpecificity(styles->items());
 
     out_.push_back('<');
     out_.append(element.name.local.view());
