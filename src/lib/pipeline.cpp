@@ -66,7 +66,10 @@ StyleMap applyRules(const Document& document, const css::ParsedStylesheet& style
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
                                std::string& output, ParseMode mode) const {
-  Document document = parseHtml(html, options_.preallocateNodeCapacity, mode);
+  // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
+  // it to the input length keeps a huge hint from failing an allocation that would never be used.
+  Document document =
+      parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode);
 
   std::string css;
   css.reserve(combinedCssCapacity(document, options_, fragmentCss));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -154,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                      body("<p style=\"color: red;content: '&amp;lt;'\">t</p>")},
         DocumentCase{"ZeroNodeCapacity", "<style>h1{color:red}</style><h1>t</h1>",
                      [](InlinerOptions& o) { o.preallocateNodeCapacity = 0; },
+                     body("<h1 style=\"color: red;\">t</h1>")},
+        DocumentCase{"HugeNodeCapacityIsOnlyAHint", "<style>h1{color:red}</style><h1>t</h1>",
+                     [](InlinerOptions& o) {
+                       o.preallocateNodeCapacity = std::numeric_limits<std::size_t>::max();
+                     },
                      body("<h1 style=\"color: red;\">t</h1>")}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
