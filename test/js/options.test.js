@@ -191,9 +191,7 @@ describe('accepted values', () => {
     assert.equal(inline(document, { preallocateNodeCapacity: 1 }), inline(document));
   });
 
-  test('preallocateNodeCapacity is a hint: a huge one inlines like the default',
-       { todo: 'the document arena reserves the whole hint up front and runs out of memory' },
-       () => {
+  test('preallocateNodeCapacity is a hint: a huge one inlines like the default', () => {
     const document = '<style>p{color:red}</style><p>a</p>';
     assert.equal(inline(document, { preallocateNodeCapacity: 2 ** 32 - 1 }), inline(document));
   });
