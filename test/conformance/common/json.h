@@ -2,7 +2,8 @@
 
 // A small JSON reader for the conformance suites' data files: objects (members in file order),
 // arrays, strings (UTF-8, with \u escapes and surrogate pairs; a lone surrogate becomes U+FFFD,
-// as a UTF-8 encoder would make it), numbers, true, false and null.
+// as a UTF-8 encoder would make it, unless the caller asks to keep it), numbers, true, false and
+// null.
 
 #include <cstddef>
 #include <cstdlib>
@@ -65,11 +66,30 @@ class Value {
   Data data_;
 };
 
+// How a \u escape of a surrogate that is not half of a pair is decoded.
+enum class LoneSurrogates {
+  Replace,  // as U+FFFD
+  Keep,     // in the generalized (WTF-8) form, for suites that must tell such strings apart
+};
+
+// Whether a string read with LoneSurrogates::Keep holds a lone surrogate: its WTF-8 form is the
+// only way the lead byte 0xED can be followed by 0xA0..0xBF.
+inline bool hasLoneSurrogate(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xED &&
+        static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0xBF)
+      return true;
+  }
+  return false;
+}
+
 namespace detail {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, LoneSurrogates loneSurrogates)
+      : text_(text), loneSurrogates_(loneSurrogates) {}
 
   std::optional<Value> document(std::string* error) {
     std::optional<Value> value = parseValue();
@@ -229,7 +249,8 @@ class Reader {
       }
       pos_ = afterHigh;
     }
-    appendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
+    bool lone = cp >= 0xD800 && cp <= 0xDFFF;
+    appendUtf8(out, lone && loneSurrogates_ == LoneSurrogates::Replace ? 0xFFFD : cp);
     return true;
   }
 
@@ -282,6 +303,7 @@ class Reader {
   }
 
   std::string_view text_;
+  LoneSurrogates loneSurrogates_;
   std::size_t pos_ = 0;
   std::string error_;
 };
@@ -289,8 +311,9 @@ class Reader {
 }  // namespace detail
 
 // Parses a whole JSON text; on failure returns nothing and, when error is given, says why.
-inline std::optional<Value> parse(std::string_view text, std::string* error = nullptr) {
-  return detail::Reader(text).document(error);
+inline std::optional<Value> parse(std::string_view text, std::string* error = nullptr,
+                                  LoneSurrogates loneSurrogates = LoneSurrogates::Replace) {
+  return detail::Reader(text, loneSurrogates).document(error);
 }
 
 // Writes a value as compact JSON (for failure messages); non-ASCII text is written as is.

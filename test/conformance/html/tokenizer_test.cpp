@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../common/json.h"
 #include "html/tokenizer.h"
-#include "json_value.h"
 
 namespace parvane::html5lib {
 namespace {
@@ -60,11 +61,10 @@ std::string unescape(const std::string& text, bool& hasLoneSurrogate) {
     }
   }
   json += '"';
-  JsonValue value;
-  JsonReader reader(json);
-  if (!reader.read(value)) return text;
-  hasLoneSurrogate = hasLoneSurrogate || value.hasLoneSurrogate;
-  return value.string;
+  std::optional<json::Value> value = json::parse(json, nullptr, json::LoneSurrogates::Keep);
+  if (!value) return text;
+  hasLoneSurrogate = hasLoneSurrogate || json::hasLoneSurrogate(value->asString());
+  return value->asString();
 }
 
 // One token per line, adjacent character tokens merged; attributes sorted by name.
@@ -88,17 +88,18 @@ class TokenLog {
   std::vector<std::string> lines_;
 };
 
-std::string nullable(const JsonValue& value, bool doubleEscaped, bool& lone) {
-  if (value.kind == JsonValue::Kind::Null) return "(null)";
-  lone = lone || value.hasLoneSurrogate;
-  return doubleEscaped ? unescape(value.string, lone) : value.string;
+std::string nullable(const json::Value& value, bool doubleEscaped, bool& lone) {
+  if (value.isNull()) return "(null)";
+  lone = lone || json::hasLoneSurrogate(value.asString());
+  return doubleEscaped ? unescape(value.asString(), lone) : value.asString();
 }
 
-std::string expectedTokens(const JsonValue& output, bool doubleEscaped, bool& lone) {
+std::string expectedTokens(const json::Value& output, bool doubleEscaped, bool& lone) {
   TokenLog log;
-  for (const JsonValue& token : output.array) {
-    const std::string& type = token.array[0].string;
-    auto text = [&](std::size_t i) { return nullable(token.array[i], doubleEscaped, lone); };
+  for (const json::Value& token : output.asArray()) {
+    const json::Array& fields = token.asArray();
+    const std::string& type = fields[0].asString();
+    auto text = [&](std::size_t i) { return nullable(fields[i], doubleEscaped, lone); };
     if (type == "Character") {
       log.characters(text(1));
     } else if (type == "Comment") {
@@ -107,18 +108,18 @@ std::string expectedTokens(const JsonValue& output, bool doubleEscaped, bool& lo
       log.add("EndTag|" + text(1));
     } else if (type == "DOCTYPE") {
       log.add("DOCTYPE|" + text(1) + "|" + text(2) + "|" + text(3) + "|" +
-              (token.array[4].boolean ? "correct" : "quirks"));
+              (fields[4].asBool() ? "correct" : "quirks"));
     } else if (type == "StartTag") {
       std::vector<std::string> attributes;
-      for (const auto& [name, value] : token.array[2].object) {
+      for (const auto& [name, value] : fields[2].asObject()) {
         bool ignored = false;
         attributes.push_back((doubleEscaped ? unescape(name, ignored) : name) + "=" +
-                             (doubleEscaped ? unescape(value.string, lone) : value.string));
+                             (doubleEscaped ? unescape(value.asString(), lone) : value.asString()));
       }
       std::sort(attributes.begin(), attributes.end());
       std::string line = "StartTag|" + text(1);
       for (const std::string& attribute : attributes) line += "|" + attribute;
-      if (token.array.size() > 3 && token.array[3].boolean) line += "|/";
+      if (fields.size() > 3 && fields[3].asBool()) line += "|/";
       log.add(line);
     }
   }
@@ -176,35 +177,34 @@ TEST_P(Tokenizer5lib, ProducesExpectedTokens) {
   std::ifstream in(tokenizerDir() + "/" + GetParam(), std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::string text = buffer.str();
-  JsonValue root;
-  JsonReader reader(text);
-  ASSERT_TRUE(reader.read(root));
+  std::string error;
+  std::optional<json::Value> root = json::parse(buffer.str(), &error, json::LoneSurrogates::Keep);
+  ASSERT_TRUE(root) << error;
   // xmlViolation.test holds only "xmlViolationTests", for tokenizers that coerce to XML.
-  const JsonValue* tests = root.find("tests");
+  const json::Value* tests = root->find("tests");
   if (tests == nullptr) GTEST_SKIP() << "no HTML tokenizer cases";
   std::size_t run = 0;
-  for (const JsonValue& test : tests->array) {
-    const JsonValue* doubleEscapedFlag = test.find("doubleEscaped");
-    bool doubleEscaped = doubleEscapedFlag != nullptr && doubleEscapedFlag->boolean;
-    const JsonValue& inputValue = *test.find("input");
-    bool lone = inputValue.hasLoneSurrogate;
-    std::string input = doubleEscaped ? unescape(inputValue.string, lone) : inputValue.string;
+  for (const json::Value& test : tests->asArray()) {
+    const json::Value* doubleEscapedFlag = test.find("doubleEscaped");
+    bool doubleEscaped = doubleEscapedFlag != nullptr && doubleEscapedFlag->asBool();
+    const std::string& inputText = test.find("input")->asString();
+    bool lone = json::hasLoneSurrogate(inputText);
+    std::string input = doubleEscaped ? unescape(inputText, lone) : inputText;
     std::string expected = expectedTokens(*test.find("output"), doubleEscaped, lone);
     if (lone) continue;
     std::vector<std::string> states = {"Data state"};
-    if (const JsonValue* initial = test.find("initialStates")) {
+    if (const json::Value* initial = test.find("initialStates")) {
       states.clear();
-      for (const JsonValue& state : initial->array) states.push_back(state.string);
+      for (const json::Value& state : initial->asArray()) states.push_back(state.asString());
     }
     std::string lastStartTag;
-    if (const JsonValue* last = test.find("lastStartTag")) lastStartTag = last->string;
+    if (const json::Value* last = test.find("lastStartTag")) lastStartTag = last->asString();
     for (const std::string& stateName : states) {
       TokenizerState state;
       ASSERT_TRUE(stateNamed(stateName, state)) << stateName;
       ++run;
       EXPECT_EQ(actualTokens(input, state, lastStartTag), expected)
-          << test.find("description")->string << " [" << stateName << "]";
+          << test.find("description")->asString() << " [" << stateName << "]";
     }
   }
   RecordProperty("cases", static_cast<int>(run));
