@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "css/utf8.h"
+#include "lib/utf8_text.h"
 
 namespace parvane::css {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "css/utf8.h"
+#include "lib/utf8_text.h"
 
 namespace parvane::css {
 namespace {
