@@ -3,63 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lib/utf8_text.h"
+
 namespace parvane {
 
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-// Length of the valid UTF-8 sequence starting at `p`, or 0 when the bytes there are not one
-// (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t validSequenceLength(const unsigned char* p, std::size_t available) {
-  unsigned char lead = p[0];
-  if (lead < 0x80) return 1;
-  auto continuation = [&](std::size_t i, unsigned char low, unsigned char high) {
-    return i < available && p[i] >= low && p[i] <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1, 0x80, 0xBF) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF)
-               ? 4
-               : 0;
-  }
-  return 0;
-}
-
-// Bytes consumed by one maximal subpart of an invalid sequence, so that each one becomes a single
-// U+FFFD as the WHATWG Encoding standard's UTF-8 decoder does.
-std::size_t invalidSequenceLength(const unsigned char* p, std::size_t available) {
-  unsigned char lead = p[0];
-  std::size_t expected = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    expected = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    expected = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    expected = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
-  std::size_t length = 1;
-  while (length < expected && length < available && p[length] >= low && p[length] <= high) {
-    ++length;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return length;
-}
 
 }  // namespace
 
@@ -92,9 +42,9 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
       ++i;
       continue;
     }
-    std::size_t length = validSequenceLength(bytes + i, size - i);
-    if (length == 0) break;
-    i += length;
+    Utf8Sequence sequence = utf8SequenceAt(raw, i);
+    if (!sequence.valid) break;
+    i += sequence.length;
   }
   if (i == size) return raw;
   storage.clear();
@@ -112,14 +62,15 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
       ++i;
       continue;
     }
-    std::size_t length = validSequenceLength(bytes + i, size - i);
-    if (length == 0) {
-      storage.append(kReplacementCharacter);
-      i += invalidSequenceLength(bytes + i, size - i);
+    // Each maximal subpart of an ill-formed sequence becomes a single U+FFFD, as the WHATWG
+    // Encoding standard's UTF-8 decoder makes it.
+    Utf8Sequence sequence = utf8SequenceAt(raw, i);
+    if (sequence.valid) {
+      storage.append(raw.substr(i, sequence.length));
     } else {
-      storage.append(raw.substr(i, length));
-      i += length;
+      storage.append(kReplacementCharacter);
     }
+    i += sequence.length;
   }
   return storage;
 }

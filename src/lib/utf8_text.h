@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,41 @@ inline void appendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// One UTF-8 sequence as the decoder meets it: a well-formed one and its length, or an ill-formed
+// one and the length of its maximal subpart (at least 1), which becomes a single U+FFFD.
+struct Utf8Sequence {
+  bool valid;
+  std::size_t length;
+};
+
+// The sequence at `at`, judged by Unicode's table "Well-Formed UTF-8 Byte Sequences" (no overlong
+// forms, surrogates or values past U+10FFFF).
+inline Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(at);
+  if (lead < 0x80) return {true, 1};
+  std::size_t continuations;
+  unsigned char secondLow = 0x80, secondHigh = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuations = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuations = 2;
+    if (lead == 0xE0) secondLow = 0xA0;
+    if (lead == 0xED) secondHigh = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuations = 3;
+    if (lead == 0xF0) secondLow = 0x90;
+    if (lead == 0xF4) secondHigh = 0x8F;
+  } else {
+    return {false, 1};
+  }
+  for (std::size_t i = 1; i <= continuations; ++i) {
+    unsigned char low = i == 1 ? secondLow : 0x80, high = i == 1 ? secondHigh : 0xBF;
+    if (at + i >= bytes.size() || byte(at + i) < low || byte(at + i) > high) return {false, i};
+  }
+  return {true, continuations + 1};
 }
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
