@@ -158,6 +158,7 @@ class TreeBuilder {
   void inCell(TreeToken& token);
   void inTemplate(TreeToken& token);
   void afterBody(TreeToken& token);
+  bool processLeadingWhitespaceInBody(TreeToken& token);
   void inFrameset(TreeToken& token);
   void afterFrameset(TreeToken& token);
   void afterAfterBody(TreeToken& token);
@@ -192,6 +193,7 @@ class TreeBuilder {
   void insertForeignElement(TreeToken& token, Atom ns);
   void insertAt(const InsertionLocation& where, NodeId node);
   void insertCharacters(std::string_view text);
+  bool insertLeadingWhitespace(TreeToken& token);
   void insertComment(std::string_view text, NodeId parent = kNoNode);
   void pushOpenElement(OpenElement element);
   void popOpenElement();

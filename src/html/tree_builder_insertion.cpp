@@ -181,6 +181,17 @@ void TreeBuilder<Sink>::insertCharacters(std::string_view text) {
   sink_.appendChild(where.parent, TextChunk{text});
 }
 
+// "A character token that is one of U+0009 CHARACTER TABULATION, U+000A LINE FEED (LF), U+000C
+// FORM FEED (FF), U+000D CARRIAGE RETURN (CR), or U+0020 SPACE: Insert the character", for the
+// leading whitespace of a run; whether characters are left for the mode's other rules.
+template <class Sink>
+bool TreeBuilder<Sink>::insertLeadingWhitespace(TreeToken& token) {
+  std::size_t whitespace = leadingWhitespace(token.text);
+  insertCharacters(token.text.substr(0, whitespace));
+  token.text.remove_prefix(whitespace);
+  return !token.text.empty();
+}
+
 template <class Sink>
 void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
   NodeId comment = sink_.createComment(text);
@@ -387,6 +398,7 @@ template NodeId TreeBuilder<DocumentSink>::createElementForToken(const TreeToken
 template NodeId TreeBuilder<DocumentSink>::insertElement(const TreeToken&, Atom);
 template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);
 template void TreeBuilder<DocumentSink>::insertCharacters(std::string_view);
+template bool TreeBuilder<DocumentSink>::insertLeadingWhitespace(TreeToken&);
 template void TreeBuilder<DocumentSink>::insertComment(std::string_view, NodeId);
 template void TreeBuilder<DocumentSink>::pushOpenElement(OpenElement);
 template void TreeBuilder<DocumentSink>::removeOpenElement(std::size_t);

@@ -16,20 +16,31 @@ std::string onlyWhitespace(std::string_view text) {
 }
 }  // namespace
 
+// The whitespace rule of after body and after after body: "Process the token using the rules for
+// the in body insertion mode", for the leading whitespace of a run; whether characters are left
+// for the mode's other rules.
+template <class Sink>
+bool TreeBuilder<Sink>::processLeadingWhitespaceInBody(TreeToken& token) {
+  std::size_t whitespace = leadingWhitespace(token.text);
+  if (whitespace == token.text.size()) {
+    inBody(token);
+    return false;
+  }
+  if (whitespace > 0) {
+    TreeToken leading = token;
+    leading.text = token.text.substr(0, whitespace);
+    inBody(leading);
+    token.text.remove_prefix(whitespace);
+  }
+  return true;
+}
+
 template <class Sink>
 void TreeBuilder<Sink>::afterBody(TreeToken& token) {
   switch (token.type) {
-    case TokenType::Characters: {
-      std::size_t whitespace = leadingWhitespace(token.text);
-      if (whitespace == token.text.size()) return inBody(token);
-      if (whitespace > 0) {
-        TreeToken leading = token;
-        leading.text = token.text.substr(0, whitespace);
-        inBody(leading);
-        token.text.remove_prefix(whitespace);
-      }
+    case TokenType::Characters:
+      if (!processLeadingWhitespaceInBody(token)) return;
       break;
-    }
     case TokenType::Comment:
       return insertComment(token.text, stack_[0].node);
     case TokenType::Doctype:
@@ -113,17 +124,9 @@ void TreeBuilder<Sink>::afterAfterBody(TreeToken& token) {
       return insertComment(token.text, sink_.documentNode());
     case TokenType::Doctype:
       return inBody(token);
-    case TokenType::Characters: {
-      std::size_t whitespace = leadingWhitespace(token.text);
-      if (whitespace == token.text.size()) return inBody(token);
-      if (whitespace > 0) {
-        TreeToken leading = token;
-        leading.text = token.text.substr(0, whitespace);
-        inBody(leading);
-        token.text.remove_prefix(whitespace);
-      }
+    case TokenType::Characters:
+      if (!processLeadingWhitespaceInBody(token)) return;
       break;
-    }
     case TokenType::StartTag:
       if (token.tagId == Tag::html) return inBody(token);
       break;
@@ -161,6 +164,7 @@ void TreeBuilder<Sink>::afterAfterFrameset(TreeToken& token) {
   }
 }
 
+template bool TreeBuilder<DocumentSink>::processLeadingWhitespaceInBody(TreeToken&);
 template void TreeBuilder<DocumentSink>::afterBody(TreeToken&);
 template void TreeBuilder<DocumentSink>::inFrameset(TreeToken&);
 template void TreeBuilder<DocumentSink>::afterFrameset(TreeToken&);

@@ -103,13 +103,9 @@ void TreeBuilder<Sink>::beforeHead(TreeToken& token) {
 template <class Sink>
 void TreeBuilder<Sink>::inHead(TreeToken& token) {
   switch (token.type) {
-    case TokenType::Characters: {
-      std::size_t whitespace = leadingWhitespace(token.text);
-      insertCharacters(token.text.substr(0, whitespace));
-      token.text.remove_prefix(whitespace);
-      if (token.text.empty()) return;
+    case TokenType::Characters:
+      if (!insertLeadingWhitespace(token)) return;
       break;
-    }
     case TokenType::Comment:
       return insertComment(token.text);
     case TokenType::Doctype:
@@ -225,13 +221,9 @@ void TreeBuilder<Sink>::inHeadNoscript(TreeToken& token) {
 template <class Sink>
 void TreeBuilder<Sink>::afterHead(TreeToken& token) {
   switch (token.type) {
-    case TokenType::Characters: {
-      std::size_t whitespace = leadingWhitespace(token.text);
-      insertCharacters(token.text.substr(0, whitespace));
-      token.text.remove_prefix(whitespace);
-      if (token.text.empty()) return;
+    case TokenType::Characters:
+      if (!insertLeadingWhitespace(token)) return;
       break;
-    }
     case TokenType::Comment:
       return insertComment(token.text);
     case TokenType::Doctype:

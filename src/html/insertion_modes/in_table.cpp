@@ -223,13 +223,9 @@ void TreeBuilder<Sink>::inCaption(TreeToken& token) {
 template <class Sink>
 void TreeBuilder<Sink>::inColumnGroup(TreeToken& token) {
   switch (token.type) {
-    case TokenType::Characters: {
-      std::size_t whitespace = leadingWhitespace(token.text);
-      insertCharacters(token.text.substr(0, whitespace));
-      token.text.remove_prefix(whitespace);
-      if (token.text.empty()) return;
+    case TokenType::Characters:
+      if (!insertLeadingWhitespace(token)) return;
       break;
-    }
     case TokenType::Comment:
       return insertComment(token.text);
     case TokenType::Doctype:
