@@ -83,14 +83,6 @@ const OpenElement& TreeBuilder<Sink>::adjustedCurrentNode() const {
   return stack_.back();
 }
 
-namespace {
-bool isMathmlTextIntegrationPoint(const OpenElement& element) {
-  if (element.ns != ns::mathml) return false;
-  Tag t = tagOf(element.local);
-  return t == Tag::mi || t == Tag::mo || t == Tag::mn || t == Tag::ms || t == Tag::mtext;
-}
-}  // namespace
-
 template <class Sink>
 bool TreeBuilder<Sink>::useForeignContentRules(const TreeToken& token) const {
   if (stack_.empty() || token.type == TokenType::EndOfFile) return false;

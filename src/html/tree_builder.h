@@ -256,6 +256,12 @@ class TreeBuilder {
 
 // The standard's "special" category of elements.
 bool isSpecialElement(const OpenElement& element);
+// The MathML mi, mo, mn, ms and mtext elements.
+inline bool isMathmlTextIntegrationPoint(const OpenElement& element) {
+  if (element.ns != ns::mathml) return false;
+  Tag t = tagOf(element.local);
+  return t == Tag::mi || t == Tag::mo || t == Tag::mn || t == Tag::ms || t == Tag::mtext;
+}
 inline bool isHtmlWhitespace(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
 }

@@ -67,12 +67,6 @@ bool breaksOutOfForeignContent(const TreeToken& token) {
   }
 }
 
-bool isMathmlTextIntegrationPoint(const OpenElement& element) {
-  if (element.ns != ns::mathml) return false;
-  Tag t = tagOf(element.local);
-  return t == Tag::mi || t == Tag::mo || t == Tag::mn || t == Tag::ms || t == Tag::mtext;
-}
-
 }  // namespace
 
 template <class Sink>
