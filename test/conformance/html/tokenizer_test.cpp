@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,21 +12,13 @@
 
 #include "../common/json.h"
 #include "html/tokenizer.h"
+#include "suite_files.h"
 
 namespace parvane::html5lib {
 namespace {
 
 std::string tokenizerDir() {
   return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tokenizer";
-}
-
-std::vector<std::string> testFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(tokenizerDir())) {
-    if (entry.path().extension() == ".test") files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 bool stateNamed(const std::string& name, TokenizerState& state) {
@@ -174,7 +165,7 @@ std::string actualTokens(const std::string& input, TokenizerState state,
 class Tokenizer5lib : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Tokenizer5lib, ProducesExpectedTokens) {
-  std::ifstream in(tokenizerDir() + "/" + GetParam(), std::ios::binary);
+  std::ifstream in(GetParam(), std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string error;
@@ -210,15 +201,9 @@ TEST_P(Tokenizer5lib, ProducesExpectedTokens) {
   RecordProperty("cases", static_cast<int>(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Html5lib, Tokenizer5lib, ::testing::ValuesIn(testFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = std::filesystem::path(info.param).stem().string();
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Html5lib, Tokenizer5lib,
+                         ::testing::ValuesIn(suiteFiles(tokenizerDir(), ".test")),
+                         suiteFileTestName);
 
 }  // namespace
 }  // namespace parvane::html5lib

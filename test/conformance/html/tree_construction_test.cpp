@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "html5lib_tree.h"
+#include "suite_files.h"
 
 namespace parvane::html5lib {
 namespace {
 
 std::string treeConstructionDir() {
   return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tree-construction";
-}
-
-std::vector<std::string> datFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(treeConstructionDir())) {
-    if (entry.path().extension() == ".dat") files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 class TreeConstruction : public ::testing::TestWithParam<std::string> {};
@@ -46,15 +38,9 @@ TEST_P(TreeConstruction, MatchesExpectedTrees) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction, ::testing::ValuesIn(datFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = std::filesystem::path(info.param).stem().string();
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction,
+                         ::testing::ValuesIn(suiteFiles(treeConstructionDir(), ".dat")),
+                         suiteFileTestName);
 
 }  // namespace
 }  // namespace parvane::html5lib
