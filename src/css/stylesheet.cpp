@@ -5,6 +5,7 @@
 
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
+#include "lib/ascii_case.h"
 
 namespace parvane::css {
 namespace {
@@ -13,16 +14,6 @@ namespace {
 std::size_t declarationCapacity(std::size_t cssLength) {
   return std::max<std::size_t>(
       static_cast<std::size_t>(std::llround(static_cast<double>(cssLength) / 30.0)), 16);
-}
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != lowercase[i]) return false;
-  }
-  return true;
 }
 
 // Moves over white space, comments and the HTML comment markers "<!--" and "-->", which CSS

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "lib/ascii_case.h"
 #include "lib/utf8_text.h"
 
 namespace parvane::css {
@@ -285,16 +286,6 @@ std::int32_t clampToInt32(double value) {
     return std::numeric_limits<std::int32_t>::min();
   }
   return static_cast<std::int32_t>(value);
-}
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != lowercase[i]) return false;
-  }
-  return true;
 }
 
 TokenText nameText(const Source& src, std::size_t begin, std::size_t end, bool needsDecode) {

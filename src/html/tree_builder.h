@@ -10,6 +10,7 @@
 #include "html/atoms.h"
 #include "html/node.h"
 #include "html/tokenizer.h"
+#include "lib/ascii_case.h"
 
 namespace parvane {
 
@@ -264,16 +265,6 @@ inline bool isMathmlTextIntegrationPoint(const OpenElement& element) {
 }
 inline bool isHtmlWhitespace(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-}
-// Whether `text` equals `lowercase` once ASCII upper-case letters are lowered.
-inline bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != lowercase[i]) return false;
-  }
-  return true;
 }
 // The length of the leading run of tab, LF, FF, CR and space characters.
 inline std::size_t leadingWhitespace(std::string_view text) {

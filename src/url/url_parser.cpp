@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "lib/ascii_case.h"
 #include "url/host.h"
 #include "url/percent_encoding.h"
 #include "url/url.h"
@@ -25,14 +26,6 @@ bool isAsciiDigit(int c) {
 }
 char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (asciiLower(text[i]) != lower[i]) return false;
-  }
-  return true;
 }
 
 bool isSingleDotSegment(std::string_view s) {
