@@ -222,6 +222,7 @@ class Tokenizer {
   void afterDoctypeSystemIdentifier();
   void bogusDoctype();
   void emitDoctype();
+  void emitDoctypeAtEndOfFile();
 
   // Character references (tokenizer_character_references.cpp). The input position is just after
   // the '&'. Appends the decoded text, or the '&' and what follows when nothing is decoded.

@@ -13,6 +13,14 @@ void Tokenizer::emitDoctype() {
   queue_[queued_++] = TokenType::Doctype;
 }
 
+// The end of input inside a DOCTYPE, the same in every DOCTYPE state: "Set the current DOCTYPE
+// token's force-quirks flag to on. Emit the current DOCTYPE token. Emit an end-of-file token."
+void Tokenizer::emitDoctypeAtEndOfFile() {
+  doctype_.forceQuirks = true;
+  emitDoctype();
+  emitEndOfFile();
+}
+
 namespace {
 void resetDoctype(DoctypeToken& doctype) {
   doctype.name.clear();
@@ -25,22 +33,14 @@ void resetDoctype(DoctypeToken& doctype) {
 
 void Tokenizer::doctype() {
   resetDoctype(doctype_);
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   if (isTokenizerWhitespace(peek())) ++pos_;
   state_ = S::BeforeDoctypeName;
 }
 
 void Tokenizer::beforeDoctypeName() {
   while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   if (peek() == '>') {
     ++pos_;
     doctype_.forceQuirks = true;
@@ -68,18 +68,12 @@ void Tokenizer::doctypeName() {
       doctype_.name.push_back(toAsciiLower(c));
     }
   }
-  doctype_.forceQuirks = true;
-  emitDoctype();
-  emitEndOfFile();
+  emitDoctypeAtEndOfFile();
 }
 
 void Tokenizer::afterDoctypeName() {
   while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   if (peek() == '>') {
     ++pos_;
     state_ = S::Data;
@@ -110,11 +104,7 @@ void Tokenizer::afterDoctypeKeyword(bool isPublic) {
 
 void Tokenizer::beforeDoctypeIdentifier(bool isPublic) {
   while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   char c = peek();
   if (c == '"' || c == '\'') {
     ++pos_;
@@ -157,9 +147,7 @@ void Tokenizer::doctypeIdentifierQuoted(bool isPublic, char quote) {
       identifier.push_back(c);
     }
   }
-  doctype_.forceQuirks = true;
-  emitDoctype();
-  emitEndOfFile();
+  emitDoctypeAtEndOfFile();
 }
 
 void Tokenizer::afterDoctypePublicIdentifier() {
@@ -173,11 +161,7 @@ void Tokenizer::afterDoctypePublicIdentifier() {
 
 void Tokenizer::betweenDoctypePublicAndSystemIdentifiers() {
   while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   char c = peek();
   if (c == '>') {
     ++pos_;
@@ -197,11 +181,7 @@ void Tokenizer::betweenDoctypePublicAndSystemIdentifiers() {
 
 void Tokenizer::afterDoctypeSystemIdentifier() {
   while (!atEnd() && isTokenizerWhitespace(peek())) ++pos_;
-  if (atEnd()) {
-    doctype_.forceQuirks = true;
-    emitDoctype();
-    return emitEndOfFile();
-  }
+  if (atEnd()) return emitDoctypeAtEndOfFile();
   if (peek() == '>') {
     ++pos_;
     state_ = S::Data;
