@@ -2,12 +2,10 @@
 // contents of the e-mail corpus, and over a generated 10 MiB stylesheet of typical rules.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "css/stylesheet.h"
 #include "css/tokenizer.h"
 
@@ -24,14 +22,8 @@ std::string lowercase(std::string text) {
 // The contents of every <style> element of every corpus document, one text per element.
 std::vector<std::string> corpusStyleTexts() {
   std::vector<std::string> texts;
-  std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
-  if (!std::filesystem::exists(corpus)) return texts;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    std::string html = contents.str();
+  for (const bench::CorpusFile& file : bench::readCorpus()) {
+    const std::string& html = file.html;
     std::string lower = lowercase(html);
     std::size_t at = 0;
     while ((at = lower.find("<style", at)) != std::string::npos) {

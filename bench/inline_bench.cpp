@@ -1,12 +1,10 @@
 // End-to-end inlining of the corpus templates, one benchmark per template and one over all.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "parvane/parvane.h"
 
 namespace parvane {
@@ -19,15 +17,8 @@ struct Template {
 
 std::vector<Template> loadCorpus() {
   std::vector<Template> templates;
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (entry.path().extension() != ".html") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    templates.push_back(
-        {entry.path().parent_path().filename().string() + "/" + entry.path().filename().string(),
-         content.str()});
+  for (bench::CorpusFile& file : bench::readCorpus()) {
+    templates.push_back({std::move(file.name), std::move(file.html)});
   }
   std::sort(templates.begin(), templates.end(),
             [](const Template& a, const Template& b) { return a.name < b.name; });

@@ -4,15 +4,13 @@
 // - the style rules of the whole corpus against a large generated e-mail-like document.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
 #include "html/document.h"
@@ -27,15 +25,9 @@ namespace {
 // The contents of every <style> element of every corpus document, crudely cut out of the HTML.
 std::string corpusCss() {
   std::string css;
-  std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
-  if (!std::filesystem::exists(corpus)) return css;
   std::regex style("<style[^>]*>([\\s\\S]*?)</style>", std::regex::icase);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    std::string html = contents.str();
+  for (const bench::CorpusFile& file : bench::readCorpus()) {
+    const std::string& html = file.html;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), style);
          it != std::sregex_iterator(); ++it) {
       css += (*it)[1].str();
@@ -136,15 +128,9 @@ struct CorpusDocument {
 
 std::vector<std::unique_ptr<CorpusDocument>> corpusDocuments() {
   std::vector<std::unique_ptr<CorpusDocument>> documents;
-  std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
-  if (!std::filesystem::exists(corpus)) return documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
+  for (bench::CorpusFile& file : bench::readCorpus()) {
     auto item = std::make_unique<CorpusDocument>(
-        CorpusDocument{contents.str(), Document::withCapacity(0), {}, {}, {}});
+        CorpusDocument{std::move(file.html), Document::withCapacity(0), {}, {}, {}});
     item->document = parseHtml(item->html, 0, ParseMode::WholeDocument);
     for (NodeId style : item->document.styleElements()) {
       if (auto text = item->document.firstChildText(style)) {

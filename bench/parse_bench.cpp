@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "html/parser.h"
 
 namespace parvane {
@@ -26,16 +24,8 @@ struct CorpusDocument {
 const std::vector<CorpusDocument>& corpus() {
   static const std::vector<CorpusDocument> documents = [] {
     std::vector<CorpusDocument> out;
-    std::filesystem::path root = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
-    if (!std::filesystem::exists(root)) return out;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream contents;
-      contents << in.rdbuf();
-      std::string name =
-          entry.path().parent_path().filename().string() + "/" + entry.path().filename().string();
-      out.push_back({name, contents.str()});
+    for (bench::CorpusFile& file : bench::readCorpus()) {
+      out.push_back({std::move(file.name), std::move(file.html)});
     }
     std::sort(out.begin(), out.end(),
               [](const CorpusDocument& a, const CorpusDocument& b) { return a.name < b.name; });

@@ -1,0 +1,35 @@
+#pragma once
+
+// The shared e-mail corpus that the benchmarks run over.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace parvane::bench {
+
+struct CorpusFile {
+  std::string name;  // "<folder>/<file>.html"
+  std::string html;
+};
+
+// Every .html document of the corpus, in directory order; none when the corpus is not there.
+inline std::vector<CorpusFile> readCorpus() {
+  std::vector<CorpusFile> files;
+  std::filesystem::path root = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    files.push_back(
+        {entry.path().parent_path().filename().string() + "/" + entry.path().filename().string(),
+         contents.str()});
+  }
+  return files;
+}
+
+}  // namespace parvane::bench
