@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "lib/ascii_case.h"
+
 namespace parvane::css {
 namespace {
 
@@ -91,14 +93,6 @@ std::size_t skipString(std::string_view s, std::size_t i, char quote) {
     ++i;
   }
   return s.size();
-}
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((text[i] | 0x20) != lowercase[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
