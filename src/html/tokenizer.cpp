@@ -3,15 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "html/tokenizer_scan.h"
 #include "lib/utf8_text.h"
 
 namespace parvane {
-
-namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-}  // namespace
 
 std::string_view withoutByteOrderMark(std::string_view input) {
   return input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input;
@@ -68,7 +63,7 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
     if (sequence.valid) {
       storage.append(raw.substr(i, sequence.length));
     } else {
-      storage.append(kReplacementCharacter);
+      storage.append(tokenizer_scan::kReplacementCharacter);
     }
     i += sequence.length;
   }
