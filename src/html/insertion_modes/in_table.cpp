@@ -263,6 +263,11 @@ void TreeBuilder<Sink>::inTableBody(TreeToken& token) {
   auto clearToTableBody = [this] {
     clearStackBackTo({Tag::tbody, Tag::tfoot, Tag::thead, Tag::template_, Tag::html});
   };
+  auto closeTableBody = [this, &clearToTableBody] {
+    clearToTableBody();
+    popOpenElement();
+    mode_ = InsertionMode::InTable;
+  };
   if (token.type == TokenType::StartTag) {
     switch (token.tagId) {
       case Tag::tr:
@@ -283,9 +288,7 @@ void TreeBuilder<Sink>::inTableBody(TreeToken& token) {
       case Tag::tfoot:
       case Tag::thead:
         if (!hasAnyInScope({Tag::tbody, Tag::thead, Tag::tfoot}, Scope::Table)) return;
-        clearToTableBody();
-        popOpenElement();
-        mode_ = InsertionMode::InTable;
+        closeTableBody();
         return processToken(token);
       default:
         break;
@@ -296,15 +299,11 @@ void TreeBuilder<Sink>::inTableBody(TreeToken& token) {
       case Tag::tfoot:
       case Tag::thead:
         if (!hasInScope(token.tagId, Scope::Table)) return;
-        clearToTableBody();
-        popOpenElement();
-        mode_ = InsertionMode::InTable;
+        closeTableBody();
         return;
       case Tag::table:
         if (!hasAnyInScope({Tag::tbody, Tag::thead, Tag::tfoot}, Scope::Table)) return;
-        clearToTableBody();
-        popOpenElement();
-        mode_ = InsertionMode::InTable;
+        closeTableBody();
         return processToken(token);
       case Tag::body:
       case Tag::caption:
