@@ -29,6 +29,10 @@ TEST(Utf8Text, ValidatesWellFormedSequencesOnly) {
       {"\x80", false},                 // lone continuation
       {"\xE2\x82", false},             // truncated at the end
       {std::string("a\0b", 3), true},  // U+0000 is a code point like any other
+      // Long ASCII runs are skipped a word at a time; what follows them is still checked.
+      {"<p class=\"x\">long ascii run\xC3\xA9 and more ascii text", true},
+      {"<p class=\"x\">long ascii run\xC3 and more ascii text", false},
+      {"sixteen bytes!!!\xE2\x82", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
