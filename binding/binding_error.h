@@ -2,10 +2,11 @@
 
 #include <node_api.h>
 
-#include <cassert>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <variant>
+
+#include "lib/expected.h"
 
 namespace parvane::binding {
 
@@ -24,33 +25,6 @@ struct BindingError {
 
 // A value or the BindingError that prevented it.
 template <class T>
-class [[nodiscard]] BindingResult {
- public:
-  BindingResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  BindingResult(BindingError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::get<0>(std::move(state_));
-  }
-  BindingError&& error() && {
-    assert(!ok());
-    return std::get<1>(std::move(state_));
-  }
-  const BindingError& error() const& {
-    assert(!ok());
-    return std::get<1>(state_);
-  }
-
- private:
-  std::variant<T, BindingError> state_;
-};
+using BindingResult = Expected<T, BindingError>;
 
 }  // namespace parvane::binding

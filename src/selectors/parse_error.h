@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "lib/expected.h"
 
 namespace parvane::selectors {
 
@@ -31,22 +31,7 @@ struct SelectorParseError {
 
 // A parsed value or the reason there is none.
 template <class T>
-class [[nodiscard]] SelectorParseResult {
- public:
-  SelectorParseResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  SelectorParseResult(SelectorParseError error)
-      : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const T& value() const& { return std::get<0>(state_); }
-  const SelectorParseError& error() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, SelectorParseError> state_;
-};
+using SelectorParseResult = Expected<T, SelectorParseError>;
 
 inline SelectorParseError parseError(SelectorParseErrorKind kind, std::string_view name = {}) {
   return SelectorParseError{kind, std::string(name)};
