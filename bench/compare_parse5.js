@@ -10,7 +10,7 @@ const { spawnSync } = require('node:child_process');
 const { performance } = require('node:perf_hooks');
 
 const root = path.resolve(__dirname, '..');
-const corpusDir = path.resolve(root, '..', 'shared', 'corpus');
+const corpusDir = path.resolve(root, 'test', 'data', 'corpus');
 const parseBench = path.join(root, 'build', 'parse_bench');
 
 function corpus() {

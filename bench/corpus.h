@@ -18,7 +18,7 @@ struct CorpusFile {
 // Every .html document of the corpus, in directory order; none when the corpus is not there.
 inline std::vector<CorpusFile> readCorpus() {
   std::vector<CorpusFile> files;
-  std::filesystem::path root = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
+  std::filesystem::path root = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
   if (!std::filesystem::exists(root)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { inline } = require('..');
 
-const corpus = path.resolve(__dirname, '..', '..', 'shared', 'corpus');
+const corpus = path.resolve(__dirname, '..', 'test', 'data', 'corpus');
 const budgetNs = 500_000_000n;
 
 function templates() {

@@ -6,7 +6,7 @@ add_executable(html5lib-check
   "${CMAKE_SOURCE_DIR}/test/conformance/html/html5lib_tree.cpp")
 target_link_libraries(html5lib-check PRIVATE parvane_lib)
 
-file(GLOB html5lib_tree_files "${PARVANE_SHARED_DIR}/conformance/html5lib/tree-construction/*.dat")
+file(GLOB html5lib_tree_files "${PARVANE_TEST_DATA_DIR}/conformance/html5lib/tree-construction/*.dat")
 if(html5lib_tree_files)
   add_test(NAME html5lib_check_tree_construction
            COMMAND html5lib-check

@@ -9,7 +9,7 @@ const { describe, test } = require('node:test');
 const { repoRoot, tempFolder } = require('./helpers.js');
 
 const cli = path.join(repoRoot, 'bin', 'parvane.js');
-const corpus = path.join(repoRoot, '..', 'shared', 'corpus');
+const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 
 function parvane(args, { input, cwd } = {}) {
   return spawnSync(process.execPath, [cli, ...args], { input, cwd, encoding: 'utf8' });

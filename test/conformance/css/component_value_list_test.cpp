@@ -25,7 +25,7 @@ struct Case {
 std::vector<Case> loadCases() {
   std::vector<Case> cases;
   std::optional<Value> suite = json::parseFile(
-      std::string(PARVANE_SHARED_DIR) + "/conformance/css-parsing-tests/component_value_list.json");
+      std::string(PARVANE_TEST_DATA_DIR) + "/conformance/css-parsing-tests/component_value_list.json");
   if (!suite || !suite->isArray()) return cases;
   const json::Array& items = suite->asArray();
   for (std::size_t i = 0; i + 1 < items.size(); i += 2) {

@@ -18,7 +18,7 @@ namespace parvane::html5lib {
 namespace {
 
 std::string tokenizerDir() {
-  return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tokenizer";
+  return std::string(PARVANE_TEST_DATA_DIR) + "/conformance/html5lib/tokenizer";
 }
 
 bool stateNamed(const std::string& name, TokenizerState& state) {

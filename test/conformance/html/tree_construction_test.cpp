@@ -13,7 +13,7 @@ namespace parvane::html5lib {
 namespace {
 
 std::string treeConstructionDir() {
-  return std::string(PARVANE_SHARED_DIR) + "/conformance/html5lib/tree-construction";
+  return std::string(PARVANE_TEST_DATA_DIR) + "/conformance/html5lib/tree-construction";
 }
 
 class TreeConstruction : public ::testing::TestWithParam<std::string> {};

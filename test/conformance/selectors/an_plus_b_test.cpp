@@ -34,7 +34,7 @@ std::optional<AnPlusB> parseAsNthChildArgument(std::string_view input) {
 TEST(AnPlusBConformance, MatchesCssParsingTests) {
   std::string error;
   std::optional<Value> suite = json::parseFile(
-      std::string(PARVANE_SHARED_DIR) + "/conformance/css-parsing-tests/An+B.json", &error);
+      std::string(PARVANE_TEST_DATA_DIR) + "/conformance/css-parsing-tests/An+B.json", &error);
   ASSERT_TRUE(suite) << error;
   const json::Array& items = suite->asArray();
   ASSERT_EQ(items.size() % 2, 0u);

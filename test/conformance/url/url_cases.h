@@ -11,7 +11,7 @@ namespace parvane::url_conformance {
 inline std::vector<json::Value> loadCases(const std::string& fileName) {
   std::vector<json::Value> cases;
   std::optional<json::Value> data =
-      json::parseFile(std::string(PARVANE_SHARED_DIR) + "/conformance/url/" + fileName);
+      json::parseFile(std::string(PARVANE_TEST_DATA_DIR) + "/conformance/url/" + fileName);
   if (!data || !data->isArray()) return cases;
   for (const json::Value& entry : data->asArray()) {
     if (entry.isObject()) cases.push_back(entry);

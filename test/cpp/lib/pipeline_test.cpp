@@ -422,7 +422,7 @@ std::string withoutComments(std::string_view html) {
 }
 
 TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_SHARED_DIR) / "corpus";
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
   ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
   InlinerOptions options;
   options.loadRemoteStylesheets = false;
