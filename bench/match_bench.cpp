@@ -14,7 +14,7 @@
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
 #include "html/document.h"
-#include "html/iter.h"
+#include "inline/selection.h"
 #include "html/parser.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"

@@ -51,8 +51,8 @@ void BM_SerializeLargeDocument(benchmark::State& state) {
   for (auto _ : state) {
     std::string out;
     out.reserve(bytes + bytes / 2);
-    HtmlSerializer serializer(out, StyleMap(doc.nodeCount(), 16));
-    benchmark::DoNotOptimize(serialize(doc, kDocumentNode, SerializerOptions{}, serializer));
+    SerializerHooks asWritten;
+    benchmark::DoNotOptimize(serializeChildren(doc, kDocumentNode, asWritten, out));
     bytes = out.size();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -1,9 +1,8 @@
 #include <memory>
 #include <variant>
 
-#include "lib/stylesheet_cache.h"
+#include "parvane/parvane.h"
 #include "options.h"
-#include "url/url.h"
 
 namespace parvane::binding {
 

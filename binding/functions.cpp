@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "js_values.h"
-#include "lib/inliner.h"
+#include "parvane/parvane.h"
 #include "options.h"
 #include "throw_error.h"
 

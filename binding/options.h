@@ -7,7 +7,7 @@
 #include <string>
 
 #include "binding_error.h"
-#include "lib/options.h"
+#include "inline/options.h"
 
 namespace parvane::binding {
 

@@ -4,7 +4,7 @@
 add_executable(html5lib-check
   "${CMAKE_SOURCE_DIR}/test/conformance/html/check/html5lib_check.cpp"
   "${CMAKE_SOURCE_DIR}/test/conformance/html/html5lib_tree.cpp")
-target_link_libraries(html5lib-check PRIVATE parvane_lib)
+target_link_libraries(html5lib-check PRIVATE parvane_html)
 
 file(GLOB html5lib_tree_files "${PARVANE_TEST_DATA_DIR}/conformance/html5lib/tree-construction/*.dat")
 if(html5lib_tree_files)

@@ -9,9 +9,9 @@
 //   if (!html) std::cerr << html.error().display() << '\n';
 
 #include "html/parse_mode.h"
-#include "lib/errors.h"
-#include "lib/inliner.h"
-#include "lib/options.h"
-#include "lib/result.h"
-#include "lib/stylesheet_cache.h"
+#include "inline/errors.h"
+#include "inline/inliner.h"
+#include "inline/options.h"
+#include "inline/result.h"
+#include "inline/stylesheet_cache.h"
 #include "url/url.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "lib/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace parvane::css {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
-#include "lib/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace parvane::css {
 namespace {

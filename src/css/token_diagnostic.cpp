@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "lib/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace parvane::css {
 namespace {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/ascii_case.h"
-#include "lib/utf8_text.h"
+#include "base/ascii_case.h"
+#include "base/utf8_text.h"
 
 namespace parvane::css {
 namespace {

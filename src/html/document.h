@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "html/node.h"
 
 namespace parvane {
-
-class ElementView;
 
 // The arena tree of one HTML input. Nodes are never freed or reused while the document lives;
 // links are indices into `nodes`, and removing a node from the tree only unlinks it.
@@ -36,9 +34,6 @@ class Document {
     return nodes_[id];
   }
   std::size_t nodeCount() const { return nodes_.size(); }
-
-  // The element view of an element node; none for every other kind of node.
-  std::optional<ElementView> asElement(NodeId id) const;
 
   // The text of the node's first child when that child is a Text node.
   std::optional<std::string_view> firstChildText(NodeId id) const;

@@ -19,10 +19,6 @@ std::uint64_t classNameHash(std::string_view name) {
   return hash;
 }
 
-bool isAsciiWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 ClassValue ClassValue::fromAttributeValue(std::string value) {
   ClassValue result;
   result.value = std::move(value);

@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "html/atoms.h"
+#include "base/ascii_case.h"
+#include "base/atoms.h"
 
 namespace parvane {
 
@@ -36,8 +37,6 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
   std::uint64_t hash = classNameHash(name);
   return (std::uint64_t{1} << (hash % 64)) | (std::uint64_t{1} << ((hash >> 32) % 64));
 }
-
-bool isAsciiWhitespace(char c);
 
 // The class attribute, held apart from the attribute list and split once at creation.
 struct ClassValue {

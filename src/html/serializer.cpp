@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "html/escape.h"
-#include "html/style_attribute.h"
 
 namespace parvane {
 namespace {
@@ -31,68 +31,35 @@ std::string_view attributePrefix(const QualifiedName& name) {
   return "unknown_namespace:";
 }
 
-const std::string* firstAttributeValue(const ElementData& element, Atom localName) {
-  for (const ElementAttribute& attribute : element.attributes) {
-    if (attribute.name.local == localName) return &attribute.value;
-  }
-  return nullptr;
-}
-
-// Ascending specificity, equal ones in the order the cascade first met their names. Most elements
-// carry a few declarations: an insertion sort keeps those in order without the scratch buffer a
-// stable sort allocates on every call.
-void sortBySpecificity(std::vector<ElementStyles::Item>& items) {
-  constexpr std::size_t kInsertionSortLimit = 20;
-  auto lessSpecific = [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
-    return a.entry.specificity < b.entry.specificity;
-  };
-  if (items.size() > kInsertionSortLimit) {
-    std::stable_sort(items.begin(), items.end(), lessSpecific);
-    return;
-  }
-  for (auto next = items.begin(); next != items.end(); ++next) {
-    auto place = std::upper_bound(items.begin(), next, *next, lessSpecific);
-    std::rotate(place, next, next + 1);
-  }
-}
-
-// style elements, stylesheet links and, for fragments, the html wrapper do not reach the output.
-bool isLeftOut(const ElementData& element, const SerializerOptions& options) {
-  Atom local = element.name.local;
-  if (local == atoms::style) {
-    if (options.keepStyleTags) return false;
-    const std::string* marker = firstAttributeValue(element, atoms::data_parvane);
-    return !(marker && *marker == "keep");
-  }
-  if (local == atoms::link) {
-    const std::string* rel = element.attribute(atoms::rel);
-    return rel && *rel == "stylesheet" && !options.keepLinkTags;
-  }
-  // In a fragment the parser's html root is an empty wrapper; an html element inside svg or math
-  // is the fragment's own content and stays.
-  return local == atoms::html && element.name.ns == ns::html && options.fragmentMode;
-}
+// One open element of the walk.
+struct OpenElement {
+  Atom htmlLocalName;             // null outside the HTML namespace
+  bool suppressChildren = false;  // void elements and everything below them write no tags
+};
 
 class Walk {
  public:
-  Walk(const Document& document, const SerializerOptions& options, HtmlSerializer& state)
-      : document_(document), options_(options), state_(state), out_(state.writer) {}
+  Walk(const Document& document, SerializerHooks& hooks, std::string& out)
+      : document_(document), hooks_(hooks), out_(out) {
+    open_.reserve(8);
+    open_.push_back(OpenElement{});
+  }
 
-  Result<void> run(NodeId root) {
-    if (Result<void> opened = serializeNode(root); !opened) return opened;
+  bool run(NodeId parent) {
+    descend(parent, document_.node(parent));
     while (!pending_.empty()) {
       Pending& top = pending_.back();
       if (top.nextChild != kNoNode) {
         NodeId child = top.nextChild;
         top.nextChild = document_.node(child).nextSibling;
-        if (Result<void> opened = serializeNode(child); !opened) return opened;
+        if (!serializeNode(child)) return false;
         continue;
       }
       NodeId finished = top.node;
       pending_.pop_back();
-      if (document_.node(finished).asElement()) closeElement(finished);
+      if (finished != parent && document_.node(finished).asElement()) closeElement(finished);
     }
-    return {};
+    return true;
   }
 
  private:
@@ -101,33 +68,33 @@ class Walk {
     NodeId nextChild;
   };
 
-  Result<void> serializeNode(NodeId id) {
+  bool serializeNode(NodeId id) {
     const Node& node = document_.node(id);
     struct Visitor {
       Walk& walk;
       NodeId id;
       const Node& node;
-      Result<void> operator()(const DocumentData&) {
+      bool operator()(const DocumentData&) {
         walk.descend(id, node);
-        return {};
+        return true;
       }
-      Result<void> operator()(const DoctypeData& doctype) {
+      bool operator()(const DoctypeData& doctype) {
         walk.out_.append("<!DOCTYPE ").append(doctype.name).push_back('>');
-        return {};
+        return true;
       }
-      Result<void> operator()(const TextData& text) {
+      bool operator()(const TextData& text) {
         walk.writeText(text.text);
-        return {};
+        return true;
       }
-      Result<void> operator()(const CommentData& comment) {
+      bool operator()(const CommentData& comment) {
         walk.out_.append("<!--").append(comment.text).append("-->");
-        return {};
+        return true;
       }
-      Result<void> operator()(const ProcessingInstructionData& pi) {
+      bool operator()(const ProcessingInstructionData& pi) {
         walk.out_.append("<?").append(pi.target).append(" ").append(pi.data).push_back('>');
-        return {};
+        return true;
       }
-      Result<void> operator()(const ElementNodeData& element) {
+      bool operator()(const ElementNodeData& element) {
         return walk.openElement(id, node, element);
       }
     };
@@ -137,98 +104,87 @@ class Walk {
   void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild}); }
 
   void writeText(std::string_view text) {
-    assert(!state_.elementStack.empty() && "no parent ElemInfo");
-    if (isRawTextParent(state_.elementStack.back().htmlLocalName)) {
+    assert(!open_.empty() && "no parent OpenElement");
+    if (isRawTextParent(open_.back().htmlLocalName)) {
       out_.append(text);
     } else {
       escapeText(out_, text);
     }
   }
 
-  Result<void> openElement(NodeId id, const Node& node, const ElementNodeData& data) {
+  bool openElement(NodeId id, const Node& node, const ElementNodeData& data) {
     const ElementData& element = data.element;
-    if (isLeftOut(element, options_)) return {};
+    if (hooks_.leavesOut(element)) return true;
     Atom htmlLocalName = element.name.ns == ns::html ? element.name.local : Atom();
-    assert(!state_.elementStack.empty() && "no parent ElemInfo");
-    if (state_.elementStack.back().suppressChildren) {
-      state_.elementStack.push_back(ElemInfo{htmlLocalName, true});
+    assert(!open_.empty() && "no parent OpenElement");
+    if (open_.back().suppressChildren) {
+      open_.push_back(OpenElement{htmlLocalName, true});
     } else {
-      if (Result<void> tag = writeStartTag(id, data, htmlLocalName); !tag) return tag;
+      out_.push_back('<');
+      out_.append(element.name.local.view());
+      if (!hooks_.writeAttributes(out_, id, data)) return false;
+      out_.push_back('>');
+      bool isVoid = htmlLocalName && isVoidElement(htmlLocalName);
+      open_.push_back(OpenElement{htmlLocalName, isVoid});
     }
-    if (element.name.local == atoms::head) writeKeptAtRules();
+    if (element.name.local == atoms::head) hooks_.afterHeadStartTag(out_);
     descend(id, node);
-    return {};
-  }
-
-  Result<void> writeStartTag(NodeId id, const ElementNodeData& data, Atom htmlLocalName) {
-    const ElementData& element = data.element;
-    std::optional<ElementStyles> styles;
-    if (!data.inliningIgnored) styles = state_.styles.take(id);
-    if (styles) sortBySpecificity(styles->items());
-
-    out_.push_back('<');
-    out_.append(element.name.local.view());
-    if (element.classValue.kind != ClassValue::Kind::Absent) {
-      out_.append(" class=\"");
-      escapeAttribute(out_, element.classValue.value);
-      out_.push_back('"');
-    }
-    bool stylesWritten = false;
-    for (const ElementAttribute& attribute : element.attributes) {
-      out_.push_back(' ');
-      out_.append(attributePrefix(attribute.name));
-      out_.append(attribute.name.local.view());
-      out_.append("=\"");
-      if (styles && !stylesWritten && attribute.name.local == atoms::style) {
-        stylesWritten = true;
-        Result<void> merged = writeMergedStyleValue(out_, attribute.value, styles->items(),
-                                                    options_.minifyCss, state_.declarationBuffers);
-        if (!merged) return merged;
-      } else {
-        escapeAttribute(out_, attribute.value);
-      }
-      out_.push_back('"');
-    }
-    if (styles && !stylesWritten) {
-      out_.append(" style=\"");
-      writeNewStyleValue(out_, styles->items(), options_.minifyCss);
-      out_.push_back('"');
-    }
-    out_.push_back('>');
-    bool isVoid = htmlLocalName && isVoidElement(htmlLocalName);
-    state_.elementStack.push_back(ElemInfo{htmlLocalName, isVoid});
-    return {};
-  }
-
-  void writeKeptAtRules() {
-    if (!options_.keptAtRules || options_.keptAtRules->empty()) return;
-    out_.append("<style>");
-    escapeStyleText(out_, *options_.keptAtRules);
-    out_.append("</style>");
+    return true;
   }
 
   void closeElement(NodeId id) {
     const ElementNodeData* data = document_.node(id).asElement();
-    assert(state_.elementStack.size() > 1 && "no ElemInfo");
-    ElemInfo info = state_.elementStack.back();
-    state_.elementStack.pop_back();
+    assert(open_.size() > 1 && "no OpenElement");
+    OpenElement info = open_.back();
+    open_.pop_back();
     if (!info.suppressChildren) {
       out_.append("</").append(data->element.name.local.view()).push_back('>');
     }
   }
 
   const Document& document_;
-  const SerializerOptions& options_;
-  HtmlSerializer& state_;
+  SerializerHooks& hooks_;
   std::string& out_;
+  std::vector<OpenElement> open_;
   std::vector<Pending> pending_;
 };
 
 }  // namespace
 
-Result<void> serialize(const Document& document, NodeId root, const SerializerOptions& options,
-                       HtmlSerializer& state) {
-  return Walk(document, options, state).run(root);
+bool SerializerHooks::leavesOut(const ElementData&) { return false; }
+
+bool SerializerHooks::writeAttributes(std::string& out, NodeId, const ElementNodeData& data) {
+  writeClassAttribute(out, data.element);
+  for (const ElementAttribute& attribute : data.element.attributes) writeAttribute(out, attribute);
+  return true;
+}
+
+void SerializerHooks::afterHeadStartTag(std::string&) {}
+
+void writeClassAttribute(std::string& out, const ElementData& element) {
+  if (element.classValue.kind == ClassValue::Kind::Absent) return;
+  out.append(" class=\"");
+  escapeAttribute(out, element.classValue.value);
+  out.push_back('"');
+}
+
+void writeAttributeName(std::string& out, const QualifiedName& name) {
+  out.push_back(' ');
+  out.append(attributePrefix(name));
+  out.append(name.local.view());
+  out.push_back('=');
+}
+
+void writeAttribute(std::string& out, const ElementAttribute& attribute) {
+  writeAttributeName(out, attribute.name);
+  out.push_back('"');
+  escapeAttribute(out, attribute.value);
+  out.push_back('"');
+}
+
+bool serializeChildren(const Document& document, NodeId parent, SerializerHooks& hooks,
+                       std::string& out) {
+  return Walk(document, hooks, out).run(parent);
 }
 
 }  // namespace parvane

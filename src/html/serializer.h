@@ -1,46 +1,37 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "html/document.h"
-#include "lib/result.h"
-#include "lib/style_map.h"
 
 namespace parvane {
 
-struct SerializerOptions {
-  const std::string* keptAtRules = nullptr;  // at-rule text to open every head with, if any
-  bool keepStyleTags = false;
-  bool keepLinkTags = false;
-  bool minifyCss = false;
-  bool fragmentMode = false;
-};
-
-// One open element of the walk.
-struct ElemInfo {
-  Atom htmlLocalName;             // null outside the HTML namespace
-  bool suppressChildren = false;  // void elements and everything below them write no tags
-};
-
-// The state of one serialization walk.
-class HtmlSerializer {
+// The points of a serialization where its caller decides what is written. The defaults write the
+// document as it is.
+class SerializerHooks {
  public:
-  HtmlSerializer(std::string& writer, StyleMap styles) : writer(writer), styles(std::move(styles)) {
-    elementStack.reserve(8);
-    elementStack.push_back(ElemInfo{});
-  }
+  virtual ~SerializerHooks() = default;
 
-  std::string& writer;
-  std::vector<ElemInfo> elementStack;
-  StyleMap styles;
-  // Scratch buffers of the style attribute merge, reused from element to element.
-  std::vector<std::string> declarationBuffers;
+  // Whether the element, with everything below it, stays out of the output.
+  virtual bool leavesOut(const ElementData& element);
+  // Writes the element's attributes after its name, each behind a space. Returning false stops
+  // the walk; the caller keeps its own account of why.
+  virtual bool writeAttributes(std::string& out, NodeId id, const ElementNodeData& element);
+  // Called right after the start tag of a head element.
+  virtual void afterHeadStartTag(std::string& out);
 };
 
-// Writes `root` and everything below it. The walk keeps its own stack, so document depth is
-// bounded by memory, not by the call stack.
-Result<void> serialize(const Document& document, NodeId root, const SerializerOptions& options,
-                       HtmlSerializer& state);
+// ` class="..."`, when the element has a class attribute.
+void writeClassAttribute(std::string& out, const ElementData& element);
+// ` name="value"` with the name's prefix and the value escaped.
+void writeAttribute(std::string& out, const ElementAttribute& attribute);
+// ` name=` with the name's prefix, ready for a quoted value.
+void writeAttributeName(std::string& out, const QualifiedName& name);
+
+// Writes the children of `parent`, and everything below them, in document order. The walk keeps
+// its own stack, so document depth is bounded by memory, not by the call stack. False when a hook
+// stopped the walk.
+bool serializeChildren(const Document& document, NodeId parent, SerializerHooks& hooks,
+                       std::string& out);
 
 }  // namespace parvane

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "html/tokenizer_scan.h"
-#include "lib/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace parvane {
 

@@ -2,7 +2,7 @@
 #include "html/named_character_references.h"
 #include "html/tokenizer.h"
 #include "html/tokenizer_scan.h"
-#include "lib/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace parvane {
 

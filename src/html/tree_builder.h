@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "html/node.h"
 #include "html/tokenizer.h"
-#include "lib/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace parvane {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 
 namespace parvane {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "html/atoms.h"
-#include "html/node.h"
+#include "base/ascii_case.h"
+#include "base/atoms.h"
 
 namespace parvane::selectors {
 

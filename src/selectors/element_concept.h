@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "html/atoms.h"
-#include "html/element.h"
+#include "base/atoms.h"
+#include "selectors/pseudo_class.h"
 #include "selectors/attribute_test.h"
 
 namespace parvane::selectors {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/expected.h"
+#include "base/expected.h"
 
 namespace parvane::selectors {
 

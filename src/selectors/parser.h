@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "selectors/parse_error.h"
 #include "selectors/selector.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "css/tokenizer.h"
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "selectors/parse_error.h"
 #include "selectors/selector.h"
 

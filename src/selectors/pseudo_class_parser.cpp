@@ -3,7 +3,7 @@
 #include <utility>
 #include <variant>
 
-#include "html/element.h"
+#include "selectors/pseudo_class.h"
 #include "selectors/parser_state.h"
 
 namespace parvane::selectors::detail {

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "html/atoms.h"
-#include "html/element.h"
+#include "base/atoms.h"
+#include "selectors/pseudo_class.h"
 #include "selectors/an_plus_b.h"
 #include "selectors/attribute_test.h"
 #include "selectors/specificity.h"

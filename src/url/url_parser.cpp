@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "lib/ascii_case.h"
+#include "base/ascii_case.h"
 #include "url/host.h"
 #include "url/percent_encoding.h"
 #include "url/url.h"

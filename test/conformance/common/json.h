@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "lib/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace parvane::json {
 

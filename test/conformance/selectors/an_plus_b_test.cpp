@@ -7,7 +7,7 @@
 
 #include "../common/json.h"
 #include "css/tokenizer.h"
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "selectors/parser.h"
 
 namespace parvane::selectors {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "html/element.h"
 
 namespace parvane {
 namespace {
@@ -150,15 +149,6 @@ TEST(Document, StylesheetHrefsSkipLinksWithoutHref) {
   std::vector<std::string_view> hrefs;
   for (std::string_view href : doc.stylesheetHrefs()) hrefs.push_back(href);
   EXPECT_EQ(hrefs, (std::vector<std::string_view>{"b.css", "a.css"}));
-}
-
-TEST(Document, AsElementOnlyForElements) {
-  Document doc = Document::withCapacity(4);
-  NodeId p = pushElement(doc, atoms::p);
-  NodeId text = pushText(doc, "x");
-  ASSERT_TRUE(doc.asElement(p));
-  EXPECT_EQ(doc.asElement(p)->id(), p);
-  EXPECT_FALSE(doc.asElement(text));
 }
 
 TEST(Atoms, InterningGivesIdentity) {

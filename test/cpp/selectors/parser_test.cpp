@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 
 namespace parvane::selectors {
 namespace {

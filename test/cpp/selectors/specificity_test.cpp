@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "html/atoms.h"
+#include "base/atoms.h"
 #include "selectors/parser.h"
 
 namespace parvane::selectors {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace parvane {
+
+// The ASCII whitespace of HTML and of the class attribute: space, tab, LF, CR and form feed.
+inline bool isAsciiWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Whether `text` equals `lowercase` once its ASCII upper-case letters are lowered: the
+// "ASCII case-insensitive" match of a keyword, written in lower case, against input.
+inline bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
+  if (text.size() != lowercase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != lowercase[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace parvane

@@ -1,0 +1,47 @@
+#include "base/utf8_text.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace parvane {
+
+bool isValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    // Markup is mostly ASCII: skip it eight bytes at a time.
+    while (at + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+      if (word & 0x8080808080808080ULL) break;
+      at += 8;
+    }
+    if (at == bytes.size()) break;
+    Utf8Sequence sequence = utf8SequenceAt(bytes, at);
+    if (!sequence.valid) return false;
+    at += sequence.length;
+  }
+  return true;
+}
+
+std::string utf8Lossy(std::string bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    Utf8Sequence sequence = utf8SequenceAt(bytes, at);
+    if (!sequence.valid) break;
+    at += sequence.length;
+  }
+  if (at == bytes.size()) return bytes;
+  std::string text(bytes, 0, at);
+  text.reserve(bytes.size() + 8);
+  while (at < bytes.size()) {
+    Utf8Sequence sequence = utf8SequenceAt(bytes, at);
+    if (sequence.valid) {
+      text.append(bytes, at, sequence.length);
+    } else {
+      text.append("\xEF\xBF\xBD");
+    }
+    at += sequence.length;
+  }
+  return text;
+}
+
+}  // namespace parvane

@@ -1,0 +1,27 @@
+#include "inline/cascade.h"
+
+namespace parvane {
+
+void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specificity,
+                       std::span<const css::Declaration> declarations) {
+  ElementStyles& elementStyles = styles.entryFor(element, declarations.size());
+  for (const css::Declaration& declaration : declarations) {
+    std::string_view name = declaration.name;
+    StyleEntry* current = elementStyles.find(name);
+    if (!current) {
+      elementStyles.add(name, StyleEntry{specificity, declaration.value});
+      continue;
+    }
+    const bool newImportant = css::isImportant(declaration.value);
+    const bool oldImportant = css::isImportant(current->value);
+    if (newImportant != oldImportant) {
+      if (!newImportant) continue;
+    } else if (current->specificity > specificity) {
+      continue;
+    }
+    current->specificity = specificity;
+    current->value = declaration.value;
+  }
+}
+
+}  // namespace parvane

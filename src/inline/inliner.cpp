@@ -1,0 +1,42 @@
+#include "inline/inliner.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/utf8_text.h"
+
+namespace parvane {
+
+std::uint64_t outputCapacity(std::uint64_t inputLength) {
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  double scaled = std::round(static_cast<double>(inputLength) * 1.5);
+  if (scaled >= kTwoTo64) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(scaled);
+}
+
+namespace {
+
+Result<std::string> runToText(const Inliner& inliner, std::string_view html,
+                              std::optional<std::string_view> css, ParseMode mode) {
+  std::string output;
+  output.reserve(static_cast<std::size_t>(outputCapacity(html.size())));
+  if (Result<void> done = inliner.inlineTo(html, css, output, mode); !done) {
+    return std::move(done).error();
+  }
+  // The HTML parser repairs its input, but CSS handed in through the C++ API reaches the output
+  // unchecked (kept at-rules, style values), so the text is validated once here.
+  if (!isValidUtf8(output)) output = utf8Lossy(std::move(output));
+  return output;
+}
+
+}  // namespace
+
+Result<std::string> Inliner::inlineDocument(std::string_view html) const {
+  return runToText(*this, html, std::nullopt, ParseMode::WholeDocument);
+}
+
+Result<std::string> Inliner::inlineFragment(std::string_view html, std::string_view css) const {
+  return runToText(*this, html, css, ParseMode::Fragment);
+}
+
+}  // namespace parvane

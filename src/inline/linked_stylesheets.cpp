@@ -1,0 +1,73 @@
+#include "inline/linked_stylesheets.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "inline/stylesheet_cache.h"
+
+namespace parvane {
+namespace {
+
+std::vector<std::string_view> sortedDistinctHrefs(const Document& document) {
+  std::vector<std::string_view> hrefs;
+  hrefs.reserve(4);
+  for (std::string_view href : document.stylesheetHrefs()) hrefs.push_back(href);
+  // string_view compares bytes as unsigned char, so this is byte order; a prefix sorts first.
+  std::sort(hrefs.begin(), hrefs.end());
+  hrefs.erase(std::unique(hrefs.begin(), hrefs.end()), hrefs.end());
+  return hrefs;
+}
+
+void appendStylesheet(std::string& css, std::string_view text) {
+  css.append(text);
+  css.push_back('\n');
+}
+
+}  // namespace
+
+StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
+  if (std::holds_alternative<Url>(parseUrl(href)) || base == nullptr) {
+    return StylesheetLocation::asWritten(href);
+  }
+  if (href.starts_with("//")) {
+    std::string location(base->scheme());
+    location.push_back(':');
+    location.append(href);
+    return StylesheetLocation::resolved(std::move(location));
+  }
+  UrlParseResult joined = parseUrl(href, base);
+  if (const Url* url = std::get_if<Url>(&joined)) {
+    return StylesheetLocation::resolved(std::string(url->href()));
+  }
+  return StylesheetLocation::asWritten(href);
+}
+
+Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
+                                     std::string& css) {
+  if (!options.loadRemoteStylesheets) return {};
+  assert(options.loader != nullptr);
+  const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
+  StylesheetCache* cache = options.cache.get();
+
+  for (std::string_view href : sortedDistinctHrefs(document)) {
+    StylesheetLocation location = resolveLocation(href, base);
+    if (cache != nullptr) {
+      // The hit is copied out under the lock, so it cannot be evicted meanwhile.
+      StylesheetCache::Locked entries = cache->lock();
+      if (const std::string* cached = entries.lookup(location.text())) {
+        appendStylesheet(css, *cached);
+        continue;
+      }
+    }
+    Result<std::string> loaded = options.loader->loadStylesheet(location.text());
+    if (!loaded) return std::move(loaded).error();
+    appendStylesheet(css, loaded.value());
+    if (cache != nullptr) {
+      cache->lock().store(std::move(location).intoOwned(), std::move(loaded).value());
+    }
+  }
+  return {};
+}
+
+}  // namespace parvane

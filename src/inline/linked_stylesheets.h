@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "html/document.h"
+#include "inline/options.h"
+#include "inline/result.h"
+#include "url/url.h"
+
+namespace parvane {
+
+// Where a linked stylesheet is read from: the href itself when it is used as written (a view of
+// the attribute value), otherwise a text of its own.
+class StylesheetLocation {
+ public:
+  static StylesheetLocation asWritten(std::string_view href) { return StylesheetLocation(href); }
+  static StylesheetLocation resolved(std::string text) {
+    return StylesheetLocation(std::move(text));
+  }
+
+  std::string_view text() const {
+    if (const auto* view = std::get_if<std::string_view>(&text_)) return *view;
+    return std::get<std::string>(text_);
+  }
+
+  // The text as an owned string: moved out when it is owned, copied from the href otherwise.
+  std::string intoOwned() && {
+    if (auto* owned = std::get_if<std::string>(&text_)) return std::move(*owned);
+    return std::string(std::get<std::string_view>(text_));
+  }
+
+ private:
+  explicit StylesheetLocation(std::variant<std::string_view, std::string> text)
+      : text_(std::move(text)) {}
+
+  std::variant<std::string_view, std::string> text_;
+};
+
+// The location of a stylesheet link's href:
+// - an href that is an absolute URL on its own, or any href without a base URL: as written;
+// - an href starting with "//" (a scheme-relative URL): the base URL's scheme, ":", the href;
+// - any other href: the href parsed against the base URL, or as written when that fails.
+StylesheetLocation resolveLocation(std::string_view href, const Url* base);
+
+// Appends the text of every stylesheet the document links, each followed by a line feed, to
+// `css`. The hrefs are taken in byte order, each distinct text once, whatever their order in the
+// document; each is resolved against `baseUrl`, served from the cache when it holds the location,
+// and otherwise loaded by the options' loader and stored in the cache. The cache's lock is never
+// held while loading. The first failed load ends the gathering with its error.
+//
+// Throws CachePoisonedError when the cache's lock was poisoned by an earlier failed holder.
+Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
+                                     std::string& css);
+
+}  // namespace parvane

@@ -1,0 +1,20 @@
+#include "inline/stylesheet_cache.h"
+
+#include <cassert>
+#include <utility>
+
+namespace parvane {
+
+StylesheetCache::StylesheetCache(std::size_t capacity) : capacity_(capacity), entries_(capacity) {
+  assert(capacity >= 1);
+}
+
+const std::string* StylesheetCache::Locked::lookup(std::string_view location) {
+  return entries_->get(location);
+}
+
+void StylesheetCache::Locked::store(std::string location, std::string css) {
+  entries_->put(std::move(location), std::move(css));
+}
+
+}  // namespace parvane
