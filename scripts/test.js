@@ -29,7 +29,7 @@ const cppPassed = run('ctest', ['--test-dir', buildDir, '--output-on-failure', '
 // The files are named one by one: how `node --test` expands a folder differs between releases.
 const jsTestDir = path.join(root, 'test', 'js');
 const jsTests = fs.readdirSync(jsTestDir)
-                    .filter((name) => name.endsWith('.test.js'))
+                    .filter((name) => /\.test\.m?js$/.test(name))
                     .sort()
                     .map((name) => path.join('test', 'js', name));
 const jsPassed = run(process.execPath, ['--test', ...jsTests]);
