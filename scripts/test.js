@@ -6,7 +6,7 @@
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { configure, build, buildDir, jobCount } = require('./build.js');
+const { buildForDevelopment, buildDir, jobCount } = require('./build.js');
 
 const root = path.resolve(__dirname, '..');
 
@@ -20,8 +20,7 @@ function run(command, args) {
   return result.status === 0;
 }
 
-if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) configure();
-build();
+buildForDevelopment();
 
 const cppPassed = run('ctest', ['--test-dir', buildDir, '--output-on-failure', '-j',
                                 String(jobCount())]);
