@@ -18,8 +18,9 @@ style attribute. One input is written to standard output, to -o FILE, or into -o
 existing folder, or a path ending in /) under its own name; with no input, standard input
 is read unless it is a terminal. Several inputs or a folder are written into the output
 folder -o DIR, a folder's .html and .htm files with their relative paths; an input that
-fails is reported and the others are still written. Stylesheet links with relative file paths are read relative to
-the folder of the document that names them (for standard input, the current folder).
+fails is reported and the others are still written. Stylesheet links with relative file
+paths are read relative to the folder of the document that names them (for standard input,
+the current folder).
 
 Input and output:
   FILE | -                      an HTML document; - reads standard input
