@@ -2,6 +2,10 @@
  * parvane: writes the CSS rules that apply to each element of an HTML document into that
  * element's `style` attribute. Every call runs synchronously and either returns the complete
  * result or throws a {@link ParvaneError}.
+ *
+ * The package is a CommonJS module that ES modules import as well:
+ * `const { inline } = require('parvane')`, `import { inline } from 'parvane'` and
+ * `import parvane from 'parvane'` (the default import is the whole module) all work.
  */
 
 /**
@@ -79,16 +83,28 @@ export interface Options {
   preallocateNodeCapacity?: number;
 }
 
-/** What every function of this module throws. */
+/**
+ * The `code` of a {@link ParvaneError}, a Node-API status name:
+ * - `"GenericFailure"`: every inlining failure (a missing or unreadable stylesheet file, a failed
+ *   HTTP request, an unparsable `style` attribute, a cache size of 0);
+ * - `"InvalidArg"`: a `baseUrl` that is not an absolute URL, or a `cache` without `size`;
+ * - `"StringExpected"`, `"BooleanExpected"`, `"NumberExpected"`, `"ObjectExpected"`: an argument
+ *   or option field of the wrong type.
+ */
+export type ParvaneErrorCode =
+  | 'GenericFailure'
+  | 'InvalidArg'
+  | 'StringExpected'
+  | 'BooleanExpected'
+  | 'NumberExpected'
+  | 'ObjectExpected';
+
+/**
+ * What every function of this module throws. An exception thrown by a getter of the options
+ * object is not wrapped: it reaches the caller unchanged.
+ */
 export interface ParvaneError extends Error {
-  /**
-   * The Node-API status name: `"GenericFailure"` for every inlining failure (a missing or
-   * unreadable stylesheet file, a failed HTTP request, an unparsable `style` attribute, a cache
-   * size of 0), `"InvalidArg"` for an invalid `baseUrl` or a cache without `size`,
-   * `"StringExpected"`, `"BooleanExpected"`, `"NumberExpected"` and `"ObjectExpected"` for
-   * arguments and option fields of the wrong type.
-   */
-  code: string;
+  code: ParvaneErrorCode;
 }
 
 /**

@@ -11,8 +11,9 @@ function loadAddon() {
   } catch (error) {
     if (error.code !== 'MODULE_NOT_FOUND') throw error;
     const notBuilt = new Error(
-      `parvane: the native add-on ${addonPath} is not built. Run \`npm install\` in ` +
-        `${__dirname} (it needs cmake, g++ and the libcurl and ICU development packages).`,
+      `parvane: the native add-on ${addonPath} is not built. Run \`npm rebuild parvane\` in ` +
+        'the project that depends on parvane (in a checkout of parvane itself: `npm install`); ' +
+        'the build needs cmake, a C++20 compiler and the libcurl and ICU development packages.',
     );
     notBuilt.code = 'MODULE_NOT_FOUND';
     notBuilt.cause = error;
@@ -22,8 +23,8 @@ function loadAddon() {
 
 const addon = loadAddon();
 
-module.exports = {
-  inline: addon.inline,
-  inlineFragment: addon.inlineFragment,
-  version: addon.version,
-};
+// One `exports.name =` line per export: Node finds the named exports of a CommonJS module by
+// reading such lines, which makes `import { inlineFragment } from 'parvane'` work.
+exports.inline = addon.inline;
+exports.inlineFragment = addon.inlineFragment;
+exports.version = addon.version;

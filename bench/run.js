@@ -7,10 +7,9 @@
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { configure, build, buildDir } = require('../scripts/build.js');
+const { buildForDevelopment, buildDir } = require('../scripts/build.js');
 
-if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) configure();
-build();
+buildForDevelopment();
 
 const entries = fs.readdirSync(__dirname).sort();
 const sources = entries.filter((name) => name.endsWith('.cpp'));

@@ -4,24 +4,29 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
+const tty = require('node:tty');
 const { parseArgs } = require('node:util');
 
 const USAGE_ERROR = 2;
 const INLINE_ERROR = 1;
 
-const HELP = `Usage: parvane [options] FILE|-
+const HELP = `Usage: parvane [options] [FILE|-]
        parvane [options] -o DIR FILE|FOLDER...
 
 Writes the CSS rules that apply to each element of an HTML document into the element's
-style attribute. One input is written to standard output (or to -o FILE); several inputs
-or a folder are written into the output folder -o DIR, a folder's .html and .htm files
-with their relative paths. Stylesheet links with relative file paths are read relative to
-the folder of the document that names them (for standard input, the current folder).
+style attribute. One input is written to standard output, to -o FILE, or into -o DIR/ (an
+existing folder, or a path ending in /) under its own name; with no input, standard input
+is read unless it is a terminal. Several inputs or a folder are written into the output
+folder -o DIR, a folder's .html and .htm files with their relative paths; an input that
+fails is reported and the others are still written. Stylesheet links with relative file
+paths are read relative to the folder of the document that names them (for standard input,
+the current folder).
 
 Input and output:
   FILE | -                      an HTML document; - reads standard input
   FOLDER                        every .html and .htm file in the folder and its subfolders
-  -o, --output PATH             the output file, or the output folder for several inputs
+  -o, --output PATH             the output file, or the output folder (DIR/ or an
+                                existing folder; always a folder for several inputs)
   --fragment                    inline HTML fragments instead of documents (needs --css)
   --css FILE                    the CSS applied to each fragment, after all other CSS
 
@@ -69,11 +74,18 @@ class UsageError extends Error {}
 // A named input or CSS file that cannot be read.
 class InputError extends Error {}
 
+// The words of a system error: "no such file or directory" for ENOENT, without the code, the
+// system call and the path that Node's message starts and ends with.
+function inWords(error) {
+  const match = /^E[A-Z]+: (.*?), \w+(?: '.*')?$/s.exec(error.message);
+  return match ? match[1] : error.message;
+}
+
 function readTextFile(file, role) {
   try {
     return fs.readFileSync(file, 'utf8');
   } catch (error) {
-    throw new InputError(`cannot read the ${role} ${file}: ${error.message}`);
+    throw new InputError(`cannot read the ${role} ${file}: ${inWords(error)}`);
   }
 }
 
@@ -128,23 +140,31 @@ function htmlFilesIn(folder) {
   return found;
 }
 
-// One job per document: where it comes from and where it goes (null: standard output).
+// The file's stat, or the words saying why it cannot be read.
+function statInput(input) {
+  try {
+    return { stat: fs.statSync(input) };
+  } catch (error) {
+    return { unreadable: `cannot read the input ${input}: ${inWords(error)}` };
+  }
+}
+
+// One job per document: where it comes from (null: standard input), where it goes (null:
+// standard output), and, for an input that cannot be read, why: that job is reported in its
+// turn, so the other documents are still written.
 function planJobs(inputs, output) {
-  if (inputs.length === 0) throw new UsageError('no input given: name an HTML file, a folder or -');
   const stdinCount = inputs.filter((input) => input === '-').length;
   if (stdinCount > 0 && inputs.length > 1) {
     throw new UsageError('- (standard input) cannot be combined with other inputs');
   }
-  const stats = inputs.map((input) => {
-    if (input === '-') return null;
-    try {
-      return fs.statSync(input);
-    } catch (error) {
-      throw new InputError(`cannot read the input ${input}: ${error.message}`);
-    }
-  });
-  const folderInput = stats.some((stat) => stat && stat.isDirectory());
-  const outputIsFolder = output !== undefined && isExistingFolder(output);
+  const found = inputs.map((input) => (input === '-' ? {} : statInput(input)));
+  const isFolder = (index) => Boolean(found[index].stat && found[index].stat.isDirectory());
+  const folderInput = found.some((_, index) => isFolder(index));
+  const outputIsFolder =
+      output !== undefined && (/[\\/]$/.test(output) || isExistingFolder(output));
+  if (outputIsFolder && fs.existsSync(path.resolve(output)) && !isExistingFolder(output)) {
+    throw new UsageError(`-o ${output} names a folder, but ${path.resolve(output)} is a file`);
+  }
 
   if (inputs.length === 1 && !folderInput) {
     const input = inputs[0];
@@ -155,18 +175,19 @@ function planJobs(inputs, output) {
       }
       target = path.resolve(output, path.basename(input));
     }
-    return [{ source: input === '-' ? null : path.resolve(input), label: input, target }];
+    return [{ source: input === '-' ? null : path.resolve(input), label: input, target,
+              unreadable: found[0].unreadable }];
   }
 
   if (output === undefined) {
     throw new UsageError('several inputs or a folder need an output folder: -o DIR');
   }
-  if (fs.existsSync(output) && !outputIsFolder) {
+  if (fs.existsSync(path.resolve(output)) && !isExistingFolder(output)) {
     throw new UsageError(`-o ${output} must be a folder when there are several inputs`);
   }
   const jobs = [];
   inputs.forEach((input, index) => {
-    if (stats[index].isDirectory()) {
+    if (isFolder(index)) {
       for (const relative of htmlFilesIn(input)) {
         jobs.push({
           source: path.resolve(input, relative),
@@ -179,6 +200,7 @@ function planJobs(inputs, output) {
         source: path.resolve(input),
         label: input,
         target: path.resolve(output, path.basename(input)),
+        unreadable: found[index].unreadable,
       });
     }
   });
@@ -236,7 +258,13 @@ class Progress {
 }
 
 function inlineOne(parvane, job, settings) {
-  const html = fs.readFileSync(job.source === null ? 0 : job.source, 'utf8');
+  if (job.unreadable) throw new InputError(job.unreadable);
+  let html;
+  try {
+    html = fs.readFileSync(job.source === null ? 0 : job.source, 'utf8');
+  } catch (error) {
+    throw new InputError(`cannot read the input ${job.label}: ${inWords(error)}`);
+  }
   const previousDirectory = process.cwd();
   // Relative stylesheet paths of a document name files beside it.
   if (job.source !== null) process.chdir(path.dirname(job.source));
@@ -254,15 +282,24 @@ function writeResult(job, result) {
     process.stdout.write(result);
     return;
   }
-  fs.mkdirSync(path.dirname(job.target), { recursive: true });
-  fs.writeFileSync(job.target, result);
+  try {
+    fs.mkdirSync(path.dirname(job.target), { recursive: true });
+    fs.writeFileSync(job.target, result);
+  } catch (error) {
+    throw new InputError(`cannot write ${job.target}: ${inWords(error)}`);
+  }
 }
 
-// Errors of the inliner carry a Node-API status name (GenericFailure, InvalidArg, ...) as their
-// code; system errors (ENOENT, ...) already name theirs in the message.
-function describeFailure(error) {
-  const fromInliner = typeof error.code === 'string' && /^[A-Z][a-z]/.test(error.code);
-  return fromInliner ? `${error.message} (${error.code})` : error.message;
+// parseArgs's messages, in the words of this command.
+function describeArgumentError(error) {
+  const unknown = /^Unknown option '([^']*)'/.exec(error.message);
+  if (unknown) {
+    return `unknown option '${unknown[1]}' (a file whose name starts with - goes after --, ` +
+           `as in: parvane -- ${unknown[1]})`;
+  }
+  const noValue = /^Option '(.*) <value>' argument missing$/.exec(error.message);
+  if (noValue) return `option ${noValue[1]} needs a value`;
+  return error.message;
 }
 
 function main(argv) {
@@ -270,7 +307,7 @@ function main(argv) {
   try {
     parsed = parseArgs({ args: argv, options: OPTION_SPEC, allowPositionals: true, strict: true });
   } catch (error) {
-    throw new UsageError(error.message);
+    throw new UsageError(describeArgumentError(error));
   }
   const { values, positionals } = parsed;
   if (values.help) {
@@ -297,10 +334,18 @@ function main(argv) {
   try {
     parvane.inline('', settings.options);
   } catch (error) {
-    throw new UsageError(describeFailure(error));
+    if (settings.options.baseUrl === undefined) throw new UsageError(error.message);
+    throw new UsageError(
+      `--base-url needs an absolute URL such as https://example.com/mail/, got ` +
+      `'${settings.options.baseUrl}' (${error.message})`);
   }
 
-  const jobs = planJobs(positionals, values.output);
+  let inputs = positionals;
+  if (inputs.length === 0) {
+    if (tty.isatty(0)) throw new UsageError('no input given: name an HTML file, a folder or -');
+    inputs = ['-'];
+  }
+  const jobs = planJobs(inputs, values.output);
   refuseToOverwriteInputs(jobs);
   const progress = new Progress(jobs.length);
   let failures = 0;
@@ -310,7 +355,9 @@ function main(argv) {
     } catch (error) {
       failures += 1;
       progress.clear();
-      process.stderr.write(`parvane: ${job.label}: ${describeFailure(error)}\n`);
+      // An input error names the file itself; an inliner error needs the document's name.
+      const message = error instanceof InputError ? error.message : `${job.label}: ${error.message}`;
+      process.stderr.write(`parvane: ${message}\n`);
     }
     progress.advance(job.label);
   }
@@ -333,7 +380,7 @@ try {
     process.stderr.write(`parvane: ${error.message}\nRun 'parvane --help' for usage.\n`);
     process.exitCode = USAGE_ERROR;
   } else {
-    process.stderr.write(`parvane: ${describeFailure(error)}\n`);
+    process.stderr.write(`parvane: ${error.message}\n`);
     process.exitCode = INLINE_ERROR;
   }
 }

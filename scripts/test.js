@@ -6,7 +6,7 @@
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { configure, build, buildDir, jobCount } = require('./build.js');
+const { buildForDevelopment, buildDir, jobCount } = require('./build.js');
 
 const root = path.resolve(__dirname, '..');
 
@@ -20,8 +20,7 @@ function run(command, args) {
   return result.status === 0;
 }
 
-if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) configure();
-build();
+buildForDevelopment();
 
 const cppPassed = run('ctest', ['--test-dir', buildDir, '--output-on-failure', '-j',
                                 String(jobCount())]);
@@ -29,7 +28,7 @@ const cppPassed = run('ctest', ['--test-dir', buildDir, '--output-on-failure', '
 // The files are named one by one: how `node --test` expands a folder differs between releases.
 const jsTestDir = path.join(root, 'test', 'js');
 const jsTests = fs.readdirSync(jsTestDir)
-                    .filter((name) => name.endsWith('.test.js'))
+                    .filter((name) => /\.test\.m?js$/.test(name))
                     .sort()
                     .map((name) => path.join('test', 'js', name));
 const jsPassed = run(process.execPath, ['--test', ...jsTests]);

@@ -40,6 +40,25 @@ describe('one document', () => {
     assert.equal(result.stdout, inlined);
   });
 
+  test('standard input when no input is named and it is not a terminal', () => {
+    const result = parvane([], { input: page });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout, inlined);
+  });
+
+  test('-o names a folder when it ends in / or is one, and a file otherwise', () => {
+    const cases = [
+      { output: path.join(folder, 'new', 'dir') + path.sep, written: 'new/dir/page.html' },
+      { output: path.join(folder, 'css'), written: 'css/page.html' },
+      { output: path.join(folder, 'named.html'), written: 'named.html' },
+    ];
+    for (const { output, written } of cases) {
+      const result = parvane(['-o', output, path.join(folder, 'page.html')]);
+      assert.equal(result.status, 0, result.stderr);
+      assert.equal(fs.readFileSync(path.join(folder, written), 'utf8'), inlined, output);
+    }
+  });
+
   test('standard input to a file named by -o', () => {
     const target = path.join(folder, 'out', 'page.html');
     const result = parvane(['-', '-o', target], { input: page });
@@ -117,10 +136,23 @@ describe('several documents', () => {
     const out = path.join(folder, 'out');
     const result = parvane(['-o', out, path.join(folder, 'in')]);
     assert.equal(result.status, 1);
-    assert.match(result.stderr,
-                 /bad\.html: Missing stylesheet file: missing\.css \(GenericFailure\)/);
+    assert.match(result.stderr, /bad\.html: Missing stylesheet file: missing\.css\n/);
     assert.match(result.stderr, /1 of 2 documents failed/);
     assert.equal(fs.readFileSync(path.join(out, 'good.html'), 'utf8'), inlined);
+  });
+
+  test('a missing input among several is reported and the others are still written', () => {
+    const folder = tempFolder({ 'a.html': page, 'c.html': page });
+    const out = path.join(folder, 'out');
+    const result = parvane(['-o', out, path.join(folder, 'a.html'), path.join(folder, 'b.html'),
+                            path.join(folder, 'c.html')]);
+    assert.equal(result.status, 1);
+    assert.equal(result.stderr,
+                 `parvane: cannot read the input ${path.join(folder, 'b.html')}: ` +
+                 'no such file or directory\nparvane: 1 of 3 documents failed\n');
+    for (const name of ['a.html', 'c.html']) {
+      assert.equal(fs.readFileSync(path.join(out, name), 'utf8'), inlined, name);
+    }
   });
 
   test('the progress bar is drawn when stderr is a terminal', (t) => {
@@ -140,19 +172,22 @@ describe('errors', () => {
   const folder = tempFolder({ 'a.html': page, 'b.html': page });
   const a = path.join(folder, 'a.html');
   const cases = [
-    { args: [], status: 2, message: /no input given/ },
-    { args: ['--bogus', a], status: 2, message: /Unknown option '--bogus'/ },
+    { args: ['--bogus', a], status: 2,
+      message: /^parvane: unknown option '--bogus' \(a file whose name starts with - goes after --, as in: parvane -- --bogus\)\n/ },
+    { args: ['-o'], status: 2, message: /^parvane: option -o, --output needs a value\n/ },
     { args: ['--base-url', 'images/', a], status: 2,
-      message: /relative URL without a base: images\/ \(InvalidArg\)/ },
+      message: /^parvane: --base-url needs an absolute URL .*, got 'images\/' \(relative URL without a base: images\/\)\n/ },
     { args: ['--cache-size', 'many', a], status: 2, message: /--cache-size needs a whole number/ },
     { args: ['--cache-size', '0', a], status: 2, message: /--cache-size needs a whole number/ },
     { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
     { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
     { args: [path.join(folder, 'missing.html')], status: 1,
-      message: /cannot read the input .*missing\.html/ },
+      message: /^parvane: cannot read the input .*missing\.html: no such file or directory\n$/ },
     { args: ['--extra-css', path.join(folder, 'none.css'), a], status: 1,
-      message: /cannot read the extra CSS file/ },
+      message: /cannot read the extra CSS file .*none\.css: no such file or directory\n$/ },
+    { args: ['-o', `${a}/`, path.join(folder, 'b.html')], status: 2,
+      message: /names a folder, but .*a\.html is a file/ },
     { args: ['-o', a, a], status: 2, message: /refusing to overwrite the input/ },
     { args: ['-o', folder, folder], status: 2, message: /refusing to overwrite the input/ },
   ];
@@ -162,6 +197,15 @@ describe('errors', () => {
     });
   }
 
+  test('no input is a usage error when standard input is a terminal', (t) => {
+    const script = spawnSync('script', ['--version'], { encoding: 'utf8' });
+    if (script.error) return t.skip('script(1) is not installed');
+    const command = `'${process.execPath}' '${cli}'; echo "exit status $?"`;
+    const result = spawnSync('script', ['-qec', command, '/dev/null'], { encoding: 'utf8' });
+    assert.match(result.stdout, /parvane: no input given/);
+    assert.match(result.stdout, /exit status 2/);
+  });
+
   test('refusing to overwrite leaves the input as it was', () => {
     parvane(['-o', a, a]);
     assert.equal(fs.readFileSync(a, 'utf8'), page);
@@ -170,7 +214,7 @@ describe('errors', () => {
   test('--help and --version', () => {
     const help = parvane(['--help']);
     assert.equal(help.status, 0);
-    assert.match(help.stdout, /^Usage: parvane \[options\] FILE\|-/);
+    assert.match(help.stdout, /^Usage: parvane \[options\] \[FILE\|-\]/);
     for (const flag of ['--keep-style-tags', '--no-inline-style-tags', '--base-url', '--extra-css',
                         '--fragment', '--css', '--minify-css', '--keep-at-rules',
                         '--keep-link-tags', '--no-load-remote-stylesheets', '--cache-size']) {

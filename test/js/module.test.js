@@ -2,10 +2,11 @@
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const parvane = require('parvane');
-const { repoRoot } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('./helpers.js');
 
 const addonPath = path.join(repoRoot, 'build', 'parvane.node');
 
@@ -30,6 +31,16 @@ test('the package loads by its name in a new process', () => {
                           { cwd: repoRoot, encoding: 'utf8' });
   assert.equal(child.stderr, '');
   assert.equal(child.stdout, '0.18.0');
+});
+
+test('without the add-on, loading names the command that builds it', () => {
+  const folder = tempFolder();
+  fs.copyFileSync(path.join(repoRoot, 'index.js'), path.join(folder, 'index.js'));
+  assert.throws(() => require(path.join(folder, 'index.js')), (error) => {
+    assert.equal(error.code, 'MODULE_NOT_FOUND');
+    assert.match(error.message, /is not built\. Run `npm rebuild parvane`/);
+    return true;
+  });
 });
 
 test('the add-on exports no symbol but its Node-API entry point', (t) => {
