@@ -14,8 +14,8 @@
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
 #include "html/document.h"
-#include "inline/selection.h"
 #include "html/parser.h"
+#include "inline/selection.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 

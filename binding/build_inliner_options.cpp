@@ -1,8 +1,8 @@
 #include <memory>
 #include <variant>
 
-#include "parvane/parvane.h"
 #include "options.h"
+#include "parvane/parvane.h"
 
 namespace parvane::binding {
 

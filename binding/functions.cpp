@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "js_values.h"
-#include "parvane/parvane.h"
 #include "options.h"
+#include "parvane/parvane.h"
 #include "throw_error.h"
 
 namespace parvane::binding {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii_case.h"
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
-#include "base/ascii_case.h"
 
 namespace parvane::css {
 namespace {

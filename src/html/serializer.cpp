@@ -151,7 +151,9 @@ class Walk {
 
 }  // namespace
 
-bool SerializerHooks::leavesOut(const ElementData&) { return false; }
+bool SerializerHooks::leavesOut(const ElementData&) {
+  return false;
+}
 
 bool SerializerHooks::writeAttributes(std::string& out, NodeId, const ElementNodeData& data) {
   writeClassAttribute(out, data.element);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "html/tokenizer_scan.h"
 #include "base/utf8_text.h"
+#include "html/tokenizer_scan.h"
 
 namespace parvane {
 

@@ -1,8 +1,8 @@
 // Character references in text and attribute values.
+#include "base/utf8_text.h"
 #include "html/named_character_references.h"
 #include "html/tokenizer.h"
 #include "html/tokenizer_scan.h"
-#include "base/utf8_text.h"
 
 namespace parvane {
 

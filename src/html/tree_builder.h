@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/atoms.h"
 #include "html/node.h"
 #include "html/tokenizer.h"
-#include "base/ascii_case.h"
 
 namespace parvane {
 

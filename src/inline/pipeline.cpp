@@ -3,11 +3,11 @@
 
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
-#include "inline/selection.h"
 #include "html/parser.h"
 #include "inline/cascade.h"
 #include "inline/inliner.h"
 #include "inline/linked_stylesheets.h"
+#include "inline/selection.h"
 #include "inline/style_emission.h"
 #include "selectors/parser.h"
 

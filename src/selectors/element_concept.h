@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/atoms.h"
-#include "selectors/pseudo_class.h"
 #include "selectors/attribute_test.h"
+#include "selectors/pseudo_class.h"
 
 namespace parvane::selectors {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "css/tokenizer.h"
 #include "base/atoms.h"
+#include "css/tokenizer.h"
 #include "selectors/parse_error.h"
 #include "selectors/selector.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 #include <variant>
 
-#include "selectors/pseudo_class.h"
 #include "selectors/parser_state.h"
+#include "selectors/pseudo_class.h"
 
 namespace parvane::selectors::detail {
 

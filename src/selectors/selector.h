@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/atoms.h"
-#include "selectors/pseudo_class.h"
 #include "selectors/an_plus_b.h"
 #include "selectors/attribute_test.h"
+#include "selectors/pseudo_class.h"
 #include "selectors/specificity.h"
 
 namespace parvane::selectors {

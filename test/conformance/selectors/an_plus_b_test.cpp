@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../common/json.h"
-#include "css/tokenizer.h"
 #include "base/atoms.h"
+#include "css/tokenizer.h"
 #include "selectors/parser.h"
 
 namespace parvane::selectors {

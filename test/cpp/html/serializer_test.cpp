@@ -96,6 +96,5 @@ TEST(Serializer, DeepNestingDoesNotExhaustTheStack) {
   EXPECT_EQ(out.substr(0, 10), "<div><div>");
 }
 
-
 }  // namespace
 }  // namespace parvane

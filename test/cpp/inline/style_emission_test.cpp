@@ -240,6 +240,5 @@ TEST(StyleEmission, IgnoredElementsKeepTheirStyleAttribute) {
   EXPECT_EQ(out, "<p style=\"color\"></p>");
 }
 
-
 }  // namespace
 }  // namespace parvane

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <vector>
 
-#include "inline/selection.h"
 #include "html/parser.h"
+#include "inline/selection.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 
