@@ -79,9 +79,12 @@ void DocumentSink::insertBeforeSibling(NodeId sibling, TextChunk text) {
   doc->insertBefore(sibling, id);
 }
 
-void DocumentSink::appendDoctype(std::string_view name, std::string_view, std::string_view) {
+void DocumentSink::appendDoctype(const DoctypeToken& doctype) {
+  DoctypeData data{doctype.name, std::nullopt, std::nullopt, doctype.forceQuirks};
+  if (doctype.hasPublicId) data.publicId = doctype.publicId;
+  if (doctype.hasSystemId) data.systemId = doctype.systemId;
   auto doc = write();
-  NodeId id = doc->pushNode(DoctypeData{std::string(name)});
+  NodeId id = doc->pushNode(std::move(data));
   doc->append(kDocumentNode, id);
 }
 

@@ -27,7 +27,7 @@ TEST_P(TreeConstruction, MatchesExpectedTrees) {
   for (const TreeCase& treeCase : cases) {
     if (treeCase.scriptingOff) continue;
     std::string actual = actualTree(treeCase);
-    std::string expected = expectedTree(treeCase);
+    const std::string& expected = treeCase.expected;
     bool listed = std::find(known.begin(), known.end(), treeCase.id()) != known.end();
     if (listed) {
       EXPECT_NE(actual, expected) << treeCase.id() << " passes now: remove it from the list";
