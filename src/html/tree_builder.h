@@ -266,6 +266,12 @@ inline bool isMathmlTextIntegrationPoint(const OpenElement& element) {
 inline bool isHtmlWhitespace(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
 }
+// The length in bytes of the first character of non-empty UTF-8 text.
+inline std::size_t firstCharacterLength(std::string_view text) {
+  std::size_t n = 1;
+  while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
 // The length of the leading run of tab, LF, FF, CR and space characters.
 inline std::size_t leadingWhitespace(std::string_view text) {
   std::size_t n = 0;

@@ -42,5 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction,
                          ::testing::ValuesIn(suiteFiles(treeConstructionDir(), ".dat")),
                          suiteFileTestName);
 
+// Cases of our own in the same format, for faults the suite's copy does not cover.
+INSTANTIATE_TEST_SUITE_P(OwnCases, TreeConstruction,
+                         ::testing::ValuesIn(suiteFiles(
+                             (std::filesystem::path(__FILE__).parent_path() / "cases").string(),
+                             ".dat")),
+                         suiteFileTestName);
+
 }  // namespace
 }  // namespace parvane::html5lib
