@@ -38,6 +38,8 @@ class DocumentSink {
     }
   }
   void appendDoctype(const DoctypeToken& doctype);
+  // Makes `target`'s children deep copies of `source`'s children, in place of its own.
+  void replaceChildrenWithCopiesOf(NodeId source, NodeId target);
   void addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes);
   void removeFromParent(NodeId node);
   void moveChildren(NodeId node, NodeId newParent);

@@ -216,6 +216,17 @@ class TreeBuilder {
   void generateImpliedEndTags(Tag except = Tag::count);
   void generateAllImpliedEndTagsThoroughly();
 
+  // Mirroring the selected option into a select's selectedcontent (tree_builder_select.cpp).
+  struct SelectState {
+    bool multiple = false;
+    NodeId selectedOption = kNoNode;
+    bool chosenBySelectedAttribute = false;
+    NodeId selectedContent = kNoNode;
+  };
+  void noteSelectContentInserted(const TreeToken& token, NodeId node);
+  void optionPopped(std::size_t stackIndex);
+  NodeId nearestSelectForOption(std::size_t parentIndex, NodeId* optgroup) const;
+
   // The list of active formatting elements (tree_builder_formatting.cpp).
   void pushFormattingElement(const TreeToken& token, NodeId node);
   void pushFormattingMarker() { activeFormatting_.push_back(FormattingEntry{}); }
@@ -251,6 +262,8 @@ class TreeBuilder {
     Atom atom;
   };
   RecentName recentNames_[256] = {};
+  std::unordered_map<NodeId, SelectState> selects_;
+  std::vector<NodeId> disabledOptgroups_;
   std::string pendingTableText_;
   bool pendingTableTextHasNonWhitespace_ = false;
 };
