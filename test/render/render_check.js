@@ -27,11 +27,15 @@ const views = [
 ];
 const differencesShown = 5;
 
+// Walked by hand: recursive readdir is newer than the oldest Node release the package supports.
 function htmlFilesBelow(folder) {
   if (!fs.existsSync(folder)) return [];
-  return fs.readdirSync(folder, { withFileTypes: true, recursive: true })
-      .filter((entry) => entry.isFile() && entry.name.endsWith('.html'))
-      .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name))
+  return fs.readdirSync(folder, { withFileTypes: true })
+      .flatMap((entry) => {
+        const full = path.join(folder, entry.name);
+        if (entry.isDirectory()) return htmlFilesBelow(full);
+        return entry.isFile() && entry.name.endsWith('.html') ? [full] : [];
+      })
       .sort();
 }
 
