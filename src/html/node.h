@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,8 +64,12 @@ struct ElementData {
 };
 
 struct DocumentData {};
+// A doctype keeps what decides the document's mode, so that writing it back gives the same mode.
 struct DoctypeData {
   std::string name;
+  std::optional<std::string> publicId;
+  std::optional<std::string> systemId;
+  bool forceQuirks = false;
 };
 struct TextData {
   std::string text;

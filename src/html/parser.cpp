@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace parvane {
 
@@ -79,10 +81,39 @@ void DocumentSink::insertBeforeSibling(NodeId sibling, TextChunk text) {
   doc->insertBefore(sibling, id);
 }
 
-void DocumentSink::appendDoctype(std::string_view name, std::string_view, std::string_view) {
+void DocumentSink::appendDoctype(const DoctypeToken& doctype) {
+  DoctypeData data{doctype.name, std::nullopt, std::nullopt, doctype.forceQuirks};
+  if (doctype.hasPublicId) data.publicId = doctype.publicId;
+  if (doctype.hasSystemId) data.systemId = doctype.systemId;
   auto doc = write();
-  NodeId id = doc->pushNode(DoctypeData{std::string(name)});
+  NodeId id = doc->pushNode(std::move(data));
   doc->append(kDocumentNode, id);
+}
+
+void DocumentSink::replaceChildrenWithCopiesOf(NodeId source, NodeId target) {
+  auto doc = write();
+  while (doc->node(target).firstChild != kNoNode) doc->detach(doc->node(target).firstChild);
+  // Copies in document order with a list of pending (original, parent of its copy) pairs rather
+  // than by recursion, as an option's content may nest deeply.
+  std::vector<std::pair<NodeId, NodeId>> pending;
+  auto pushChildren = [&](NodeId original, NodeId copyParent) {
+    for (NodeId child = doc->node(original).lastChild; child != kNoNode;
+         child = doc->node(child).previousSibling) {
+      pending.emplace_back(child, copyParent);
+    }
+  };
+  pushChildren(source, target);
+  while (!pending.empty()) {
+    auto [original, copyParent] = pending.back();
+    pending.pop_back();
+    NodeData data = doc->node(original).data;
+    bool element = std::holds_alternative<ElementNodeData>(data);
+    NodeId copy = doc->pushNode(std::move(data));
+    doc->append(copyParent, copy);
+    // A copy is matched and styled like any element; a copied style element is no second source.
+    if (element) doc->recordElement(copy);
+    pushChildren(original, copy);
+  }
 }
 
 void DocumentSink::addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes) {

@@ -37,7 +37,9 @@ class DocumentSink {
       appendChild(previous, child);
     }
   }
-  void appendDoctype(std::string_view name, std::string_view publicId, std::string_view systemId);
+  void appendDoctype(const DoctypeToken& doctype);
+  // Makes `target`'s children deep copies of `source`'s children, in place of its own.
+  void replaceChildrenWithCopiesOf(NodeId source, NodeId target);
   void addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes);
   void removeFromParent(NodeId node);
   void moveChildren(NodeId node, NodeId newParent);

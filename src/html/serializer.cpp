@@ -31,6 +31,33 @@ std::string_view attributePrefix(const QualifiedName& name) {
   return "unknown_namespace:";
 }
 
+// Writes a doctype so that parsing it again gives the same name, identifiers and document mode.
+// The tokenizer ends a quoted identifier at its own quote, so an identifier never holds both
+// quote characters: it is quoted with the one it lacks. A doctype the tokenizer found malformed
+// forces quirks mode; for the name html, where that is all that makes the mode quirks, it is
+// written malformed the same way, with the last identifier left unclosed or the keyword left
+// without one.
+void writeDoctype(const DoctypeData& doctype, std::string& out) {
+  bool keepForcedQuirks = doctype.forceQuirks && doctype.name == "html";
+  auto writeIdentifier = [&](const std::string& id, bool last) {
+    char quote = id.find('"') == std::string::npos ? '"' : '\'';
+    out.append(" ").append(1, quote).append(id);
+    if (!(last && keepForcedQuirks)) out.push_back(quote);
+  };
+  out.append("<!DOCTYPE ").append(doctype.name);
+  if (doctype.publicId) {
+    out.append(" PUBLIC");
+    writeIdentifier(*doctype.publicId, !doctype.systemId);
+    if (doctype.systemId) writeIdentifier(*doctype.systemId, true);
+  } else if (doctype.systemId) {
+    out.append(" SYSTEM");
+    writeIdentifier(*doctype.systemId, true);
+  } else if (keepForcedQuirks) {
+    out.append(" SYSTEM");
+  }
+  out.push_back('>');
+}
+
 // One open element of the walk.
 struct OpenElement {
   Atom htmlLocalName;             // null outside the HTML namespace
@@ -79,7 +106,7 @@ class Walk {
         return true;
       }
       bool operator()(const DoctypeData& doctype) {
-        walk.out_.append("<!DOCTYPE ").append(doctype.name).push_back('>');
+        writeDoctype(doctype, walk.out_);
         return true;
       }
       bool operator()(const TextData& text) {

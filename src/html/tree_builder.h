@@ -216,6 +216,17 @@ class TreeBuilder {
   void generateImpliedEndTags(Tag except = Tag::count);
   void generateAllImpliedEndTagsThoroughly();
 
+  // Mirroring the selected option into a select's selectedcontent (tree_builder_select.cpp).
+  struct SelectState {
+    bool multiple = false;
+    NodeId selectedOption = kNoNode;
+    bool chosenBySelectedAttribute = false;
+    NodeId selectedContent = kNoNode;
+  };
+  void noteSelectContentInserted(const TreeToken& token, NodeId node);
+  void optionPopped(std::size_t stackIndex);
+  NodeId nearestSelectForOption(std::size_t parentIndex, NodeId* optgroup) const;
+
   // The list of active formatting elements (tree_builder_formatting.cpp).
   void pushFormattingElement(const TreeToken& token, NodeId node);
   void pushFormattingMarker() { activeFormatting_.push_back(FormattingEntry{}); }
@@ -251,6 +262,8 @@ class TreeBuilder {
     Atom atom;
   };
   RecentName recentNames_[256] = {};
+  std::unordered_map<NodeId, SelectState> selects_;
+  std::vector<NodeId> disabledOptgroups_;
   std::string pendingTableText_;
   bool pendingTableTextHasNonWhitespace_ = false;
 };
@@ -265,6 +278,12 @@ inline bool isMathmlTextIntegrationPoint(const OpenElement& element) {
 }
 inline bool isHtmlWhitespace(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+}
+// The length in bytes of the first character of non-empty UTF-8 text.
+inline std::size_t firstCharacterLength(std::string_view text) {
+  std::size_t n = 1;
+  while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+  return n;
 }
 // The length of the leading run of tab, LF, FF, CR and space characters.
 inline std::size_t leadingWhitespace(std::string_view text) {

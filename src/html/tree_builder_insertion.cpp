@@ -32,6 +32,9 @@ bool isScopeBoundary(const OpenElement& element, Scope scope) {
       case Tag::th:
       case Tag::marquee:
       case Tag::object:
+      // Now that a select's content is parsed by the in body rules, a select bounds the
+      // scopes, so an end tag inside it cannot close an element outside it.
+      case Tag::select:
         return true;
       case Tag::ol:
       case Tag::ul:
@@ -146,6 +149,7 @@ template <class Sink>
 NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
   NodeId node = createElementForToken(token, ns);
   insertAt(appropriatePlace(), node);
+  if (ns == ns::html) noteSelectContentInserted(token, node);
   OpenElement open;
   open.node = node;
   open.ns = ns;
@@ -235,6 +239,7 @@ void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
     --foreignNameCounts_[element.lowercaseLocal];
   }
   sink_.elementPopped(element.node);
+  if (element.ns == ns::html && tagOf(element.local) == Tag::option) optionPopped(index);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

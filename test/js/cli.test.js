@@ -105,7 +105,9 @@ describe('one document', () => {
     const result = parvane(['--keep-at-rules', template]);
     assert.equal(result.status, 0, result.stderr);
     assert.match(result.stdout, /<body[^>]* style="[^"]+"/);
-    assert.match(result.stdout, /^<!DOCTYPE html>/);
+    // The XHTML 1.0 Transitional doctype, identifiers and all: it sets limited-quirks mode.
+    const [doctype] = fs.readFileSync(template, 'utf8').match(/^<!DOCTYPE html PUBLIC [^>]*>/);
+    assert.ok(result.stdout.startsWith(doctype), result.stdout.slice(0, 200));
   });
 });
 

@@ -17,7 +17,7 @@ void TreeBuilder<Sink>::initial(TreeToken& token) {
       return insertComment(token.text, sink_.documentNode());
     case TokenType::Doctype: {
       const DoctypeToken& doctype = *token.doctype;
-      sink_.appendDoctype(doctype.name, doctype.publicId, doctype.systemId);
+      sink_.appendDoctype(doctype);
       quirksMode_ = doctypeSetsQuirksMode(doctype);
       sink_.setQuirksMode(quirksMode_);
       mode_ = InsertionMode::BeforeHtml;

@@ -224,7 +224,14 @@ template <class Sink>
 void TreeBuilder<Sink>::inColumnGroup(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
-      if (!insertLeadingWhitespace(token)) return;
+      // The standard handles one character at a time. With a template as the current node,
+      // each character that is not whitespace is ignored on its own, and the whitespace after
+      // it is still inserted.
+      while (insertLeadingWhitespace(token)) {
+        if (currentIs(Tag::colgroup)) break;
+        token.text.remove_prefix(firstCharacterLength(token.text));
+      }
+      if (token.text.empty()) return;
       break;
     case TokenType::Comment:
       return insertComment(token.text);

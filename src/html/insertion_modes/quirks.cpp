@@ -74,23 +74,31 @@ std::string lowercase(std::string_view text) {
 
 }  // namespace
 
-bool doctypeSetsQuirksMode(const DoctypeToken& doctype) {
-  if (doctype.forceQuirks || doctype.name != "html") return true;
+DocumentMode documentModeFor(const DoctypeToken& doctype) {
+  if (doctype.forceQuirks || doctype.name != "html") return DocumentMode::Quirks;
   std::string publicId = lowercase(doctype.publicId);
   std::string systemId = lowercase(doctype.systemId);
   if (doctype.hasPublicId) {
     if (publicId == "-//w3o//dtd w3 html strict 3.0//en//" ||
         publicId == "-/w3c/dtd html 4.0 transitional/en" || publicId == "html")
-      return true;
+      return DocumentMode::Quirks;
     for (std::string_view prefix : kQuirkyPublicIdPrefixes) {
-      if (std::string_view(publicId).starts_with(prefix)) return true;
+      if (std::string_view(publicId).starts_with(prefix)) return DocumentMode::Quirks;
     }
     if (!doctype.hasSystemId && (publicId.starts_with("-//w3c//dtd html 4.01 frameset//") ||
                                  publicId.starts_with("-//w3c//dtd html 4.01 transitional//")))
-      return true;
+      return DocumentMode::Quirks;
   }
-  return doctype.hasSystemId &&
-         systemId == "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd";
+  if (doctype.hasSystemId &&
+      systemId == "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd")
+    return DocumentMode::Quirks;
+  if (doctype.hasPublicId &&
+      (publicId.starts_with("-//w3c//dtd xhtml 1.0 frameset//") ||
+       publicId.starts_with("-//w3c//dtd xhtml 1.0 transitional//") ||
+       (doctype.hasSystemId && (publicId.starts_with("-//w3c//dtd html 4.01 frameset//") ||
+                                publicId.starts_with("-//w3c//dtd html 4.01 transitional//")))))
+    return DocumentMode::LimitedQuirks;
+  return DocumentMode::NoQuirks;
 }
 
 }  // namespace parvane

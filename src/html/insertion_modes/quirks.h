@@ -4,8 +4,14 @@
 
 namespace parvane {
 
-// Whether a DOCTYPE token puts the document in quirks mode (limited-quirks mode changes nothing
-// in tree construction, so it is not told apart).
-bool doctypeSetsQuirksMode(const DoctypeToken& doctype);
+enum class DocumentMode { NoQuirks, LimitedQuirks, Quirks };
+
+// The mode a DOCTYPE token puts the document in.
+DocumentMode documentModeFor(const DoctypeToken& doctype);
+
+// Limited-quirks mode changes nothing in tree construction, so the tree builder asks only this.
+inline bool doctypeSetsQuirksMode(const DoctypeToken& doctype) {
+  return documentModeFor(doctype) == DocumentMode::Quirks;
+}
 
 }  // namespace parvane

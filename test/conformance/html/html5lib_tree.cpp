@@ -53,7 +53,14 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
   const Node& node = document.node(id);
   std::string indent = "| " + std::string(static_cast<std::size_t>(depth) * 2, ' ');
   if (const auto* doctype = std::get_if<DoctypeData>(&node.data)) {
-    out += indent + "<!DOCTYPE " + doctype->name + ">\n";
+    out += indent + "<!DOCTYPE " + doctype->name;
+    std::string publicId = doctype->publicId.value_or("");
+    std::string systemId = doctype->systemId.value_or("");
+    // The suite writes identifiers as the DOM holds them: both, empty for a missing one.
+    if (!publicId.empty() || !systemId.empty()) {
+      out += " \"" + publicId + "\" \"" + systemId + "\"";
+    }
+    out += ">\n";
   } else if (const auto* text = std::get_if<TextData>(&node.data)) {
     out += indent + "\"" + text->text + "\"\n";
   } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
@@ -150,21 +157,6 @@ std::string actualTree(const TreeCase& treeCase) {
     context.remove_prefix(5);
   }
   return dumpTree(parseHtmlFragment(treeCase.data, 64, contextNamespace, context), true);
-}
-
-std::string expectedTree(const TreeCase& treeCase) {
-  std::vector<std::string> lines = splitLines(treeCase.expected);
-  for (std::string& line : lines) {
-    std::size_t doctype = line.find("<!DOCTYPE ");
-    if (line.starts_with("| ") && doctype != std::string::npos && line.back() == '>') {
-      std::size_t nameStart = doctype + 10;
-      std::size_t nameEnd = line.find(' ', nameStart);
-      if (nameEnd != std::string::npos && nameEnd < line.size() - 1 && line[nameEnd + 1] == '"') {
-        line = line.substr(0, nameEnd) + ">";
-      }
-    }
-  }
-  return joinLines(lines, 0, lines.size());
 }
 
 std::vector<std::string> readKnownFailures(const std::string& path) {

@@ -27,10 +27,8 @@ std::vector<TreeCase> readTreeCases(const std::string& path);
 // html root (node 3) is left out, so the output lists the fragment's nodes.
 std::string dumpTree(const Document& document, bool fragment);
 
-// Parses the case's data and dumps the result; doctype identifiers are not kept by the document,
-// so the expected tree's doctype lines are compared by name only.
+// Parses the case's data and dumps the result, to compare with `expected`.
 std::string actualTree(const TreeCase& treeCase);
-std::string expectedTree(const TreeCase& treeCase);
 
 std::vector<std::string> readKnownFailures(const std::string& path);
 

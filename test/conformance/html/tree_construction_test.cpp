@@ -27,7 +27,7 @@ TEST_P(TreeConstruction, MatchesExpectedTrees) {
   for (const TreeCase& treeCase : cases) {
     if (treeCase.scriptingOff) continue;
     std::string actual = actualTree(treeCase);
-    std::string expected = expectedTree(treeCase);
+    const std::string& expected = treeCase.expected;
     bool listed = std::find(known.begin(), known.end(), treeCase.id()) != known.end();
     if (listed) {
       EXPECT_NE(actual, expected) << treeCase.id() << " passes now: remove it from the list";
@@ -40,6 +40,13 @@ TEST_P(TreeConstruction, MatchesExpectedTrees) {
 
 INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction,
                          ::testing::ValuesIn(suiteFiles(treeConstructionDir(), ".dat")),
+                         suiteFileTestName);
+
+// Cases of our own in the same format, for faults the suite's copy does not cover.
+INSTANTIATE_TEST_SUITE_P(OwnCases, TreeConstruction,
+                         ::testing::ValuesIn(suiteFiles(
+                             (std::filesystem::path(__FILE__).parent_path() / "cases").string(),
+                             ".dat")),
                          suiteFileTestName);
 
 }  // namespace

@@ -53,6 +53,16 @@ TEST(ParserMalformedInput, MillionNestedDivsClosedAgain) {
   EXPECT_EQ(text->text, "x");
 }
 
+TEST(ParserMalformedInput, MillionNestedSpansCopiedIntoSelectedContent) {
+  Document document = parseHtml(
+      "<select><selectedcontent></selectedcontent><option>" + repeat("<span>", kMillion) + "x", 16,
+      ParseMode::WholeDocument);
+  NodeId select = document.node(body(document)).firstChild;
+  NodeId selectedContent = document.node(select).firstChild;
+  // selectedcontent > span × 1,000,000 > "x", a copy of the option's content
+  EXPECT_EQ(depthBelow(document, selectedContent), kMillion + 1);
+}
+
 TEST(ParserMalformedInput, MillionOpenFormattingElements) {
   Document document = parseHtml(repeat("<b>", kMillion) + "x", 16, ParseMode::WholeDocument);
   EXPECT_EQ(depthBelow(document, body(document)), kMillion + 1);

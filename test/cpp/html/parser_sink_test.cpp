@@ -135,14 +135,37 @@ TEST(Sink, FosterParentedElementGoesBeforeTheTable) {
   EXPECT_EQ(childSummary(document, body), (Strings{"<b>", "<table>"}));
 }
 
-TEST(Sink, DoctypeKeepsOnlyTheName) {
-  Document document = parse(
-      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
-      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><p>");
-  NodeId first = document.node(kDocumentNode).firstChild;
-  const auto* doctype = std::get_if<DoctypeData>(&document.node(first).data);
-  ASSERT_NE(doctype, nullptr);
-  EXPECT_EQ(doctype->name, "html");
+TEST(Sink, DoctypeKeepsNameIdentifiersAndForcedQuirks) {
+  using Id = std::optional<std::string>;
+  struct Case {
+    const char* html;
+    const char* name;
+    Id publicId;
+    Id systemId;
+    bool forceQuirks;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE html>", "html", std::nullopt, std::nullopt, false},
+      {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+       "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>",
+       "html", "-//W3C//DTD XHTML 1.0 Strict//EN",
+       "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd", false},
+      {"<!doctype HTML system \"about:legacy-compat\">", "html", std::nullopt,
+       "about:legacy-compat", false},
+      {"<!DOCTYPE html PUBLIC \"\">", "html", "", std::nullopt, false},
+      {"<!DOCTYPE html PUBLIC \"x>", "html", "x", std::nullopt, true},
+      {"<!DOCTYPE html bogus>", "html", std::nullopt, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    Document document = parse(c.html);
+    NodeId first = document.node(kDocumentNode).firstChild;
+    const auto* doctype = std::get_if<DoctypeData>(&document.node(first).data);
+    ASSERT_NE(doctype, nullptr) << c.html;
+    EXPECT_EQ(doctype->name, c.name) << c.html;
+    EXPECT_EQ(doctype->publicId, c.publicId) << c.html;
+    EXPECT_EQ(doctype->systemId, c.systemId) << c.html;
+    EXPECT_EQ(doctype->forceQuirks, c.forceQuirks) << c.html;
+  }
 }
 
 TEST(Sink, RepeatedBodyAddsOnlyMissingAttributes) {

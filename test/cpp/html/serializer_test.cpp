@@ -80,10 +80,40 @@ TEST(Serializer, ChildrenOfVoidElementsWriteNoTags) {
 TEST(Serializer, DoctypeCommentAndProcessingInstruction) {
   HandBuiltDocument b;
   Document& doc = b.document();
-  doc.append(kDocumentNode, doc.pushNode(DoctypeData{"html"}));
+  doc.append(kDocumentNode, doc.pushNode(DoctypeData{"html", std::nullopt, std::nullopt, false}));
   b.comment(kDocumentNode, " a <b> & ");
   doc.append(kDocumentNode, doc.pushNode(ProcessingInstructionData{"xml", "v=1"}));
   EXPECT_EQ(serialized(doc), "<!DOCTYPE html><!-- a <b> & --><?xml v=1>");
+}
+
+TEST(Serializer, DoctypeIdentifiersAndForcedQuirks) {
+  using Id = std::optional<std::string>;
+  const struct {
+    DoctypeData doctype;
+    const char* written;
+  } cases[] = {
+      {{"html", "-//W3C//DTD XHTML 1.0 Transitional//EN",
+        "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd", false},
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"},
+      {{"html", "-//W3C//DTD HTML 4.01 Transitional//EN", std::nullopt, false},
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+      {{"html", std::nullopt, "about:legacy-compat", false},
+       "<!DOCTYPE html SYSTEM \"about:legacy-compat\">"},
+      {{"html", "", "", false}, "<!DOCTYPE html PUBLIC \"\" \"\">"},
+      {{"html", "a\"b", "c'd", false}, "<!DOCTYPE html PUBLIC 'a\"b' \"c'd\">"},
+      {{"html", "p", "s", true}, "<!DOCTYPE html PUBLIC \"p\" \"s>"},
+      {{"html", "p", std::nullopt, true}, "<!DOCTYPE html PUBLIC \"p>"},
+      {{"html", std::nullopt, std::nullopt, true}, "<!DOCTYPE html SYSTEM>"},
+      {{"", std::nullopt, std::nullopt, true}, "<!DOCTYPE >"},
+      {{"svg", Id("p"), Id(), true}, "<!DOCTYPE svg PUBLIC \"p\">"},
+  };
+  for (const auto& c : cases) {
+    HandBuiltDocument b;
+    Document& doc = b.document();
+    doc.append(kDocumentNode, doc.pushNode(DoctypeData(c.doctype)));
+    EXPECT_EQ(serialized(doc), c.written);
+  }
 }
 
 TEST(Serializer, DeepNestingDoesNotExhaustTheStack) {

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     for (const TreeCase& treeCase : readTreeCases(file)) {
       if (treeCase.scriptingOff) continue;
-      if (actualTree(treeCase) == expectedTree(treeCase)) {
+      if (actualTree(treeCase) == treeCase.expected) {
         ++passed;
         continue;
       }
