@@ -55,6 +55,12 @@ Selection::Selection(const Document& document, selectors::SelectorList selectors
   }
   chains.beginGeneration(selectors::assignMemoSlots(selectors_));
   chooseCandidates(*caches.index);
+  requiredOfAncestors_.reserve(selectors_.size());
+  for (const selectors::Selector& selector : selectors_) {
+    requiredOfAncestors_.push_back(AncestorFilter::requiredOfAncestors(selector));
+    if (!caches.ancestors && !requiredOfAncestors_.back().empty())
+      caches.ancestors.emplace(document);
+  }
 }
 
 void Selection::chooseCandidates(ElementIndex& index) {
@@ -88,11 +94,13 @@ std::optional<ElementView> Selection::next() {
     const ElementNodeData* data = document_->node(id).asElement();
     assert(data && "Element ids always point to element nodes");
     ElementView element(*document_, id, data->element);
-    for (const selectors::Selector& selector : selectors_) {
+    for (std::size_t i = 0; i < selectors_.size(); ++i) {
+      const AncestorFilter::Names& required = requiredOfAncestors_[i];
+      if (!required.empty() && !caches_->ancestors->ancestorsMayHold(id, required)) continue;
       // A fresh context per element and selector: no-quirks (exact class and id tests), no
       // scoping element, links unvisited; only the caches carry over.
       selectors::MatchingContext context{caches_->match};
-      if (selectors::matchesSelector(selector, element, context)) return element;
+      if (selectors::matchesSelector(selectors_[i], element, context)) return element;
     }
   }
   return std::nullopt;

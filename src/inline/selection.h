@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "inline/ancestor_filter.h"
 #include "inline/element_index.h"
 #include "inline/element_view.h"
 #include "selectors/match_caches.h"
@@ -15,17 +16,19 @@
 namespace parvane {
 
 // What the selections of one call over one document share: the matcher's caches and memo, and
-// the element index, built by the first selection that needs it.
+// the element index and the ancestor filter, each built by the first selection that needs it.
 struct SelectionCaches {
   selectors::MatchCaches match;
   std::optional<ElementIndex> index;
+  std::optional<AncestorFilter> ancestors;
 };
 
 // The elements of a document that a compiled selector list matches, in the order of the
 // document's element list, each at most once. Only the elements that the rightmost compound of
 // some selector could match are visited: those with its id, else one of its classes, else its
-// local name; a selector with none of these visits every element. One selection at a time may
-// use a set of caches.
+// local name; a selector with none of these visits every element. A candidate whose ancestors
+// lack a name the selector asks of them is turned down before matching. One selection at a time
+// may use a set of caches.
 class Selection {
  public:
   Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
@@ -50,6 +53,8 @@ class Selection {
   bool visitAll_ = false;
   std::span<const std::uint32_t> candidates_;
   std::vector<std::uint32_t> mergedCandidates_;
+  // Per selector, what it asks of the ancestors of the element it matches.
+  std::vector<AncestorFilter::Names> requiredOfAncestors_;
   std::size_t cursor_ = 0;
 };
 
