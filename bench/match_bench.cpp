@@ -151,7 +151,7 @@ void BM_MatchCorpusDocuments(benchmark::State& state) {
   std::size_t matches = 0;
   for (auto _ : state) {
     for (const auto& item : documents) {
-      selectors::MatchCaches caches;
+      SelectionCaches caches;
       for (std::string_view segment : item->segments) {
         auto compiled = selectors::parseSelectorList(segment, item->document.atoms());
         if (!compiled) continue;
@@ -176,7 +176,7 @@ void BM_MatchCorpusSelectors(benchmark::State& state) {
   std::size_t compiledCount = 0;
   std::size_t matches = 0;
   for (auto _ : state) {
-    selectors::MatchCaches caches;
+    SelectionCaches caches;
     compiledCount = 0;
     for (std::string_view segment : segments) {
       auto compiled = selectors::parseSelectorList(segment, document.atoms());

@@ -46,7 +46,7 @@ void appendStyleElements(const Document& document, std::string& css) {
 
 StyleMap applyRules(const Document& document, const css::ParsedStylesheet& stylesheet) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
-  selectors::MatchCaches caches;
+  SelectionCaches caches;
   for (const css::StyleRule& rule : stylesheet.rules) {
     std::span<const css::Declaration> declarations = stylesheet.declarationsOf(rule);
     css::forEachSelectorSegment(rule.selectorText, [&](std::string_view segment) {

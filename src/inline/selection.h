@@ -3,37 +3,63 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "html/document.h"
+#include "inline/ancestor_filter.h"
+#include "inline/element_index.h"
 #include "inline/element_view.h"
 #include "selectors/match_caches.h"
 #include "selectors/selector.h"
 
 namespace parvane {
 
+// What the selections of one call over one document share: the matcher's caches and memo, and
+// the element index and the ancestor filter, each built by the first selection that needs it.
+struct SelectionCaches {
+  selectors::MatchCaches match;
+  std::optional<ElementIndex> index;
+  std::optional<AncestorFilter> ancestors;
+};
+
 // The elements of a document that a compiled selector list matches, in the order of the
-// document's element list, each at most once.
+// document's element list, each at most once. Only the elements that the rightmost compound of
+// some selector could match are visited: those with its id, else one of its classes, else its
+// local name; a selector with none of these visits every element. A candidate whose ancestors
+// lack a name the selector asks of them is turned down before matching. One selection at a time
+// may use a set of caches.
 class Selection {
  public:
-  Selection(const Document& document, selectors::SelectorList selectors,
-            selectors::MatchCaches& caches);
+  Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
+  // The candidates may point into the selection itself.
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
 
   // The specificity of the first selector of the list, used for every element yielded, even one
   // that only a later selector matches.
   std::uint32_t specificity() const { return selectors_.front().specificity.encoded(); }
 
-  // The next matching element, or none once the element list is exhausted.
+  // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
 
  private:
+  void chooseCandidates(ElementIndex& index);
+
   const Document* document_;
-  std::size_t cursor_ = 0;
   selectors::SelectorList selectors_;
-  selectors::MatchCaches* caches_;
+  SelectionCaches* caches_;
+  // Positions in the element list; when `visitAll_` is set, every position is a candidate.
+  bool visitAll_ = false;
+  std::span<const std::uint32_t> candidates_;
+  std::vector<std::uint32_t> mergedCandidates_;
+  // Per selector, what it asks of the ancestors of the element it matches.
+  std::vector<AncestorFilter::Names> requiredOfAncestors_;
+  std::size_t cursor_ = 0;
 };
 
 // The list must hold at least one selector.
 Selection select(const Document& document, selectors::SelectorList selectors,
-                 selectors::MatchCaches& caches);
+                 SelectionCaches& caches);
 
 }  // namespace parvane

@@ -3,353 +3,283 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <variant>
+#include <vector>
 
-#include "selectors/element_concept.h"
+#include "selectors/compound_matching.h"
 #include "selectors/match_caches.h"
 #include "selectors/selector.h"
 
+// The memoising matcher. Matching one element costs about the length of the selector, amortised
+// over the elements of a selection: whatever a descendant or subsequent-sibling combinator finds
+// along an element's ancestors or previous siblings is remembered for every element of that
+// chain (the chain memo), and :has() is answered from facts about the whole document that every
+// element shares (the :has() memo), so a selection over n elements costs n times the selector
+// length however deep or wide the document is. The straightforward matcher in
+// reference_matcher.h gives the same answers.
 namespace parvane::selectors {
 
-// The settings of one match. Cheap to build for every element and selector; everything costly
-// lives in the caches.
-struct MatchingContext {
-  MatchCaches& caches;
-  // Quirks mode would make class and id tests ASCII case-insensitive; matching here never uses it.
-  CaseSensitivity classAndIdCase = CaseSensitivity::CaseSensitive;
-  // The element whose :has() argument is being matched; 0 outside :has().
-  std::size_t hasAnchor = 0;
-};
+// Gives every descendant and subsequent-sibling combinator of the list, those of nested lists
+// included, its own row of the chain memo, numbered from 1; returns the number of rows. Before
+// matching the list, begin a chain memo generation with that many rows.
+std::uint32_t assignMemoSlots(SelectorList& list, std::uint32_t used = 0);
 
 template <SelectorElement E>
 bool matchesSelector(const Selector& selector, const E& element, MatchingContext& context);
 
 template <SelectorElement E>
-bool matchesAnySelector(const SelectorList& list, const E& element, MatchingContext& context) {
-  for (const Selector& selector : list) {
-    if (matchesSelector(selector, element, context)) return true;
-  }
-  return false;
-}
+bool matchesAnySelector(const SelectorList& list, const E& element, MatchingContext& context);
 
 namespace detail {
 
-// How a failed match constrains the candidates still worth trying, so that descendant and
-// subsequent-sibling combinators never retry what cannot succeed: matching stays linear in the
-// number of ancestors and siblings instead of exponential in the number of combinators.
-enum class MatchResult : std::uint8_t {
-  Matched,
-  RestartFromClosestLaterSibling,
-  RestartFromClosestDescendant,
-  NotMatchedGlobally,
-};
-
-template <SelectorElement E>
-std::optional<E> stepForCombinator(const E& element, Combinator combinator) {
-  switch (combinator) {
-    case Combinator::Descendant:
-    case Combinator::Child:
-      return element.parentElement();
-    case Combinator::NextSibling:
-    case Combinator::SubsequentSibling:
-      return element.previousSiblingElement();
-  }
-  return std::nullopt;
-}
-
-// The 1-based position of `element` among its siblings that `counts` accepts (the element itself
-// must be one of them), from the start or from the end. The walk stops at the nearest counted
-// sibling whose position is cached, and caches the position of every counted sibling it passes,
-// so walking the elements of a list in order costs each sibling a constant number of visits.
-template <SelectorElement E, class Counts>
-std::uint32_t siblingIndex(const E& element, bool fromEnd, ElementIndexCache& cache,
-                           Counts counts) {
-  if (std::uint32_t known = cache.get(element.id())) return known;
-  auto away = [fromEnd](const E& e) {
-    return fromEnd ? e.nextSiblingElement() : e.previousSiblingElement();
-  };
-  auto back = [fromEnd](const E& e) {
-    return fromEnd ? e.previousSiblingElement() : e.nextSiblingElement();
-  };
-  std::uint32_t index = 0;
-  E furthest = element;
-  for (std::optional<E> sibling = away(element); sibling; sibling = away(*sibling)) {
-    if (counts(*sibling)) {
-      if (std::uint32_t known = cache.get(sibling->id())) {
-        index = known;
-        break;
-      }
+// Settles a chain of elements from `start` on (ancestors, previous or later siblings): whether
+// `matches` holds at one of them. The walk stops at the first element whose answer is already
+// known or that matches, then files the answer for every element it passed, so each element of a
+// chain is tested at most once however many elements ask.
+template <SelectorElement E, class Step, class Known, class Matches, class Remember>
+bool settleChain(std::optional<E> start, Step step, Known known, Matches matches,
+                 Remember remember) {
+  bool result = false;
+  std::optional<E> stop;
+  bool stopMatched = false;
+  for (std::optional<E> current = start; current; current = step(*current)) {
+    if (std::optional<bool> answer = known(*current)) {
+      result = *answer;
+      stop = current;
+      break;
     }
-    furthest = *sibling;
-  }
-  for (E current = furthest;; current = *back(current)) {
-    if (counts(current)) cache.set(current.id(), ++index);
-    if (current.id() == element.id()) return index;
-  }
-}
-
-template <SelectorElement E>
-bool matchesNth(const NthSelector& nth, const E& element, MatchingContext& context) {
-  bool fromEnd = nth.kind == NthKind::LastChild || nth.kind == NthKind::LastOfType;
-  if (!nth.of.empty()) {
-    if (!matchesAnySelector(nth.of, element, context)) return false;
-    ElementIndexCache& cache = context.caches.nthOfIndices(nth.ofKey, fromEnd);
-    return nth.step.matches(siblingIndex(element, fromEnd, cache, [&](const E& sibling) {
-      return matchesAnySelector(nth.of, sibling, context);
-    }));
-  }
-  ElementIndexCache& cache = context.caches.nthIndices(nth.kind);
-  if (nth.kind == NthKind::Child || nth.kind == NthKind::LastChild) {
-    return nth.step.matches(siblingIndex(element, fromEnd, cache, [](const E&) { return true; }));
-  }
-  return nth.step.matches(siblingIndex(
-      element, fromEnd, cache, [&](const E& sibling) { return sibling.isSameType(element); }));
-}
-
-template <SelectorElement E>
-bool matchesStructural(StructuralKind kind, const E& element, MatchingContext& context) {
-  switch (kind) {
-    case StructuralKind::Root:
-    // With no scoping element, :scope is the root element.
-    case StructuralKind::Scope:
-      return element.isRoot();
-    case StructuralKind::Empty:
-      return element.isEmpty();
-    case StructuralKind::OnlyChild:
-      return !element.previousSiblingElement() && !element.nextSiblingElement();
-    case StructuralKind::OnlyOfType: {
-      auto sameType = [&](const E& sibling) { return sibling.isSameType(element); };
-      return siblingIndex(element, false, context.caches.nthIndices(NthKind::OfType), sameType) ==
-                 1 &&
-             siblingIndex(element, true, context.caches.nthIndices(NthKind::LastOfType),
-                          sameType) == 1;
-    }
-  }
-  return false;
-}
-
-// Whether some element below `root` passes the test, in tree order, without allocating.
-template <SelectorElement E, class Test>
-bool anyDescendant(const E& root, Test test) {
-  std::optional<E> next = root.firstElementChild();
-  while (next) {
-    E current = *next;
-    if (test(current)) return true;
-    next = current.firstElementChild();
-    while (!next) {
-      if ((next = current.nextSiblingElement())) break;
-      std::optional<E> parent = current.parentElement();
-      if (!parent || parent->id() == root.id()) return false;
-      current = *parent;
-    }
-  }
-  return false;
-}
-
-// Looks for an element that the relative selector matches with `anchor` as its :has() element.
-// The candidates are a superset of the possible matches; the anchor component at the end of the
-// selector checks the actual relation.
-template <SelectorElement E>
-bool hasRelativeMatch(const RelativeSelector& relative, const E& anchor, MatchingContext& context) {
-  auto matches = [&](const E& candidate) {
-    return matchesSelector(relative.selector, candidate, context);
-  };
-  switch (relative.leading) {
-    case Combinator::Child:
-      if (!relative.reachesDescendants) {
-        for (std::optional<E> child = anchor.firstElementChild(); child;
-             child = child->nextSiblingElement()) {
-          if (matches(*child)) return true;
-        }
-        return false;
-      }
-      return anyDescendant(anchor, matches);
-    case Combinator::Descendant:
-      return anyDescendant(anchor, matches);
-    case Combinator::NextSibling:
-    case Combinator::SubsequentSibling:
-      for (std::optional<E> sibling = anchor.nextSiblingElement(); sibling;
-           sibling = sibling->nextSiblingElement()) {
-        if (matches(*sibling)) return true;
-        if (relative.reachesDescendants && anyDescendant(*sibling, matches)) return true;
-        if (relative.leading == Combinator::NextSibling && !relative.reachesLaterSiblings) {
-          return false;
-        }
-      }
-      return false;
-  }
-  return false;
-}
-
-template <SelectorElement E>
-bool matchesHas(const HasSelector& has, const E& element, MatchingContext& context) {
-  ElementIndexCache& results = context.caches.hasResults(has.key);
-  if (std::uint32_t known = results.get(element.id())) return known == 1;
-  std::size_t outerAnchor = context.hasAnchor;
-  context.hasAnchor = element.id();
-  bool found = false;
-  for (const RelativeSelector& relative : has.arguments) {
-    if (hasRelativeMatch(relative, element, context)) {
-      found = true;
+    if (matches(*current)) {
+      result = stopMatched = true;
+      stop = current;
       break;
     }
   }
-  context.hasAnchor = outerAnchor;
-  results.set(element.id(), found ? 1 : 2);
-  return found;
+  for (std::optional<E> current = start; current && !(stop && current->id() == stop->id());
+       current = step(*current)) {
+    remember(*current, result);
+  }
+  if (stopMatched) remember(*stop, true);
+  return result;
 }
 
 template <SelectorElement E>
-bool matchesPart(const LocalNameSelector& type, const E& element, MatchingContext&) {
-  return element.hasLocalName(element.isHtmlElementInHtmlDocument() ? type.lowerName : type.name);
-}
+class MemoEngine {
+ public:
+  explicit MemoEngine(MatchingContext& context) : context_(context) {}
 
-template <SelectorElement E>
-bool matchesPart(const NamespaceSelector& ns, const E& element, MatchingContext&) {
-  return element.hasNamespace(ns.url);
-}
+  MatchingContext& context() { return context_; }
+  bool matchesAny(const SelectorList& list, const E& element) {
+    for (const Selector& selector : list) {
+      if (matchesFrom(selector, 0, element)) return true;
+    }
+    return false;
+  }
+  bool matchesHas(const HasSelector& has, const E& element);
 
-template <SelectorElement E>
-bool matchesPart(const IdSelector& id, const E& element, MatchingContext& context) {
-  return element.hasId(id.name, context.classAndIdCase);
-}
+  // Whether the compound starting at `position` and everything left of it match at the element.
+  bool matchesFrom(const Selector& selector, std::size_t position, const E& element);
 
-template <SelectorElement E>
-bool matchesPart(const ClassSelector& name, const E& element, MatchingContext& context) {
-  return element.hasClass(name.name, context.classAndIdCase);
-}
+ private:
+  bool anyAlongChain(const Selector& selector, const CombinatorComponent& combinator,
+                     std::size_t next, std::optional<E> start);
 
-template <SelectorElement E>
-bool matchesPart(const AttributeSelector& attribute, const E& element, MatchingContext&) {
-  bool html = element.isHtmlElementInHtmlDocument();
-  bool insensitive = attribute.valueCase == AttributeCase::AsciiCaseInsensitive ||
-                     (attribute.valueCase == AttributeCase::HtmlLegacy && html);
-  AttributeTest test{
-      attribute.op, attribute.value,
-      insensitive ? CaseSensitivity::AsciiCaseInsensitive : CaseSensitivity::CaseSensitive};
-  return element.attributeMatches(attribute.ns, html ? attribute.lowerName : attribute.name, test);
-}
-
-template <SelectorElement E>
-bool matchesPart(const PseudoClassSelector& pseudo, const E& element, MatchingContext&) {
-  return element.matchPseudoClass(pseudo.pseudoClass);
-}
-
-template <SelectorElement E>
-bool matchesPart(const StructuralSelector& structural, const E& element, MatchingContext& context) {
-  return matchesStructural(structural.kind, element, context);
-}
-
-template <SelectorElement E>
-bool matchesPart(const NthSelector& nth, const E& element, MatchingContext& context) {
-  return matchesNth(nth, element, context);
-}
-
-template <SelectorElement E>
-bool matchesPart(const LogicalSelector& logical, const E& element, MatchingContext& context) {
-  bool any = matchesAnySelector(logical.arguments, element, context);
-  return logical.kind == LogicalKind::Not ? !any : any;
-}
-
-template <SelectorElement E>
-bool matchesPart(const HasSelector& has, const E& element, MatchingContext& context) {
-  return matchesHas(has, element, context);
-}
-
-template <SelectorElement E>
-bool matchesPart(const RelativeAnchorComponent&, const E& element, MatchingContext& context) {
-  return element.id() == context.hasAnchor;
-}
-
-// Combinators separate compounds and are handled by matchFrom, never matched as a part.
-template <SelectorElement E>
-bool matchesPart(const CombinatorComponent&, const E&, MatchingContext&) {
-  return false;
-}
-
-// The position of a type among the alternatives of Component.
-template <class T, class Variant = Component>
-struct ComponentIndex;
-template <class T, class... Alternatives>
-struct ComponentIndex<T, std::variant<Alternatives...>> {
-  static constexpr std::size_t value = [] {
-    constexpr bool same[] = {std::is_same_v<T, Alternatives>...};
-    std::size_t index = 0;
-    while (!same[index]) ++index;
-    return index;
-  }();
+  MatchingContext& context_;
 };
 
-// A switch rather than std::visit, so that the simple selectors are matched inline instead of
-// through a table of function pointers.
 template <SelectorElement E>
-bool matchesComponent(const Component& component, const E& element, MatchingContext& context) {
-#define PARVANE_MATCH_CASE(Type)    \
-  case ComponentIndex<Type>::value: \
-    return matchesPart(*std::get_if<Type>(&component), element, context);
-  switch (component.index()) {
-    PARVANE_MATCH_CASE(LocalNameSelector)
-    PARVANE_MATCH_CASE(ClassSelector)
-    PARVANE_MATCH_CASE(IdSelector)
-    PARVANE_MATCH_CASE(NamespaceSelector)
-    PARVANE_MATCH_CASE(AttributeSelector)
-    PARVANE_MATCH_CASE(PseudoClassSelector)
-    PARVANE_MATCH_CASE(StructuralSelector)
-    PARVANE_MATCH_CASE(NthSelector)
-    PARVANE_MATCH_CASE(LogicalSelector)
-    PARVANE_MATCH_CASE(HasSelector)
-    PARVANE_MATCH_CASE(RelativeAnchorComponent)
-    PARVANE_MATCH_CASE(CombinatorComponent)
+bool MemoEngine<E>::matchesFrom(const Selector& selector, std::size_t position, const E& element) {
+  std::optional<std::size_t> end = matchCompound(selector, position, element, *this);
+  if (!end) return false;
+  if (*end == selector.components.size()) return true;
+  const CombinatorComponent& combinator = std::get<CombinatorComponent>(selector.components[*end]);
+  std::size_t next = *end + 1;
+  switch (combinator.combinator) {
+    case Combinator::Child: {
+      std::optional<E> parent = element.parentElement();
+      return parent && matchesFrom(selector, next, *parent);
+    }
+    case Combinator::NextSibling: {
+      std::optional<E> previous = element.previousSiblingElement();
+      return previous && matchesFrom(selector, next, *previous);
+    }
+    case Combinator::Descendant:
+      return anyAlongChain(selector, combinator, next, element.parentElement());
+    case Combinator::SubsequentSibling:
+      return anyAlongChain(selector, combinator, next, element.previousSiblingElement());
   }
-#undef PARVANE_MATCH_CASE
   return false;
 }
 
 template <SelectorElement E>
-MatchResult matchFrom(const Selector& selector, std::size_t position, const E& element,
-                      MatchingContext& context) {
-  const std::vector<Component>& components = selector.components;
-  std::size_t end = position;
-  for (; end < components.size(); ++end) {
-    if (std::holds_alternative<CombinatorComponent>(components[end])) break;
-    if (!matchesComponent(components[end], element, context)) {
-      return MatchResult::RestartFromClosestLaterSibling;
-    }
-  }
-  if (end == components.size()) return MatchResult::Matched;
+bool MemoEngine<E>::anyAlongChain(const Selector& selector, const CombinatorComponent& combinator,
+                                  std::size_t next, std::optional<E> start) {
+  bool towardParent = combinator.combinator == Combinator::Descendant;
+  auto step = [towardParent](const E& element) {
+    return towardParent ? element.parentElement() : element.previousSiblingElement();
+  };
+  auto matches = [&](const E& element) { return matchesFrom(selector, next, element); };
+  ChainMemo& memo = context_.caches.chains();
+  std::uint32_t slot = combinator.memoSlot;
+  auto known = [&](const E& element) { return slot ? memo.get(slot, element.id()) : std::nullopt; };
+  auto remember = [&](const E& element, bool value) {
+    if (slot) memo.set(slot, element.id(), value);
+  };
+  return settleChain(start, step, known, matches, remember);
+}
 
-  Combinator combinator = std::get<CombinatorComponent>(components[end]).combinator;
-  bool siblingCombinator =
-      combinator == Combinator::NextSibling || combinator == Combinator::SubsequentSibling;
-  for (std::optional<E> candidate = stepForCombinator(element, combinator); candidate;
-       candidate = stepForCombinator(*candidate, combinator)) {
-    MatchResult result = matchFrom(selector, end + 1, *candidate, context);
-    if (result == MatchResult::Matched || result == MatchResult::NotMatchedGlobally) return result;
+// Answers the relative selectors of one :has() from its element downward and forward: compound
+// by compound from the leftmost (the one next to the :has() element) to the subject, each fact
+// is about one element and the compounds from there to the subject, so it holds whatever the
+// :has() element is and is filed once for the whole document.
+template <SelectorElement E, class Engine>
+class RelativeWalk {
+ public:
+  RelativeWalk(const Selector& selector, HasMemo& memo, std::size_t argument, Engine& engine)
+      : selector_(selector), memo_(memo), argument_(argument), engine_(engine) {
+    std::vector<std::uint32_t>& starts = memo.compoundStarts(argument);
+    if (starts.empty()) {
+      starts.push_back(0);
+      for (std::size_t i = 0; i < selector.components.size(); ++i) {
+        if (std::holds_alternative<CombinatorComponent>(selector.components[i])) {
+          starts.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+      }
+      memo.shapeRows(argument);
+    }
+    starts_ = &starts;
+  }
+
+  // Whether the relative selector matches some element relative to the :has() element.
+  bool fromAnchor(const E& anchor) {
+    std::size_t anchorLevel = starts_->size() - 1;
+    return reaches(anchorLevel - 1, combinatorBefore(anchorLevel), anchor);
+  }
+
+ private:
+  Combinator combinatorBefore(std::size_t level) const {
+    return std::get<CombinatorComponent>(selector_.components[(*starts_)[level] - 1]).combinator;
+  }
+
+  // Whether some element that `combinator` relates to `element` (its children, descendants, next
+  // or later siblings) starts a match of the compounds from `level` to the subject.
+  bool reaches(std::size_t level, Combinator combinator, const E& element) {
     switch (combinator) {
-      case Combinator::NextSibling:
-        return result;
       case Combinator::Child:
-        return MatchResult::RestartFromClosestDescendant;
-      case Combinator::SubsequentSibling:
-        // The left part failed for a reason no earlier sibling can change.
-        if (result == MatchResult::RestartFromClosestDescendant) return result;
-        break;
       case Combinator::Descendant:
-        break;
+        for (std::optional<E> child = element.firstElementChild(); child;
+             child = child->nextSiblingElement()) {
+          if (combinator == Combinator::Child ? forward(level, *child) : inSubtree(level, *child)) {
+            return true;
+          }
+        }
+        return false;
+      case Combinator::NextSibling: {
+        std::optional<E> next = element.nextSiblingElement();
+        return next && forward(level, *next);
+      }
+      case Combinator::SubsequentSibling: {
+        std::optional<E> next = element.nextSiblingElement();
+        return next && inLaterSiblings(level, *next);
+      }
+    }
+    return false;
+  }
+
+  std::optional<bool> known(std::size_t level, HasMemo::Fact fact, const E& element) const {
+    return memo_.get(argument_, level, fact, element.id());
+  }
+  void remember(std::size_t level, HasMemo::Fact fact, const E& element, bool value) {
+    memo_.set(argument_, level, fact, element.id(), value);
+  }
+
+  bool forward(std::size_t level, const E& element) {
+    if (std::optional<bool> answer = known(level, HasMemo::Forward, element)) return *answer;
+    bool result = matchCompound(selector_, (*starts_)[level], element, engine_) &&
+                  (level == 0 || reaches(level - 1, combinatorBefore(level), element));
+    remember(level, HasMemo::Forward, element, result);
+    return result;
+  }
+
+  bool inLaterSiblings(std::size_t level, const E& element) {
+    return settleChain(
+        std::optional<E>(element), [](const E& e) { return e.nextSiblingElement(); },
+        [&](const E& e) { return known(level, HasMemo::InLaterSiblings, e); },
+        [&](const E& e) { return forward(level, e); },
+        [&](const E& e, bool value) { remember(level, HasMemo::InLaterSiblings, e, value); });
+  }
+
+  // Settles the subtree in post-order without a stack: the walk goes down to the first child
+  // whose answer is unknown, and climbs back through parent links, skipping settled subtrees.
+  bool inSubtree(std::size_t level, const E& root) {
+    if (std::optional<bool> answer = known(level, HasMemo::InSubtree, root)) return *answer;
+    auto firstUnsettled = [&](std::optional<E> sibling) {
+      while (sibling && known(level, HasMemo::InSubtree, *sibling)) {
+        sibling = sibling->nextSiblingElement();
+      }
+      return sibling;
+    };
+    E current = root;
+    while (true) {
+      if (std::optional<E> child = firstUnsettled(current.firstElementChild())) {
+        current = *child;
+        continue;
+      }
+      while (true) {
+        settle(level, current);
+        if (current.id() == root.id()) return *known(level, HasMemo::InSubtree, root);
+        if (std::optional<E> sibling = firstUnsettled(current.nextSiblingElement())) {
+          current = *sibling;
+          break;
+        }
+        current = *current.parentElement();
+      }
     }
   }
-  // No candidate left: a sibling combinator may still succeed from another ancestor, but past an
-  // exhausted ancestor chain nothing can.
-  return siblingCombinator ? MatchResult::RestartFromClosestDescendant
-                           : MatchResult::NotMatchedGlobally;
+
+  // Files the subtree fact of an element whose children are all settled.
+  void settle(std::size_t level, const E& element) {
+    bool result = false;
+    for (std::optional<E> child = element.firstElementChild(); child && !result;
+         child = child->nextSiblingElement()) {
+      result = *known(level, HasMemo::InSubtree, *child);
+    }
+    if (!result) result = forward(level, element);
+    remember(level, HasMemo::InSubtree, element, result);
+  }
+
+  const Selector& selector_;
+  HasMemo& memo_;
+  std::size_t argument_;
+  Engine& engine_;
+  const std::vector<std::uint32_t>* starts_ = nullptr;
+};
+
+template <SelectorElement E>
+bool MemoEngine<E>::matchesHas(const HasSelector& has, const E& element) {
+  ElementIndexCache& results = context_.caches.hasResults(has.key);
+  if (std::uint32_t known = results.get(element.id())) return known == 1;
+  HasMemo& memo = context_.caches.hasMemo(has.key);
+  bool found = false;
+  for (std::size_t argument = 0; argument < has.arguments.size() && !found; ++argument) {
+    RelativeWalk<E, MemoEngine> walk(has.arguments[argument].selector, memo, argument, *this);
+    found = walk.fromAnchor(element);
+  }
+  results.set(element.id(), found ? 1 : 2);
+  return found;
 }
 
 }  // namespace detail
 
 template <SelectorElement E>
 bool matchesSelector(const Selector& selector, const E& element, MatchingContext& context) {
-  return detail::matchFrom(selector, 0, element, context) == detail::MatchResult::Matched;
+  detail::MemoEngine<E> engine(context);
+  return engine.matchesFrom(selector, 0, element);
+}
+
+template <SelectorElement E>
+bool matchesAnySelector(const SelectorList& list, const E& element, MatchingContext& context) {
+  detail::MemoEngine<E> engine(context);
+  return engine.matchesAny(list, element);
 }
 
 }  // namespace parvane::selectors

@@ -22,6 +22,10 @@ enum class Combinator : std::uint8_t { Descendant, Child, NextSibling, Subsequen
 // the source.
 struct CombinatorComponent {
   Combinator combinator;
+  // The row of the matcher's chain memo that remembers, per element, whether the compounds left
+  // of a descendant or subsequent-sibling combinator match there or further along the chain; 0
+  // when no row is assigned and nothing is remembered.
+  std::uint32_t memoSlot = 0;
 };
 
 // A type selector. Both atoms are null when no element of the document carries the name.

@@ -30,7 +30,7 @@ namespace parvane::testing {
 namespace {
 
 std::size_t matchAll(const Document& document, selectors::SelectorList list,
-                     selectors::MatchCaches& caches, std::size_t& allocations) {
+                     SelectionCaches& caches, std::size_t& allocations) {
   Selection selection = select(document, std::move(list), caches);
   std::size_t before = allocationCount;
   std::size_t matches = 0;
@@ -63,7 +63,7 @@ TEST(Matching, AllocatesNothingOnceTheCachesHoldTheirEntries) {
       "li:nth-child(2 of .k)",
       "div:has(> ul > .k)",
   };
-  selectors::MatchCaches caches;
+  SelectionCaches caches;
   for (const char* text : selectors) {
     std::size_t allocations = 0;
     std::size_t first =

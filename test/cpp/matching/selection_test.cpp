@@ -14,7 +14,7 @@ selectors::SelectorList compile(const Document& document, std::string_view text)
 
 TEST(Selection, ReportsTheFirstSelectorsSpecificity) {
   Document document = buildDocument("<p id=a></p><p id=b></p>");
-  selectors::MatchCaches caches;
+  SelectionCaches caches;
   Selection typeFirst = select(document, compile(document, "p, #b"), caches);
   EXPECT_EQ(typeFirst.specificity(), 1u);
   Selection idFirst = select(document, compile(document, "#b, p"), caches);
@@ -71,7 +71,7 @@ TEST(Selection, SharedCachesGiveTheSameAnswers) {
       "li:nth-child(2n)",           "li:nth-last-child(2)", "li:nth-child(2 of .k)",
       "li:nth-last-child(1 of .k)", "ul:has(> .k)",         "li:nth-of-type(3)",
       ":has(> li:nth-child(4))",    "li:nth-child(2n)"};
-  selectors::MatchCaches shared;
+  SelectionCaches shared;
   for (const char* text : selectors) {
     Selection selection = select(document, compile(document, text), shared);
     std::string ids;
@@ -88,7 +88,7 @@ TEST(Selection, SharedCachesGiveTheSameAnswers) {
 
 TEST(Selection, KeepsReturningNothingAtTheEnd) {
   Document document = buildDocument("<p id=a></p>");
-  selectors::MatchCaches caches;
+  SelectionCaches caches;
   Selection selection = select(document, compile(document, "p"), caches);
   EXPECT_TRUE(selection.next());
   EXPECT_FALSE(selection.next());

@@ -133,7 +133,7 @@ Document parseFragment(std::string_view html) {
 std::string matchingIds(const Document& document, std::string_view selectorText) {
   auto compiled = selectors::parseSelectorList(selectorText, document.atoms());
   if (!compiled) return "invalid";
-  selectors::MatchCaches caches;
+  SelectionCaches caches;
   Selection selection = select(document, std::move(compiled).value(), caches);
   std::string ids;
   while (std::optional<ElementView> element = selection.next()) {

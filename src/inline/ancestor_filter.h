@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "html/document.h"
+#include "selectors/selector.h"
+
+namespace parvane {
+
+// A small Bloom filter of the ids, class names and local names on each element's path to its
+// root, so that a selection can turn down an element whose ancestors cannot hold the names a
+// selector asks of them without walking the chain. Names are filed ASCII-lowercased: the filter
+// answers "maybe" for every element that could match under any case sensitivity.
+class AncestorFilter {
+ public:
+  class Names {
+   public:
+    void add(char kind, std::string_view name);
+    bool empty() const { return words_ == std::array<std::uint64_t, 4>{}; }
+    bool covers(const Names& required) const;
+
+   private:
+    std::array<std::uint64_t, 4> words_{};
+  };
+
+  explicit AncestorFilter(const Document& document);
+
+  // The names that the selector's compounds reached from its subject through child and
+  // descendant combinators alone ask of the subject's ancestors.
+  static Names requiredOfAncestors(const selectors::Selector& selector);
+
+  // Whether the element's ancestors (the element itself excluded) may hold every required name.
+  bool ancestorsMayHold(NodeId element, const Names& required);
+
+ private:
+  const Names& pathOf(NodeId element);
+  bool isElement(NodeId id) const;
+
+  const Document* document_;
+  std::vector<Names> paths_;
+  std::vector<bool> known_;
+  std::vector<NodeId> pending_;
+};
+
+}  // namespace parvane

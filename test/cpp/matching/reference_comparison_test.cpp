@@ -1,0 +1,194 @@
+// The memoising matcher and the element index against the straightforward matcher, on many small
+// generated documents and selectors.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "inline/selection.h"
+#include "selectors/parser.h"
+#include "selectors/reference_matcher.h"
+#include "test_document.h"
+
+namespace parvane::testing {
+namespace {
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : random_(seed) {}
+
+  // A forest of up to about 30 elements, a few levels deep, with ids e0, e1, ... in creation
+  // order, a class or two from a small set, and now and then text or a comment between them.
+  std::string markup() {
+    std::string out;
+    elementCount_ = 0;
+    int budget = 5 + pick(25);
+    while (budget > 0) appendElement(out, 0, budget);
+    return out;
+  }
+
+  // A complex selector of up to four compounds over the same names.
+  std::string selector(int depth = 0) {
+    std::string out = compound(depth);
+    int more = pick(4);
+    static const char* combinators[] = {" ", " > ", " + ", " ~ "};
+    for (int i = 0; i < more; ++i) out += combinators[pick(4)] + compound(depth);
+    return out;
+  }
+
+  int elementCount() const { return elementCount_; }
+  int pick(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+ private:
+  void appendElement(std::string& out, int depth, int& budget) {
+    static const char* names[] = {"div", "p", "span", "a", "li"};
+    static const char* classes[] = {"a", "b", "c", "a b", "b c"};
+    std::string name = names[pick(5)];
+    out += "<" + name + " id=e" + std::to_string(elementCount_++);
+    if (pick(3) > 0) out += std::string(" class=\"") + classes[pick(5)] + "\"";
+    if (pick(4) == 0) out += " lang=en";
+    out += ">";
+    --budget;
+    if (pick(4) == 0) out += pick(2) ? "text" : "<!--c-->";
+    int children = depth < 4 ? pick(4) : 0;
+    for (int i = 0; i < children && budget > 0; ++i) appendElement(out, depth + 1, budget);
+    out += "</" + name + ">";
+  }
+
+  std::string compound(int depth) {
+    static const char* types[] = {"div", "p", "span", "a", "li", "*"};
+    std::string out;
+    if (pick(2)) out += types[pick(6)];
+    int parts = 1 + pick(2);
+    for (int i = 0; i < parts; ++i) out += simple(depth);
+    return out;
+  }
+
+  std::string simple(int depth) {
+    switch (pick(depth < 2 ? 12 : 7)) {
+      case 0:
+      case 1:
+        return std::string(".") + "abc"[pick(3)];
+      case 2:
+        return "#e" + std::to_string(pick(std::max(1, elementCount_)));
+      case 3:
+        return "[lang]";
+      case 4:
+        return ":first-child";
+      case 5:
+        return ":nth-child(2n+1)";
+      case 6:
+        return ":last-of-type";
+      case 7:
+        return ":not(" + selector(depth + 1) + ")";
+      case 8:
+        return ":is(" + selector(depth + 1) + ", " + selector(depth + 1) + ")";
+      case 9:
+        return ":nth-child(" + std::to_string(1 + pick(2)) + "n of " + selector(depth + 1) + ")";
+      default: {
+        // :has() takes no :has(), so its argument is built one level short of the limit.
+        static const char* leading[] = {"", "> ", "+ ", "~ "};
+        return std::string(":has(") + leading[pick(4)] + selector(2) + ")";
+      }
+    }
+  }
+
+  std::mt19937 random_;
+  int elementCount_ = 0;
+};
+
+// The elements the straightforward matcher finds, in element-list order.
+std::vector<NodeId> referenceMatches(const Document& document,
+                                     const selectors::SelectorList& list) {
+  selectors::MatchCaches caches;
+  std::vector<NodeId> found;
+  for (NodeId id : document.elements()) {
+    ElementView element = *elementView(document, id);
+    selectors::MatchingContext context{caches};
+    if (selectors::reference::matchesAnySelector(list, element, context)) found.push_back(id);
+  }
+  return found;
+}
+
+std::vector<NodeId> selectionMatches(const Document& document, selectors::SelectorList list,
+                                     SelectionCaches& caches) {
+  Selection selection = select(document, std::move(list), caches);
+  std::vector<NodeId> found;
+  while (std::optional<ElementView> element = selection.next()) found.push_back(element->id());
+  return found;
+}
+
+// Moves one element before another so that the element list no longer follows tree order, and
+// detaches a third: the selection still visits both in the element list's order.
+void rearrange(Document& document, Generator& generator) {
+  const std::vector<NodeId>& elements = document.elements();
+  if (elements.size() < 3) return;
+  NodeId moved = elements[generator.pick(static_cast<int>(elements.size()))];
+  NodeId before = elements[generator.pick(static_cast<int>(elements.size()))];
+  bool beforeIsInsideMoved = false;
+  for (NodeId up = before; up != kNoNode; up = document.node(up).parent) {
+    beforeIsInsideMoved |= up == moved;
+  }
+  if (!beforeIsInsideMoved) document.insertBefore(before, moved);
+  document.detach(elements[generator.pick(static_cast<int>(elements.size()))]);
+}
+
+TEST(ReferenceComparison, GeneratedDocumentsAndSelectorsMatchTheSameElements) {
+  Generator generator(20240611);
+  int compared = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string markup = generator.markup();
+    Document document = buildDocument(markup);
+    if (round % 4 == 3) rearrange(document, generator);
+    // One set of caches for all selectors of a document, as an inline call shares them.
+    SelectionCaches caches;
+    for (int i = 0; i < 25; ++i) {
+      std::string text = generator.selector();
+      if (generator.pick(5) == 0) text += ", " + generator.selector();
+      auto compiled = selectors::parseSelectorList(text, document.atoms());
+      if (!compiled) continue;
+      std::vector<NodeId> expected = referenceMatches(document, compiled.value());
+      EXPECT_EQ(selectionMatches(document, std::move(compiled).value(), caches), expected)
+          << "selector: " << text << "\ndocument: " << markup;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 5000) << "the generator should produce mostly valid selectors";
+}
+
+// Deep and wide documents where every chain is long: the memo settles chains that many elements
+// share, and each answer must still be the one a fresh walk gives.
+TEST(ReferenceComparison, LongChainsMatchTheSameElements) {
+  std::string deep;
+  for (int i = 0; i < 60; ++i) {
+    deep += "<div id=e" + std::to_string(i) + (i % 7 == 3 ? " class=n>" : ">");
+  }
+  for (int i = 0; i < 60; ++i) deep += "</div>";
+  std::string wide = "<div id=w>";
+  for (int i = 0; i < 60; ++i) {
+    wide += std::string(i % 9 == 4 ? "<span" : "<p") + " id=s" + std::to_string(i) +
+            (i % 11 == 5 ? " class=n>" : ">") + "</x>";
+  }
+  wide += "</div>";
+  const char* selectors[] = {
+      "div div",          ".n div",          ".n div div",
+      ".n > div div",     "div .n ~ div",    ".n ~ p",
+      "p ~ span ~ p",     "span + p ~ .n",   ".n ~ * + p",
+      "p:has(~ span)",    "div:has(.n)",     "div:has(> .n)",
+      ":has(+ .n)",       ":has(.n div)",    ":has(~ .n + p)",
+      ":not(.n div) div", ":is(.n ~ p) ~ p", "p:nth-child(2n of .n ~ p)",
+  };
+  for (const std::string& markup : {deep, wide}) {
+    Document document = buildDocument(markup);
+    SelectionCaches caches;
+    for (const char* text : selectors) {
+      selectors::SelectorList list = selectors::parseSelectorList(text, document.atoms()).value();
+      std::vector<NodeId> expected = referenceMatches(document, list);
+      EXPECT_EQ(selectionMatches(document, std::move(list), caches), expected) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvane::testing
