@@ -26,4 +26,6 @@ module.exports = {
   inline: addon.inline,
   inlineFragment: addon.inlineFragment,
   version: addon.version,
+  inlineAsync: addon.inlineAsync,
+  inlineFragmentAsync: addon.inlineFragmentAsync,
 };
