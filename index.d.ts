@@ -1,7 +1,8 @@
 /**
  * parvane: writes the CSS rules that apply to each element of an HTML document into that
- * element's `style` attribute. Every call runs synchronously and either returns the complete
- * result or throws a {@link ParvaneError}.
+ * element's `style` attribute. The synchronous functions either return the complete result or
+ * throw a {@link ParvaneError}; the `...Async` forms run on the libuv thread pool and return a
+ * Promise of the same result.
  *
  * The package is a CommonJS module that ES modules import as well:
  * `const { inline } = require('parvane')`, `import { inline } from 'parvane'` and
@@ -81,6 +82,31 @@ export interface Options {
    * @defaultValue 32
    */
   preallocateNodeCapacity?: number;
+  /**
+   * Milliseconds to establish the connection of an `http`/`https` stylesheet request. Converted
+   * to an unsigned 32-bit integer; 0 means no limit of its own (the total time-out still applies).
+   * @defaultValue 10000
+   */
+  connectTimeout?: number;
+  /**
+   * Milliseconds for a whole `http`/`https` stylesheet request, redirects included. Converted to
+   * an unsigned 32-bit integer; 0 means no limit.
+   * @defaultValue 30000
+   */
+  totalTimeout?: number;
+  /**
+   * Largest size in bytes of one linked stylesheet, read from a file or an HTTP body. Converted
+   * to an unsigned 32-bit integer; 0 means no limit.
+   * @defaultValue 16777216 (16 MiB)
+   */
+  maxStylesheetSize?: number;
+  /**
+   * Aborts the call: {@link inlineAsync} and {@link inlineFragmentAsync} reject at once with a
+   * `DOMException` named `"AbortError"` and their pending stylesheet loads stop. A synchronous
+   * call only checks it when it starts.
+   * @defaultValue none
+   */
+  signal?: AbortSignal;
 }
 
 /**
@@ -125,6 +151,26 @@ export function inline(html: string, options?: Options | null): string;
  * @throws {ParvaneError}
  */
 export function inlineFragment(html: string, css: string, options?: Options | null): string;
+
+/**
+ * {@link inline} on the libuv thread pool. Arguments and options are converted, and their errors
+ * thrown, before this returns; then the JavaScript thread stays free while the document is
+ * inlined and its stylesheets are loaded.
+ * @returns a Promise of the result; it rejects with the {@link ParvaneError} that `inline` would
+ * throw, or with an `AbortError` `DOMException` when `options.signal` aborts
+ * @throws {ParvaneError} for arguments and options of the wrong type or value
+ */
+export function inlineAsync(html: string, options?: Options | null): Promise<string>;
+
+/**
+ * {@link inlineFragment} on the libuv thread pool, as {@link inlineAsync} is to `inline`.
+ * @throws {ParvaneError} for arguments and options of the wrong type or value
+ */
+export function inlineFragmentAsync(
+  html: string,
+  css: string,
+  options?: Options | null,
+): Promise<string>;
 
 /** The version of the library, `"0.18.0"`. */
 export function version(): string;

@@ -28,3 +28,5 @@ const addon = loadAddon();
 exports.inline = addon.inline;
 exports.inlineFragment = addon.inlineFragment;
 exports.version = addon.version;
+exports.inlineAsync = addon.inlineAsync;
+exports.inlineFragmentAsync = addon.inlineFragmentAsync;

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // `npm run bench`: runs every benchmark tool built from bench/*.cpp, one after the other, then
-// the add-on's own throughput benchmark and the side-by-side parse comparison with parse5.
+// the add-on's own throughput benchmarks (synchronous and async) and the side-by-side parse
+// comparison with parse5.
 // Arguments are passed on to each C++ tool, for example --benchmark_filter=Serialize.
 
 const { spawnSync } = require('node:child_process');
@@ -13,7 +14,7 @@ buildForDevelopment();
 
 const entries = fs.readdirSync(__dirname).sort();
 const sources = entries.filter((name) => name.endsWith('.cpp'));
-const scripts = ['inline_corpus.js', 'compare_parse5.js'];
+const scripts = ['inline_corpus.js', 'async_throughput.js', 'compare_parse5.js'];
 
 let failed = false;
 for (const source of sources) {

@@ -44,6 +44,11 @@ Inlining options:
   --extra-css FILE              CSS applied after the documents' own CSS
   --preallocate-node-capacity N
                                 document nodes to reserve before parsing (default 32)
+  --connect-timeout MS          time to connect for an http(s) stylesheet (default 10000;
+                                0: no limit of its own)
+  --total-timeout MS            time for a whole http(s) stylesheet request (default 30000;
+                                0: no limit)
+  --max-stylesheet-size BYTES   largest linked stylesheet (default 16777216; 0: no limit)
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -66,6 +71,9 @@ const OPTION_SPEC = {
   'cache-size': { type: 'string' },
   'extra-css': { type: 'string' },
   'preallocate-node-capacity': { type: 'string' },
+  'connect-timeout': { type: 'string' },
+  'total-timeout': { type: 'string' },
+  'max-stylesheet-size': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -81,9 +89,10 @@ function inWords(error) {
   return match ? match[1] : error.message;
 }
 
+// Read as the loader reads a linked stylesheet: a leading byte-order mark is not CSS.
 function readTextFile(file, role) {
   try {
-    return fs.readFileSync(file, 'utf8');
+    return fs.readFileSync(file, 'utf8').replace(/^\uFEFF/, '');
   } catch (error) {
     throw new InputError(`cannot read the ${role} ${file}: ${inWords(error)}`);
   }
@@ -116,6 +125,11 @@ function inlinerOptions(values) {
   if (values['preallocate-node-capacity'] !== undefined) {
     options.preallocateNodeCapacity =
         wholeNumber(values['preallocate-node-capacity'], '--preallocate-node-capacity', 0);
+  }
+  const limits = [['connect-timeout', 'connectTimeout'], ['total-timeout', 'totalTimeout'],
+                  ['max-stylesheet-size', 'maxStylesheetSize']];
+  for (const [flag, option] of limits) {
+    if (values[flag] !== undefined) options[option] = wholeNumber(values[flag], `--${flag}`, 0);
   }
   return options;
 }

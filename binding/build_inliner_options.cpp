@@ -33,6 +33,15 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
   result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);
   result.extraCss = std::move(options.extraCss);
+  const LoadLimits defaults;
+  result.loadLimits.connectTimeout = options.connectTimeout
+                                         ? std::chrono::milliseconds(*options.connectTimeout)
+                                         : defaults.connectTimeout;
+  result.loadLimits.totalTimeout = options.totalTimeout
+                                       ? std::chrono::milliseconds(*options.totalTimeout)
+                                       : defaults.totalTimeout;
+  result.loadLimits.maxStylesheetSize =
+      options.maxStylesheetSize.value_or(defaults.maxStylesheetSize);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

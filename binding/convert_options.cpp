@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "abort_signal.h"
 #include "js_values.h"
 #include "options.h"
 
@@ -88,6 +89,10 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("cache", options.cache, toStylesheetCache);
   reader.read("extraCss", options.extraCss, toText);
   reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
+  reader.read("connectTimeout", options.connectTimeout, toUint32);
+  reader.read("totalTimeout", options.totalTimeout, toUint32);
+  reader.read("maxStylesheetSize", options.maxStylesheetSize, toUint32);
+  reader.read("signal", options.signal, toAbortSignal);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -1,12 +1,14 @@
 #include "functions.h"
 
-#include <array>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "abort_signal.h"
+#include "async_inline.h"
+#include "inline_request.h"
 #include "js_values.h"
 #include "options.h"
 #include "parvane/parvane.h"
@@ -36,58 +38,50 @@ napi_value runCallback(napi_env env, Body body) noexcept {
   return nullptr;
 }
 
-// Reads the first N arguments; missing ones are undefined and further ones are ignored.
-template <std::size_t N>
-BindingResult<std::array<napi_value, N>> readArguments(napi_env env, napi_callback_info info) {
-  std::array<napi_value, N> arguments{};
-  std::size_t count = N;
-  if (napi_status status = napi_get_cb_info(env, info, &count, arguments.data(), nullptr, nullptr);
-      status != napi_ok) {
-    return BindingError{status, "Failed to initialize napi function call."};
+// A signal already aborted when a synchronous call starts stops it before any work, as it would
+// the asynchronous form; the synchronous call cannot be aborted once it runs.
+BindingResult<void> refuseAbortedSignal(napi_env env, const InlineRequest& request) {
+  if (!request.signal) return {};
+  BindingResult<bool> aborted = isAborted(env, *request.signal);
+  if (!aborted) return std::move(aborted).error();
+  if (!aborted.value()) return {};
+  BindingResult<napi_value> error = createAbortError(env, *request.signal);
+  if (!error) return std::move(error).error();
+  napi_throw(env, error.value());
+  return BindingError{napi_pending_exception, "The operation was aborted"};
+}
+
+BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, ParseMode mode) {
+  BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
+  if (!request) return std::move(request).error();
+  if (BindingResult<void> open = refuseAbortedSignal(env, request.value()); !open) {
+    return std::move(open).error();
   }
-  return arguments;
-}
-
-BindingResult<Inliner> makeInliner(napi_env env, napi_value optionsArgument) {
-  BindingResult<std::optional<Options>> options = convertOptions(env, optionsArgument);
-  if (!options) return std::move(options).error();
-  BindingResult<InlinerOptions> inlinerOptions =
-      buildInlinerOptions(std::move(options).value().value_or(Options{}));
-  if (!inlinerOptions) return std::move(inlinerOptions).error();
-  return Inliner(std::move(inlinerOptions).value());
-}
-
-BindingResult<napi_value> toJavaScript(napi_env env, Result<std::string> inlined) {
-  if (!inlined) return BindingError{napi_generic_failure, inlined.error().display()};
+  Result<std::string> inlined = runInlineRequest(std::move(request).value());
+  if (!inlined) return inlinerFailure(inlined.error());
   return createString(env, inlined.value());
 }
 
+BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode) {
+  BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
+  if (!request) return std::move(request).error();
+  return startAsyncInline(env, std::move(request).value());
+}
+
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&]() -> BindingResult<napi_value> {
-    BindingResult<std::array<napi_value, 2>> arguments = readArguments<2>(env, info);
-    if (!arguments) return std::move(arguments).error();
-    auto [htmlArgument, optionsArgument] = arguments.value();
-    BindingResult<std::string> html = toText(env, htmlArgument);
-    if (!html) return std::move(html).error();
-    BindingResult<Inliner> inliner = makeInliner(env, optionsArgument);
-    if (!inliner) return std::move(inliner).error();
-    return toJavaScript(env, inliner.value().inlineDocument(html.value()));
-  });
+  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument); });
 }
 
 napi_value inlineFragmentCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&]() -> BindingResult<napi_value> {
-    BindingResult<std::array<napi_value, 3>> arguments = readArguments<3>(env, info);
-    if (!arguments) return std::move(arguments).error();
-    auto [htmlArgument, cssArgument, optionsArgument] = arguments.value();
-    BindingResult<std::string> html = toText(env, htmlArgument);
-    if (!html) return std::move(html).error();
-    BindingResult<std::string> css = toText(env, cssArgument);
-    if (!css) return std::move(css).error();
-    BindingResult<Inliner> inliner = makeInliner(env, optionsArgument);
-    if (!inliner) return std::move(inliner).error();
-    return toJavaScript(env, inliner.value().inlineFragment(html.value(), css.value()));
-  });
+  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::Fragment); });
+}
+
+napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument); });
+}
+
+napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment); });
 }
 
 napi_value versionCallback(napi_env env, napi_callback_info) {
@@ -114,6 +108,16 @@ BindingResult<napi_value> createInlineFunction(napi_env env) {
 BindingResult<napi_value> createInlineFragmentFunction(napi_env env) {
   return createFunction(env, "inlineFragment", inlineFragmentCallback,
                         "Failed to register function `inline_fragment`");
+}
+
+BindingResult<napi_value> createInlineAsyncFunction(napi_env env) {
+  return createFunction(env, "inlineAsync", inlineAsyncCallback,
+                        "Failed to register function `inlineAsync`");
+}
+
+BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env) {
+  return createFunction(env, "inlineFragmentAsync", inlineFragmentAsyncCallback,
+                        "Failed to register function `inlineFragmentAsync`");
 }
 
 BindingResult<napi_value> createVersionFunction(napi_env env) {

@@ -9,6 +9,8 @@ namespace parvane::binding {
 // Creators of the module's exported functions, one per export.
 BindingResult<napi_value> createInlineFunction(napi_env env);
 BindingResult<napi_value> createInlineFragmentFunction(napi_env env);
+BindingResult<napi_value> createInlineAsyncFunction(napi_env env);
+BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env);
 BindingResult<napi_value> createVersionFunction(napi_env env);
 
 }  // namespace parvane::binding

@@ -1,4 +1,4 @@
-// Module registration: the three exports are queued when the library loads and become properties
+// Module registration: the exports are queued when the library loads and become properties
 // of the exports object when Node-API initialises the module.
 
 #include <node_api.h>
@@ -24,6 +24,8 @@ namespace {
   table.add({"inline", createInlineFunction});
   table.add({"inlineFragment", createInlineFragmentFunction});
   table.add({"version", createVersionFunction});
+  table.add({"inlineAsync", createInlineAsyncFunction});
+  table.add({"inlineFragmentAsync", createInlineFragmentAsyncFunction});
   return true;
 }();
 

@@ -29,6 +29,11 @@ struct Options {
   std::optional<StylesheetCacheOptions> cache;
   std::optional<std::string> extraCss;
   std::optional<std::uint32_t> preallocateNodeCapacity;
+  std::optional<std::uint32_t> connectTimeout;     // milliseconds; 0: no limit
+  std::optional<std::uint32_t> totalTimeout;       // milliseconds; 0: no limit
+  std::optional<std::uint32_t> maxStylesheetSize;  // bytes; 0: no limit
+  // An AbortSignal, valid only on the JavaScript thread during the call that read it.
+  std::optional<napi_value> signal;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
@@ -37,7 +42,8 @@ struct Options {
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value);
 
 // Validates the converted options and completes them with the defaults: parses `baseUrl` as an
-// absolute URL and creates the stylesheet cache. Absent options are passed as Options{}.
+// absolute URL and creates the stylesheet cache. Absent options are passed as Options{}. The
+// signal is not part of the result: the caller connects it to the call's stop token.
 BindingResult<InlinerOptions> buildInlinerOptions(Options options);
 
 }  // namespace parvane::binding

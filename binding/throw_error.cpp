@@ -14,14 +14,20 @@ void throwBindingError(napi_env env, napi_status status, std::string_view reason
     return;
   }
 
+  if (napi_value error = createBindingError(env, status, reason)) napi_throw(env, error);
+}
+
+napi_value createBindingError(napi_env env, napi_status status, std::string_view reason) noexcept {
   std::string_view name = statusName(status);
   napi_value code;
   napi_value message;
   napi_value error;
-  if (napi_create_string_utf8(env, name.data(), name.size(), &code) != napi_ok) return;
-  if (napi_create_string_utf8(env, reason.data(), reason.size(), &message) != napi_ok) return;
-  if (napi_create_error(env, code, message, &error) != napi_ok) return;
-  napi_throw(env, error);
+  if (napi_create_string_utf8(env, name.data(), name.size(), &code) != napi_ok) return nullptr;
+  if (napi_create_string_utf8(env, reason.data(), reason.size(), &message) != napi_ok) {
+    return nullptr;
+  }
+  if (napi_create_error(env, code, message, &error) != napi_ok) return nullptr;
+  return error;
 }
 
 }  // namespace parvane::binding

@@ -12,4 +12,8 @@ namespace parvane::binding {
 // `code` = the status name and message = `reason` is thrown. Never fails in C++.
 void throwBindingError(napi_env env, napi_status status, std::string_view reason) noexcept;
 
+// The Error that throwBindingError throws for a failure that is not a JavaScript exception:
+// `code` = the status name, message = `reason`. Null when it cannot be created.
+napi_value createBindingError(napi_env env, napi_status status, std::string_view reason) noexcept;
+
 }  // namespace parvane::binding

@@ -22,4 +22,10 @@ inline bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowe
   return true;
 }
 
+// Whether `text` begins with `lowercase`, compared as equalsIgnoringAsciiCase does.
+inline bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {
+  return text.size() >= lowercase.size() &&
+         equalsIgnoringAsciiCase(text.substr(0, lowercase.size()), lowercase);
+}
+
 }  // namespace parvane

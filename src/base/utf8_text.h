@@ -60,6 +60,12 @@ inline Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t at) {
   return {true, continuations + 1};
 }
 
+// Removes the UTF-8 byte-order mark the text may start with, as decoding a stylesheet's bytes
+// drops it; a mark anywhere else is a character (U+FEFF) and stays.
+inline void dropByteOrderMark(std::string& text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 

@@ -49,6 +49,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
   assert(options.loader != nullptr);
   const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
   StylesheetCache* cache = options.cache.get();
+  const LoadContext context{options.loadLimits, options.stopToken};
 
   for (std::string_view href : sortedDistinctHrefs(document)) {
     StylesheetLocation location = resolveLocation(href, base);
@@ -60,7 +61,10 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
         continue;
       }
     }
-    Result<std::string> loaded = options.loader->loadStylesheet(location.text());
+    if (context.stop.stop_requested()) {
+      return InlinerError::runtimeIo("Stylesheet load stopped: " + std::string(location.text()));
+    }
+    Result<std::string> loaded = options.loader->loadStylesheet(location.text(), context);
     if (!loaded) return std::move(loaded).error();
     appendStylesheet(css, loaded.value());
     if (cache != nullptr) {

@@ -48,7 +48,8 @@ StylesheetLocation resolveLocation(std::string_view href, const Url* base);
 // `css`. The hrefs are taken in byte order, each distinct text once, whatever their order in the
 // document; each is resolved against `baseUrl`, served from the cache when it holds the location,
 // and otherwise loaded by the options' loader and stored in the cache. The cache's lock is never
-// held while loading. The first failed load ends the gathering with its error.
+// held while loading; each load runs under the options' limits and stop token. The first failed
+// load ends the gathering with its error, and so does a requested stop before a load.
 //
 // Throws CachePoisonedError when the cache's lock was poisoned by an earlier failed holder.
 Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,

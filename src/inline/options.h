@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
+#include "inline/load_context.h"
 #include "inline/stylesheet_loader.h"
 #include "url/url.h"
 
@@ -25,6 +27,9 @@ struct InlinerOptions {
   std::optional<std::string> extraCss;
   std::size_t preallocateNodeCapacity = 32;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
+  LoadLimits loadLimits;
+  // Stops the call's loads once a stop is requested, from any thread; the call then fails.
+  std::stop_token stopToken;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

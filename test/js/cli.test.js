@@ -30,6 +30,9 @@ describe('one document', () => {
     'linked.html': '<link rel="stylesheet" href="css/site.css"><p>x</p>',
     'css/site.css': 'p{margin:0}',
     'extra.css': 'p{color:green}',
+    'bom.css': '\uFEFFp{color:blue}',
+    'big.css': 'p{margin:0}',
+    'big.html': '<link rel="stylesheet" href="big.css"><p>x</p>',
     'fragment.css': 'b{color:red}',
   });
 
@@ -74,12 +77,23 @@ describe('one document', () => {
       { args: ['--no-inline-style-tags'], expected: '<body><p>x</p></body>' },
       { args: ['--extra-css', path.join(folder, 'extra.css')],
         expected: '<p style="color: green;">x</p>' },
+      { args: ['--extra-css', path.join(folder, 'bom.css')],
+        expected: '<p style="color: blue;">x</p>' },
+      { args: ['--connect-timeout', '0', '--total-timeout', '5000', '--max-stylesheet-size', '1'],
+        expected: '<p style="color: red;">x</p>' },
     ];
     for (const { args, expected } of cases) {
       const result = parvane([...args, '-'], { input: page });
       assert.equal(result.status, 0, result.stderr);
       assert.ok(result.stdout.includes(expected), `${args.join(' ')}: ${result.stdout}`);
     }
+  });
+
+  test('--max-stylesheet-size bounds the linked stylesheets', () => {
+    const big = path.join(folder, 'big.html');
+    assertFails(parvane(['--max-stylesheet-size', '10', big]), 1,
+                /Stylesheet larger than 10 bytes: .*big\.css/);
+    assert.equal(parvane(['--max-stylesheet-size', '11', big]).status, 0);
   });
 
   test('relative stylesheet links are read beside the document', () => {
@@ -181,6 +195,9 @@ describe('errors', () => {
       message: /^parvane: --base-url needs an absolute URL .*, got 'images\/' \(relative URL without a base: images\/\)\n/ },
     { args: ['--cache-size', 'many', a], status: 2, message: /--cache-size needs a whole number/ },
     { args: ['--cache-size', '0', a], status: 2, message: /--cache-size needs a whole number/ },
+    { args: ['--total-timeout', '2.5', a], status: 2, message: /--total-timeout needs a whole number/ },
+    { args: ['--connect-timeout', '1s', a], status: 2,
+      message: /--connect-timeout needs a whole number/ },
     { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
     { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },

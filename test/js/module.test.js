@@ -16,9 +16,10 @@ test('version returns 0.18.0 whatever arguments it gets', () => {
   }
 });
 
-test('the add-on registers inline, inlineFragment and version in that order', () => {
+test('the add-on registers inline, inlineFragment, version and the async forms in that order', () => {
   const addon = require(addonPath);
-  assert.deepEqual(Object.keys(addon), ['inline', 'inlineFragment', 'version']);
+  assert.deepEqual(Object.keys(addon),
+                   ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync']);
   for (const name of Object.keys(addon)) {
     assert.equal(typeof addon[name], 'function');
     assert.equal(addon[name].name, name);

@@ -10,7 +10,8 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'minifyCss', 'loadRemoteStylesheets'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
-                   'preallocateNodeCapacity'];
+                   'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
+                   'maxStylesheetSize', 'signal'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -46,9 +47,16 @@ describe('a field of the wrong type fails and names the field', () => {
       cases.push({ field, value, code: 'StringExpected', base: /^Expected a string, got .+$/ });
     }
   }
-  for (const value of [null, '32', true, {}]) {
-    cases.push({ field: 'preallocateNodeCapacity', value, code: 'NumberExpected',
-                 base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
+  for (const field of ['preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
+                       'maxStylesheetSize']) {
+    for (const value of [null, '32', true, {}]) {
+      cases.push({ field, value, code: 'NumberExpected',
+                   base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
+    }
+  }
+  for (const value of [null, 'signal', 1, {}, new AbortController()]) {
+    cases.push({ field: 'signal', value, code: 'ObjectExpected',
+                 base: /^Expected an AbortSignal, got \w+$/ });
   }
   for (const { field, value, code, base } of cases) {
     test(`${field}: ${value === null ? 'null' : typeof value}`, () => {

@@ -139,6 +139,40 @@ TEST_F(GatherTest, TheFirstFailureEndsTheGathering) {
   EXPECT_NE(entries.peek("a.css"), nullptr);
 }
 
+// Records the size limit each load runs under and requests the call's stop after its first load.
+class StoppingLoader final : public StylesheetLoader {
+ public:
+  Result<std::string> loadStylesheet(std::string_view, const LoadContext& context) const override {
+    limitsSeen.push_back(context.limits.maxStylesheetSize);
+    stop.request_stop();
+    return std::string("x");
+  }
+  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
+    return loadStylesheet(url, context);
+  }
+  Result<std::string> loadFromPath(std::string_view path,
+                                   const LoadContext& context) const override {
+    return loadStylesheet(path, context);
+  }
+
+  mutable std::stop_source stop;
+  mutable std::vector<std::size_t> limitsSeen;
+};
+
+TEST(Gather, LoadsRunUnderTheOptionsLimitsAndStopWhenAsked) {
+  auto loader = std::make_shared<StoppingLoader>();
+  InlinerOptions options;
+  options.loader = loader;
+  options.loadLimits.maxStylesheetSize = 1234;
+  options.stopToken = loader->stop.get_token();
+  std::string css;
+  Result<void> gathered =
+      gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css);
+  ASSERT_FALSE(gathered);
+  EXPECT_EQ(gathered.error().display(), "Stylesheet load stopped: b.css");
+  EXPECT_EQ(loader->limitsSeen, std::vector<std::size_t>{1234});
+}
+
 TEST_F(GatherTest, HrefsResolvingAlikeAreLoadedOnceWithACache) {
   InlinerOptions options = optionsWith({{"https://h/a/s.css", "S"}});
   options.baseUrl = absoluteUrl("https://h/a/");
@@ -198,15 +232,16 @@ TEST_F(GatherTest, APoisonedCacheLockIsNotAnInlinerError) {
 class LockProbingLoader final : public StylesheetLoader {
  public:
   explicit LockProbingLoader(StylesheetCache* cache) : cache_(cache) {}
-  Result<std::string> loadStylesheet(std::string_view) const override {
+  Result<std::string> loadStylesheet(std::string_view, const LoadContext&) const override {
     lockWasFree_ = cache_->tryLock().has_value();
     return std::string("x");
   }
-  Result<std::string> loadFromUrl(std::string_view url) const override {
-    return loadStylesheet(url);
+  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
+    return loadStylesheet(url, context);
   }
-  Result<std::string> loadFromPath(std::string_view path) const override {
-    return loadStylesheet(path);
+  Result<std::string> loadFromPath(std::string_view path,
+                                   const LoadContext& context) const override {
+    return loadStylesheet(path, context);
   }
   bool lockWasFree() const { return lockWasFree_; }
 

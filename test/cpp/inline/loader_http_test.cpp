@@ -25,6 +25,7 @@ class LoaderHttpTest : public testing::Test {
             {"/loop.css", {302, "", {{"Location", "/loop.css"}}}},
             {"/latin1.css", {200, "p::before { content: 'caf\xE9'; }", {}}},
             {"/empty.css", {200, "", {}}},
+            {"/bom.css", {200, "\xEF\xBB\xBF.b { color: blue; }", {}}},
         }) {}
 
   HttpTestServer server_;
@@ -44,20 +45,20 @@ TEST_F(LoaderHttpTest, ReturnsTheBodyOfAnyStatus) {
       {"/empty.css", ""},
   };
   for (const Case& c : cases) {
-    Result<std::string> text = loader_.loadStylesheet(server_.url(c.path));
+    Result<std::string> text = loader_.loadStylesheet(server_.url(c.path), {});
     ASSERT_TRUE(text) << c.path << ": " << text.error().display();
     EXPECT_EQ(text.value(), c.body) << c.path;
   }
 }
 
 TEST_F(LoaderHttpTest, SendsAGetRequest) {
-  ASSERT_TRUE(loader_.loadFromUrl(server_.url("/a.css")));
+  ASSERT_TRUE(loader_.loadFromUrl(server_.url("/a.css"), {}));
   ASSERT_EQ(server_.requestLines().size(), 1u);
   EXPECT_EQ(server_.requestLines()[0], "GET /a.css HTTP/1.1");
 }
 
 TEST_F(LoaderHttpTest, FollowsRedirects) {
-  Result<std::string> text = loader_.loadFromUrl(server_.url("/twice.css"));
+  Result<std::string> text = loader_.loadFromUrl(server_.url("/twice.css"), {});
   ASSERT_TRUE(text) << text.error().display();
   EXPECT_EQ(text.value(), ".a { color: red; }");
   EXPECT_EQ(server_.requestLines().size(), 3u);
@@ -65,7 +66,7 @@ TEST_F(LoaderHttpTest, FollowsRedirects) {
 
 TEST_F(LoaderHttpTest, GivesUpAfterTenRedirects) {
   std::string location = server_.url("/loop.css");
-  Result<std::string> text = loader_.loadFromUrl(location);
+  Result<std::string> text = loader_.loadFromUrl(location, {});
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
   EXPECT_EQ(text.error().display(), "Maximum (10) redirects followed: " + location);
@@ -73,16 +74,55 @@ TEST_F(LoaderHttpTest, GivesUpAfterTenRedirects) {
 }
 
 TEST_F(LoaderHttpTest, ReplacesInvalidUtf8) {
-  Result<std::string> text = loader_.loadFromUrl(server_.url("/latin1.css"));
+  Result<std::string> text = loader_.loadFromUrl(server_.url("/latin1.css"), {});
   ASSERT_TRUE(text) << text.error().display();
   EXPECT_EQ(text.value(), "p::before { content: 'caf\xEF\xBF\xBD'; }");
+}
+
+TEST_F(LoaderHttpTest, DropsALeadingByteOrderMark) {
+  Result<std::string> text = loader_.loadFromUrl(server_.url("/bom.css"), {});
+  ASSERT_TRUE(text) << text.error().display();
+  EXPECT_EQ(text.value(), ".b { color: blue; }");
+}
+
+TEST_F(LoaderHttpTest, BodyLargerThanTheLimitIsANetworkError) {
+  // ".a { color: red; }" has 18 bytes; the limit applies before the byte-order mark is dropped.
+  struct Case {
+    const char* path;
+    std::size_t limit;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"/a.css", 18, true}, {"/a.css", 17, false}, {"/bom.css", 21, false}, {"/a.css", 0, true}};
+  for (const Case& c : cases) {
+    LoadContext context;
+    context.limits.maxStylesheetSize = c.limit;
+    const std::string location = server_.url(c.path);
+    Result<std::string> text = loader_.loadFromUrl(location, context);
+    ASSERT_EQ(bool(text), c.fits) << c.path << " " << c.limit;
+    if (!c.fits) {
+      EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
+      EXPECT_EQ(text.error().display(),
+                "Stylesheet larger than " + std::to_string(c.limit) + " bytes: " + location);
+    }
+  }
+}
+
+TEST_F(LoaderHttpTest, RequestedStopSendsNoRequest) {
+  std::stop_source stop;
+  stop.request_stop();
+  const std::string location = server_.url("/a.css");
+  Result<std::string> text = loader_.loadFromUrl(location, LoadContext{{}, stop.get_token()});
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().display(), "Stylesheet load stopped: " + location);
+  EXPECT_TRUE(server_.requestLines().empty());
 }
 
 TEST(LoaderHttp, ClosedPortIsANetworkError) {
   const std::string port = std::to_string(testing_http::closedPort());
   for (const char* scheme : {"http", "https"}) {
     std::string location = std::string(scheme) + "://127.0.0.1:" + port + "/a.css";
-    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location);
+    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location, {});
     ASSERT_FALSE(text) << location;
     EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
     const std::string display = text.error().display();
@@ -103,7 +143,7 @@ TEST(LoaderHttp, LocationsThatAreNoUrlAreNetworkErrors) {
       {"https://:443/a.css", "empty host: https://:443/a.css"},
   };
   for (const Case& c : cases) {
-    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(c.location);
+    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(c.location, {});
     ASSERT_FALSE(text) << c.location;
     EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
     EXPECT_EQ(text.error().display(), c.display);
@@ -112,7 +152,8 @@ TEST(LoaderHttp, LocationsThatAreNoUrlAreNetworkErrors) {
 
 TEST(LoaderHttp, SchemesOtherThanHttpAreRefused) {
   // "httpx:" begins with "http" and so is fetched; the client speaks only http and https.
-  Result<std::string> text = DefaultStylesheetLoader().loadStylesheet("httpx://127.0.0.1/a.css");
+  Result<std::string> text =
+      DefaultStylesheetLoader().loadStylesheet("httpx://127.0.0.1/a.css", {});
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
   EXPECT_TRUE(text.error().display().ends_with(": httpx://127.0.0.1/a.css"));

@@ -1,0 +1,189 @@
+#include "async_inline.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "abort_signal.h"
+#include "js_values.h"
+#include "throw_error.h"
+
+namespace parvane::binding {
+
+namespace {
+
+// One asynchronous call. The pool thread reads `request` and writes `outcome`; everything else is
+// touched on the JavaScript thread only. Shared by the async work and the abort listener, so that
+// whichever finishes last frees it.
+struct AsyncInline {
+  InlineRequest request;
+  std::stop_source stop;
+  std::optional<BindingResult<std::string>> outcome;
+
+  napi_async_work work = nullptr;
+  napi_deferred deferred = nullptr;
+  bool settled = false;
+  napi_ref signal = nullptr;
+  napi_ref listener = nullptr;
+};
+
+using SharedCall = std::shared_ptr<AsyncInline>;
+
+void reject(napi_env env, AsyncInline& call, napi_value error) {
+  call.settled = true;
+  napi_reject_deferred(env, call.deferred, error);
+}
+
+void rejectWithBindingError(napi_env env, AsyncInline& call, const BindingError& failure) {
+  napi_value error = createBindingError(env, failure.status, failure.reason);
+  if (error == nullptr) napi_get_undefined(env, &error);
+  reject(env, call, error);
+}
+
+void rejectAborted(napi_env env, AsyncInline& call, napi_value signal) {
+  BindingResult<napi_value> error = createAbortError(env, signal);
+  if (error) return reject(env, call, error.value());
+  rejectWithBindingError(env, call, error.error());
+}
+
+napi_value referenced(napi_env env, napi_ref reference) {
+  napi_value value = nullptr;
+  napi_get_reference_value(env, reference, &value);
+  return value;
+}
+
+// Runs on a pool thread: no JavaScript value may be touched here.
+void execute(napi_env, void* data) {
+  AsyncInline& call = **static_cast<SharedCall*>(data);
+  call.request.options.stopToken = call.stop.get_token();
+  try {
+    Result<std::string> inlined = runInlineRequest(std::move(call.request));
+    if (inlined) {
+      call.outcome.emplace(std::move(inlined).value());
+    } else {
+      call.outcome.emplace(inlinerFailure(inlined.error()));
+    }
+  } catch (const std::bad_alloc&) {
+    call.outcome.emplace(
+        BindingError{napi_generic_failure, "Not enough memory to complete the call"});
+  } catch (const std::exception& exception) {
+    call.outcome.emplace(BindingError{napi_generic_failure, exception.what()});
+  } catch (...) {
+    call.outcome.emplace(BindingError{napi_generic_failure, "Unknown native failure"});
+  }
+}
+
+void settle(napi_env env, AsyncInline& call) {
+  if (call.settled) return;
+  if (!call.outcome) {
+    return rejectWithBindingError(env, call, {napi_generic_failure, "The call did not run"});
+  }
+  if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
+  BindingResult<napi_value> text = createString(env, call.outcome->value());
+  if (!text) return rejectWithBindingError(env, call, text.error());
+  call.settled = true;
+  napi_resolve_deferred(env, call.deferred, text.value());
+}
+
+void complete(napi_env env, napi_status, void* data) {
+  std::unique_ptr<SharedCall> shared(static_cast<SharedCall*>(data));
+  AsyncInline& call = **shared;
+  settle(env, call);
+  if (call.signal != nullptr) {
+    // A failure here leaves a listener that finds the call settled; nothing else depends on it.
+    (void)removeAbortListener(env, referenced(env, call.signal), referenced(env, call.listener));
+    napi_delete_reference(env, call.signal);
+    napi_delete_reference(env, call.listener);
+  }
+  napi_delete_async_work(env, call.work);
+}
+
+napi_value onAbort(napi_env env, napi_callback_info info) {
+  void* data = nullptr;
+  if (napi_get_cb_info(env, info, nullptr, nullptr, nullptr, &data) != napi_ok) return nullptr;
+  AsyncInline& call = **static_cast<SharedCall*>(data);
+  call.stop.request_stop();
+  if (!call.settled) rejectAborted(env, call, referenced(env, call.signal));
+  return nullptr;
+}
+
+void releaseListenerShare(napi_env, void* data, void*) {
+  delete static_cast<SharedCall*>(data);
+}
+
+// Listens for the signal's abort; the listener function holds a share of the call.
+BindingResult<void> listenForAbort(napi_env env, const SharedCall& call, napi_value signal) {
+  auto share = std::make_unique<SharedCall>(call);
+  napi_value listener;
+  if (napi_status status =
+          napi_create_function(env, "onAbort", NAPI_AUTO_LENGTH, onAbort, share.get(), &listener);
+      status != napi_ok) {
+    return BindingError{status, "Failed to create the abort listener"};
+  }
+  if (napi_status status =
+          napi_add_finalizer(env, listener, share.get(), releaseListenerShare, nullptr, nullptr);
+      status != napi_ok) {
+    return BindingError{status, "Failed to create the abort listener"};
+  }
+  share.release();
+  if (napi_status status = napi_create_reference(env, signal, 1, &call->signal);
+      status != napi_ok) {
+    return BindingError{status, "Failed to keep the AbortSignal"};
+  }
+  if (napi_status status = napi_create_reference(env, listener, 1, &call->listener);
+      status != napi_ok) {
+    return BindingError{status, "Failed to keep the abort listener"};
+  }
+  return addAbortListener(env, signal, listener);
+}
+
+}  // namespace
+
+BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request) {
+  auto call = std::make_shared<AsyncInline>();
+  call->request = std::move(request);
+  napi_value promise;
+  if (napi_status status = napi_create_promise(env, &call->deferred, &promise); status != napi_ok) {
+    return BindingError{status, "Failed to create a promise"};
+  }
+  std::optional<napi_value> signal = call->request.signal;
+  call->request.signal.reset();
+  if (signal) {
+    BindingResult<bool> aborted = isAborted(env, *signal);
+    if (!aborted) return std::move(aborted).error();
+    if (aborted.value()) {
+      rejectAborted(env, *call, *signal);
+      return promise;
+    }
+  }
+
+  napi_value resourceName;
+  if (napi_status status =
+          napi_create_string_utf8(env, "parvane.inline", NAPI_AUTO_LENGTH, &resourceName);
+      status != napi_ok) {
+    return BindingError{status, "Failed to name the async work"};
+  }
+  auto workShare = std::make_unique<SharedCall>(call);
+  if (napi_status status = napi_create_async_work(env, nullptr, resourceName, execute, complete,
+                                                  workShare.get(), &call->work);
+      status != napi_ok) {
+    return BindingError{status, "Failed to create the async work"};
+  }
+  if (signal) {
+    if (BindingResult<void> listening = listenForAbort(env, call, *signal); !listening) {
+      napi_delete_async_work(env, call->work);
+      return std::move(listening).error();
+    }
+  }
+  if (napi_status status = napi_queue_async_work(env, call->work); status != napi_ok) {
+    napi_delete_async_work(env, call->work);
+    return BindingError{status, "Failed to queue the async work"};
+  }
+  workShare.release();
+  return promise;
+}
+
+}  // namespace parvane::binding

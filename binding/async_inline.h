@@ -1,0 +1,16 @@
+#pragma once
+
+#include <node_api.h>
+
+#include "binding_error.h"
+#include "inline_request.h"
+
+namespace parvane::binding {
+
+// Runs the request on the libuv thread pool and returns a Promise of its result. The Promise
+// resolves with the inlined text or rejects with the Error the synchronous call would throw.
+// With a signal, an abort rejects it at once with an AbortError and stops the pending loads; a
+// signal already aborted rejects it without running anything.
+BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request);
+
+}  // namespace parvane::binding

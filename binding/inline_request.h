@@ -1,0 +1,34 @@
+#pragma once
+
+#include <node_api.h>
+
+#include <optional>
+#include <string>
+
+#include "binding_error.h"
+#include "parvane/parvane.h"
+
+namespace parvane::binding {
+
+// The converted arguments of one inline or inlineFragment call. Apart from `signal`, it holds no
+// JavaScript value, so it can be run on any thread.
+struct InlineRequest {
+  std::string html;
+  std::optional<std::string> css;  // present exactly for a fragment
+  InlinerOptions options;
+  std::optional<napi_value> signal;
+};
+
+// Reads the arguments (html[, css], options) in that order, converting and checking each as the
+// synchronous functions always have; the first failure is returned.
+BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
+                                               ParseMode mode);
+
+// Runs the request, on any thread. May throw what the core throws: std::bad_alloc,
+// CachePoisonedError.
+Result<std::string> runInlineRequest(InlineRequest request);
+
+// The message an inliner failure carries in JavaScript; its code is GenericFailure.
+BindingError inlinerFailure(const InlinerError& error);
+
+}  // namespace parvane::binding

@@ -1,0 +1,119 @@
+'use strict';
+// inlineAsync and inlineFragmentAsync: the synchronous results and errors, off the JavaScript
+// thread, and abortable.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { describe, test } = require('node:test');
+const { inline, inlineFragment, inlineAsync, inlineFragmentAsync } = require('parvane');
+const { assertThrowsCode, repoRoot, tempFolder } = require('./helpers.js');
+const servers = require('./servers.js');
+
+const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
+
+function corpusDocuments() {
+  const documents = [];
+  for (const folder of fs.readdirSync(corpus, { withFileTypes: true })) {
+    if (!folder.isDirectory()) continue;
+    for (const name of fs.readdirSync(path.join(corpus, folder.name))) {
+      if (name.endsWith('.html')) {
+        documents.push(fs.readFileSync(path.join(corpus, folder.name, name), 'utf8'));
+      }
+    }
+  }
+  return documents;
+}
+
+// The settled outcome of a call: its value, or the code and message it failed with.
+async function outcome(run) {
+  try {
+    return { value: await run() };
+  } catch (error) {
+    return { code: error.code, message: error.message };
+  }
+}
+
+describe('results and errors equal the synchronous ones', () => {
+  test('many calls at once over the corpus', async () => {
+    const documents = corpusDocuments();
+    assert.ok(documents.length > 10, `corpus at ${corpus}`);
+    const options = { keepAtRules: true, minifyCss: true };
+    const calls = [];
+    for (let round = 0; round < 3; ++round) {
+      for (const html of documents) calls.push(inlineAsync(html, options));
+    }
+    const results = await Promise.all(calls);
+    results.forEach((result, i) => {
+      assert.equal(result, inline(documents[i % documents.length], options));
+    });
+  });
+
+  test('each failure rejects with the code and message the call would throw', async () => {
+    const folder = tempFolder({ 'a.css': 'p { color: red }' });
+    const cases = [
+      { html: '<link rel="stylesheet" href="/nonexistent/a.css"><p>x</p>' },
+      { html: '<p style="color: red; @x">x</p>', css: 'p { margin: 0 }' },
+      { html: '<link rel="stylesheet" href="a.css"><p>x</p>', options: { baseUrl: `file://${folder}/` } },
+      { html: '<p>x</p>', css: 'p { color: red }', options: { extraCss: 'p { margin: 0 }' } },
+    ];
+    for (const { html, css, options } of cases) {
+      const sync = await outcome(async () =>
+        css === undefined ? inline(html, options) : inlineFragment(html, css, options));
+      const async = await outcome(() =>
+        css === undefined ? inlineAsync(html, options) : inlineFragmentAsync(html, css, options));
+      assert.deepEqual(async, sync, html);
+    }
+  });
+
+  test('argument and option errors are thrown before a Promise exists', () => {
+    assertThrowsCode(() => inlineAsync(42), 'StringExpected', 'Expected a string, got number 42');
+    assertThrowsCode(() => inlineFragmentAsync('<p>', undefined), 'StringExpected');
+    assertThrowsCode(() => inlineAsync('<p>', { keepStyleTags: null }), 'BooleanExpected',
+                     'Expected a boolean, got null on Options.keepStyleTags');
+    assertThrowsCode(() => inlineAsync('<p>', { cache: { size: 0 } }), 'GenericFailure',
+                     'Cache size must be an integer greater than zero');
+    assertThrowsCode(() => inlineAsync('<p>', { baseUrl: 'images/' }), 'InvalidArg',
+                     'relative URL without a base: images/');
+    const thrown = new Error('from a getter');
+    assert.throws(() => inlineAsync('<p>', { get signal() { throw thrown; } }),
+                  (error) => error === thrown);
+  });
+});
+
+describe('an AbortSignal', () => {
+  const isAbortError = (error) => {
+    assert.ok(error instanceof DOMException, String(error));
+    assert.equal(error.name, 'AbortError');
+    return true;
+  };
+
+  test('already aborted: the Promise rejects and a synchronous call throws', async () => {
+    const signal = AbortSignal.abort();
+    await assert.rejects(inlineAsync('<p>x</p>', { signal }), isAbortError);
+    await assert.rejects(inlineFragmentAsync('<p>x</p>', 'p{}', { signal }), isAbortError);
+    assert.throws(() => inline('<p>x</p>', { signal }), isAbortError);
+  });
+
+  test('aborted during a load: rejects at once and the load stops', async () => {
+    const server = servers.silentServer();
+    await servers.withServer(server, async (base) => {
+      const controller = new AbortController();
+      const connected = new Promise((resolve) => server.once('connection', resolve));
+      const pending = inlineAsync(`<link rel="stylesheet" href="${base}/a.css">`,
+                                  { signal: controller.signal, totalTimeout: 0 });
+      const socket = await connected;
+      const closed = new Promise((resolve) => socket.once('close', resolve));
+      controller.abort(new Error('no longer needed'));
+      await assert.rejects(pending, (error) => isAbortError(error) &&
+                                               error.cause.message === 'no longer needed');
+      await closed;
+    });
+  });
+
+  test('never aborted: the result is the synchronous one', async () => {
+    const { signal } = new AbortController();
+    assert.equal(await inlineAsync('<style>p{color:red}</style><p>x</p>', { signal }),
+                 inline('<style>p{color:red}</style><p>x</p>'));
+  });
+});
