@@ -3,18 +3,15 @@
 namespace parvane {
 
 Document Document::withCapacity(std::size_t capacity) {
-  Document document;
-  document.nodes_.reserve(2 + capacity);
-  document.nodes_.push_back(Node{.data = DocumentData{}});
-  document.nodes_.push_back(Node{.data = DocumentData{}});
+  Document document(2 + capacity);
+  document.nodes_.push(Node{.data = DocumentData{}});
+  document.nodes_.push(Node{.data = DocumentData{}});
   document.elements_.reserve(capacity);
   return document;
 }
 
 NodeId Document::pushNode(NodeData data) {
-  NodeId id = nodes_.size();
-  nodes_.push_back(Node{.data = std::move(data)});
-  return id;
+  return nodes_.push(Node{.data = std::move(data)});
 }
 
 std::optional<std::string_view> Document::firstChildText(NodeId id) const {

@@ -9,15 +9,16 @@
 
 #include "base/atoms.h"
 #include "html/node.h"
+#include "html/node_blocks.h"
 
 namespace parvane {
 
-// The arena tree of one HTML input. Nodes are never freed or reused while the document lives;
-// links are indices into `nodes`, and removing a node from the tree only unlinks it.
+// The arena tree of one HTML input. Nodes are never freed, moved or reused while the document
+// lives; links are indices into the arena, and removing a node from the tree only unlinks it.
 class Document {
  public:
-  // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
-  // `capacity` further nodes and element ids.
+  // Holds the placeholder (index 0) and the Document node (index 1), with room for `capacity`
+  // further nodes and element ids before the arena allocates again.
   static Document withCapacity(std::size_t capacity);
 
   Document(Document&&) = default;
@@ -63,9 +64,9 @@ class Document {
   const AtomTable& atoms() const { return atoms_; }
 
  private:
-  Document() = default;
+  explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
-  std::vector<Node> nodes_;
+  NodeBlocks nodes_;
   std::vector<NodeId> elements_;
   std::vector<NodeId> styleElements_;
   std::vector<NodeId> linkElements_;

@@ -1,6 +1,8 @@
 #include "html/escape.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace parvane {
 namespace {
@@ -20,6 +22,30 @@ constexpr std::array<bool, 256> specialBytes(Mode mode) {
   return table;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of every byte of `word` that equals `byte` (and possibly of bytes above one that
+// does, which only matters when some byte matches).
+constexpr std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte) {
+  std::uint64_t x = word ^ (kOnes * byte);
+  return (x - kOnes) & ~x & kHighBits;
+}
+
+// Whether the eight bytes at `data` hold a byte that may need escaping.
+template <Mode mode>
+bool wordMayNeedEscaping(const char* data) {
+  std::uint64_t word;
+  std::memcpy(&word, data, 8);
+  std::uint64_t found = bytesEqualTo(word, '&') | bytesEqualTo(word, 0xC2);
+  if constexpr (mode == Mode::Text) {
+    found |= bytesEqualTo(word, '<') | bytesEqualTo(word, '>');
+  } else {
+    found |= bytesEqualTo(word, '"');
+  }
+  return found != 0;
+}
+
 template <Mode mode>
 void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> special = specialBytes(mode);
@@ -27,6 +53,9 @@ void escape(std::string& out, std::string_view text) {
   std::size_t i = 0;
   const std::size_t size = text.size();
   while (i < size) {
+    // Most text needs no escaping: pass over it eight bytes at a time.
+    while (i + 8 <= size && !wordMayNeedEscaping<mode>(text.data() + i)) i += 8;
+    if (i == size) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (!special[c]) {
       ++i;

@@ -1,33 +1,52 @@
 #include "html/named_character_references.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace parvane {
 
 namespace {
-constexpr NamedCharacterReference kNamedCharacterReferences[] = {
-#include "html/named_character_references.inc"
+
+constexpr std::uint16_t kNoReference = UINT16_MAX;
+
+struct TrieNode {
+  std::uint16_t firstEdge;
+  std::uint8_t edgeCount;
+  std::uint16_t reference;  // index into kNamedCharacterReferences, or kNoReference
 };
+
+struct TrieEdge {
+  char byte;
+  std::uint16_t target;
+};
+
+#include "html/named_character_references.inc"
+
+static_assert(std::size(kNamedCharacterReferences) < kNoReference);
+static_assert(std::size(kTrieEdges) <= UINT16_MAX);
+
 }  // namespace
 
-// The table is sorted, so the names sharing the first k bytes of `text` form one range; each
-// further byte narrows it, and a name exactly k+1 bytes long sorts first in its range.
+// One trie step per byte of `text`: the walk stops where no name continues, and the last node
+// passed that ends a name is the longest match.
 const NamedCharacterReference* longestNamedCharacterReference(std::string_view text) {
-  const NamedCharacterReference* low = std::begin(kNamedCharacterReferences);
-  const NamedCharacterReference* high = std::end(kNamedCharacterReferences);
   const NamedCharacterReference* best = nullptr;
-  for (std::size_t k = 0; k < text.size() && low != high; ++k) {
-    char c = text[k];
-    low = std::lower_bound(low, high, c, [k](const NamedCharacterReference& entry, char byte) {
-      return entry.name.size() <= k || entry.name[k] < byte;
-    });
-    high = std::upper_bound(low, high, c, [k](char byte, const NamedCharacterReference& entry) {
-      return byte < entry.name[k];
-    });
-    if (low != high && low->name.size() == k + 1) best = low;
+  const TrieNode* node = &kTrieNodes[0];
+  for (char c : text) {
+    const TrieEdge* first = kTrieEdges + node->firstEdge;
+    const TrieEdge* last = first + node->edgeCount;
+    const TrieEdge* edge = std::lower_bound(
+        first, last, c, [](const TrieEdge& candidate, char byte) { return candidate.byte < byte; });
+    if (edge == last || edge->byte != c) break;
+    node = &kTrieNodes[edge->target];
+    if (node->reference != kNoReference) best = &kNamedCharacterReferences[node->reference];
   }
   return best;
+}
+
+std::span<const NamedCharacterReference> namedCharacterReferences() {
+  return kNamedCharacterReferences;
 }
 
 }  // namespace parvane

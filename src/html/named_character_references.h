@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace parvane {
@@ -12,5 +13,8 @@ struct NamedCharacterReference {
 
 // The longest named character reference that `text` starts with, or null.
 const NamedCharacterReference* longestNamedCharacterReference(std::string_view text);
+
+// Every named character reference, sorted by name in byte order.
+std::span<const NamedCharacterReference> namedCharacterReferences();
 
 }  // namespace parvane

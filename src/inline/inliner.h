@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "html/parse_mode.h"
 #include "inline/options.h"
+#include "inline/parsed_stylesheet_cache.h"
 #include "inline/result.h"
 
 namespace parvane {
@@ -16,10 +19,18 @@ namespace parvane {
 std::uint64_t outputCapacity(std::uint64_t inputLength);
 
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
-// serve several threads at once; the stylesheet cache carries its own lock.
+// serve several threads at once; the stylesheet caches carry their own locks.
 class Inliner {
  public:
-  explicit Inliner(InlinerOptions options) : options_(std::move(options)) {}
+  // Bounds of the cache of parsed stylesheets: enough for the stylesheets of a batch of
+  // templates, small enough that an Inliner holds at most a few MiB of CSS.
+  static constexpr std::size_t kParsedStylesheetEntries = 32;
+  static constexpr std::size_t kParsedStylesheetBytes = 8 << 20;
+
+  explicit Inliner(InlinerOptions options)
+      : options_(std::move(options)),
+        parsedStylesheets_(std::make_shared<ParsedStylesheetCache>(kParsedStylesheetEntries,
+                                                                   kParsedStylesheetBytes)) {}
 
   const InlinerOptions& options() const { return options_; }
 
@@ -33,6 +44,8 @@ class Inliner {
 
  private:
   InlinerOptions options_;
+  // Shared by copies of this inliner; the options of a parse are part of its key.
+  std::shared_ptr<ParsedStylesheetCache> parsedStylesheets_;
 };
 
 }  // namespace parvane

@@ -82,9 +82,10 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   if (options_.extraCss) css.append(*options_.extraCss);
   if (fragmentCss) css.append(*fragmentCss);
 
-  css::ParsedStylesheet stylesheet = css::parseStylesheet(
+  std::shared_ptr<const CachedStylesheet> parsed = parsedStylesheets_->parse(
       css, css::StylesheetOptions{.keepAtRules = options_.keepAtRules,
                                   .inlineStyleTags = options_.inlineStyleTags});
+  const css::ParsedStylesheet& stylesheet = parsed->stylesheet();
 
   StyleEmissionOptions emission;
   if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;

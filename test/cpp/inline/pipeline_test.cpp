@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "parvane/parvane.h"
 
@@ -441,6 +443,41 @@ TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
     EXPECT_NE(result.value().find("style=\""), std::string::npos) << entry.path();
   }
   EXPECT_GT(templates, 0);
+}
+
+// A batch that shares stylesheets takes their parses from the inliner's cache; each document must
+// come out as it does from an inliner that has seen nothing before.
+TEST(Inliner, CachedStylesheetsGiveTheOutputOfAFreshInliner) {
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  std::vector<std::string> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() == ".html") documents.push_back(readFile(entry.path()));
+  }
+  ASSERT_FALSE(documents.empty());
+  // Generated documents: the first template's head, with its stylesheet, over every body.
+  const std::string& first = documents.front();
+  std::string head = first.substr(0, first.find("<body"));
+  for (std::size_t i = 0, count = documents.size(); i < count; ++i) {
+    std::size_t body = documents[i].find("<body");
+    if (body != std::string::npos) documents.push_back(head + documents[i].substr(body));
+  }
+  auto configure = [](InlinerOptions& options) {
+    options.loadRemoteStylesheets = false;
+    options.keepAtRules = true;
+  };
+  InlinerOptions sharedOptions;
+  configure(sharedOptions);
+  Inliner shared(std::move(sharedOptions));
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& html : documents) {
+      InlinerOptions freshOptions;
+      configure(freshOptions);
+      Result<std::string> expected = Inliner(std::move(freshOptions)).inlineDocument(html);
+      Result<std::string> actual = shared.inlineDocument(html);
+      ASSERT_TRUE(expected.ok() && actual.ok());
+      EXPECT_EQ(actual.value(), expected.value());
+    }
+  }
 }
 
 }  // namespace

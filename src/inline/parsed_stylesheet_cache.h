@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/poisonable_mutex.h"
+#include "css/stylesheet.h"
+
+namespace parvane {
+
+// One CSS text and its parse; the parse views the text held beside it, so neither moves.
+class CachedStylesheet {
+ public:
+  CachedStylesheet(std::string_view css, const css::StylesheetOptions& options);
+  CachedStylesheet(const CachedStylesheet&) = delete;
+  CachedStylesheet& operator=(const CachedStylesheet&) = delete;
+
+  std::string_view css() const { return css_; }
+  const css::StylesheetOptions& options() const { return options_; }
+  const css::ParsedStylesheet& stylesheet() const { return stylesheet_; }
+
+ private:
+  std::string css_;
+  css::StylesheetOptions options_;
+  css::ParsedStylesheet stylesheet_;
+};
+
+// Parsed stylesheets keyed by their CSS text and parse options, shared by the calls of one
+// Inliner so that a batch of documents with one stylesheet parses it once. It holds at most
+// `maxEntries` entries and `maxBytes` bytes of CSS text, evicting the least recently used; a text
+// longer than `maxBytes` is parsed on every call. Safe to use from several threads: a parse runs
+// outside the lock, and an evicted entry lives on while a caller holds it.
+class ParsedStylesheetCache {
+ public:
+  ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes);
+
+  // The parse of `css` with `options`, from the cache or parsed now (and then kept).
+  std::shared_ptr<const CachedStylesheet> parse(std::string_view css,
+                                                const css::StylesheetOptions& options);
+
+  std::size_t size();
+
+ private:
+  struct Key {
+    std::string_view css;
+    bool keepAtRules;
+    bool inlineStyleTags;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  using Entries = std::list<std::shared_ptr<const CachedStylesheet>>;
+  // Most recently used first; the index views the texts of the entries.
+  struct State {
+    Entries entries;
+    std::unordered_map<Key, Entries::iterator, KeyHash> index;
+    std::size_t bytes = 0;
+  };
+
+  static Key keyOf(std::string_view css, const css::StylesheetOptions& options);
+  void store(State& state, std::shared_ptr<const CachedStylesheet> entry);
+
+  std::size_t maxEntries_;
+  std::size_t maxBytes_;
+  PoisonableMutex<State> state_;
+};
+
+}  // namespace parvane

@@ -1,0 +1,78 @@
+// The block arena against a plain vector of nodes, and parses whose arena starts at different
+// sizes against each other.
+
+#include "html/node_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "html/parser.h"
+#include "html/serializer.h"
+
+namespace parvane {
+namespace {
+
+Node textNode(std::size_t i) {
+  return Node{.parent = i, .data = TextData{std::to_string(i)}};
+}
+
+TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
+  for (std::size_t firstBlockSize : {0UL, 1UL, 3UL, 32UL, 64UL, 1000UL, 1UL << 40}) {
+    NodeBlocks blocks(firstBlockSize);
+    std::vector<Node> plain;
+    for (std::size_t i = 0; i < 20000; ++i) {
+      EXPECT_EQ(blocks.push(textNode(i)), i);
+      plain.push_back(textNode(i));
+    }
+    ASSERT_EQ(blocks.size(), plain.size());
+    for (NodeId id = 0; id < plain.size(); ++id) {
+      ASSERT_EQ(blocks[id].parent, plain[id].parent) << "first block " << firstBlockSize;
+      ASSERT_EQ(blocks[id].asText()->text, plain[id].asText()->text);
+    }
+  }
+}
+
+TEST(NodeBlocks, NodesNeverMoveAsTheArenaGrows) {
+  NodeBlocks blocks(4);
+  std::vector<const Node*> addresses;
+  for (std::size_t i = 0; i < 5000; ++i) {
+    addresses.push_back(&blocks[blocks.push(textNode(i))]);
+  }
+  for (NodeId id = 0; id < addresses.size(); ++id) ASSERT_EQ(&blocks[id], addresses[id]);
+}
+
+std::string parsedAndSerialized(std::string_view html, std::size_t capacity) {
+  Document document = parseHtml(html, capacity, ParseMode::WholeDocument);
+  SerializerHooks asWritten;
+  std::string out;
+  EXPECT_TRUE(serializeChildren(document, kDocumentNode, asWritten, out));
+  return out;
+}
+
+TEST(NodeBlocks, CorpusParsesAreTheSameWhateverTheFirstBlock) {
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  std::string all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    std::string html = contents.str();
+    all += html;
+    // One block holding every node is the arena a vector with enough room would be.
+    std::string oneBlock = parsedAndSerialized(html, html.size());
+    for (std::size_t capacity : {0UL, 1UL, 32UL}) {
+      EXPECT_EQ(parsedAndSerialized(html, capacity), oneBlock) << entry.path();
+    }
+  }
+  // All templates in one input: thousands of nodes across many blocks.
+  EXPECT_EQ(parsedAndSerialized(all, 0), parsedAndSerialized(all, all.size()));
+}
+
+}  // namespace
+}  // namespace parvane
