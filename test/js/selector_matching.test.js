@@ -1,0 +1,21 @@
+'use strict';
+// Which elements a stylesheet's selectors reach, seen through the inlined output.
+
+const { describe } = require('node:test');
+const { checkInlinedBodies } = require('./helpers.js');
+
+describe('selector lists split only between selectors', () => {
+  checkInlinedBodies([
+    { css: ':is(h1, h2){a:1}', body: '<h1></h1><h2></h2>',
+      expected: '<h1 style="a: 1;"></h1><h2 style="a: 1;"></h2>' },
+    { css: 'p:where(.x, .y){a:1}', body: '<p class="y"></p>',
+      expected: '<p class="y" style="a: 1;"></p>' },
+    { css: 'p:not(.x, .y){a:1}', body: '<p class="x"></p><p></p>',
+      expected: '<p class="x"></p><p style="a: 1;"></p>' },
+    { css: 'div:has(a, b){a:1}', body: '<div><b></b></div>',
+      expected: '<div style="a: 1;"><b></b></div>' },
+    { css: '[title="a,b"]{a:1}', body: '<p title="a,b"></p>',
+      expected: '<p title="a,b" style="a: 1;"></p>' },
+    { css: 'h1,h2{a:1}', body: '<h2></h2>', expected: '<h2 style="a: 1;"></h2>' },
+  ]);
+});
