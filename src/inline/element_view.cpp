@@ -93,6 +93,14 @@ bool ElementView::hasClass(std::string_view name, CaseSensitivity caseSensitivit
 
 bool ElementView::attributeMatches(const selectors::NamespaceConstraint& ns, Atom localName,
                                    const selectors::AttributeTest& test) const {
+  // The class attribute is held apart from the list; it is an attribute like the others, with no
+  // namespace and no prefix, and its value is tested as written.
+  const ClassValue& classValue = element_->classValue;
+  if (localName == atoms::class_ && classValue.kind != ClassValue::Kind::Absent &&
+      (ns.anyNamespace || ns.url == ns::none)) {
+    if (test.matches(classValue.value)) return true;
+    if (!ns.anyNamespace) return false;
+  }
   for (const ElementAttribute& attribute : element_->attributes) {
     if (attribute.name.local != localName) continue;
     if (ns.anyNamespace) {

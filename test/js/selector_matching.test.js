@@ -19,3 +19,23 @@ describe('selector lists split only between selectors', () => {
     { css: 'h1,h2{a:1}', body: '<h2></h2>', expected: '<h2 style="a: 1;"></h2>' },
   ]);
 });
+
+describe('attribute selectors see the class attribute as written', () => {
+  checkInlinedBodies([
+    { css: '[class]{a:1}', body: '<p class=""></p><p></p>',
+      expected: '<p class="" style="a: 1;"></p><p></p>' },
+    { css: 'table[class=body]{a:1}', body: '<table class="body"></table><table class="body x"></table>',
+      expected: '<table class="body" style="a: 1;"></table><table class="body x"></table>' },
+    { css: '[class~=x]{a:1}', body: '<p class=" y  x "></p>',
+      expected: '<p class=" y  x " style="a: 1;"></p>' },
+    { css: '[class*=col-]{a:1}', body: '<div class="a col-6"></div>',
+      expected: '<div class="a col-6" style="a: 1;"></div>' },
+    { css: '[class^="a b"]{a:1}', body: '<p class="a b c"></p>',
+      expected: '<p class="a b c" style="a: 1;"></p>' },
+    { css: '[class=X i]{a:1}', body: '<p class="x"></p>',
+      expected: '<p class="x" style="a: 1;"></p>' },
+    { css: '[*|class=x]{a:1}', body: '<p class="x"></p>',
+      expected: '<p class="x" style="a: 1;"></p>' },
+    { css: '[class=x]{a:1}', body: '<p class="y"></p>', expected: '<p class="y"></p>' },
+  ]);
+});

@@ -60,11 +60,16 @@ TEST(ElementView, ClassTestCanIgnoreAsciiCase) {
   EXPECT_FALSE(elementWithId(document, "n").hasClass("a", CaseSensitivity::AsciiCaseInsensitive));
 }
 
-TEST(ElementView, AttributeSelectorsNeverSeeTheClassAttribute) {
+TEST(ElementView, AttributeSelectorsSeeTheClassAttributeAsWritten) {
   expectMatches({
-      {"<p id=a class=a></p>", "[class]", ""},
-      {"<p id=a class=a></p>", "[class=a]", ""},
-      {"<p id=a class=a></p>", "[class~=a]", ""},
+      {"<p id=a class=a></p>", "[class]", "a"},
+      {"<p id=a class=a></p>", "[class=a]", "a"},
+      {"<p id=a class=a></p>", "[class~=a]", "a"},
+      {"<p id=a class=' a  b'></p>", "[class=' a  b']", "a"},
+      {"<p id=a class=' a  b'></p>", "[|class~=b]", "a"},
+      {"<p id=a class=A></p>", "[class=a]", ""},
+      {"<p id=a class=A></p>", "[class=a i]", "a"},
+      {"<p id=a></p>", "[class]", ""},
       {"<p id=a class=a></p>", "[id]", "a"},
       {"<p id=a class=a></p>", "[id=a]", "a"},
       {"<p id=a class=a></p>", "[id~=a]", "a"},
