@@ -46,7 +46,7 @@ class DocumentSink {
   // A template's content nodes are its ordinary children.
   NodeId templateContents(NodeId templateElement) const { return templateElement; }
   bool isAnnotationXmlIntegrationPoint(NodeId) const { return false; }
-  void setQuirksMode(bool) {}
+  void setQuirksMode(bool quirks) { write()->setQuirksMode(quirks); }
   void parseError(std::string_view) {}
   void elementPopped(NodeId) {}
 

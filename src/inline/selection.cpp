@@ -21,9 +21,12 @@ std::optional<ElementView> Selection::next() {
     assert(data && "Element ids always point to element nodes");
     ElementView element(*document_, id, data->element);
     for (const selectors::Selector& selector : selectors_) {
-      // A fresh context per element and selector: no-quirks (exact class and id tests), no
-      // scoping element, links unvisited; only the caches carry over.
+      // A fresh context per element and selector: no scoping element, links unvisited; only the
+      // caches carry over. Quirks mode makes class and id tests ASCII case-insensitive.
       selectors::MatchingContext context{*caches_};
+      if (document_->quirksMode()) {
+        context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
+      }
       if (selectors::matchesSelector(selector, element, context)) return element;
     }
   }

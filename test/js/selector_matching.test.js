@@ -39,3 +39,19 @@ describe('attribute selectors see the class attribute as written', () => {
     { css: '[class=x]{a:1}', body: '<p class="y"></p>', expected: '<p class="y"></p>' },
   ]);
 });
+
+describe('class and id selectors ignore ASCII case in quirks mode only', () => {
+  const html401 = '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">';
+  const xhtml = '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" ' +
+                '"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">';
+  const css = '.Foo{a:1}#Main{b:2}';
+  const body = '<p class="foo"></p><div id="main"></div>';
+  const matched = '<p class="foo" style="a: 1;"></p><div id="main" style="b: 2;"></div>';
+  checkInlinedBodies([
+    { doctype: html401, css, body, expected: matched },
+    { doctype: '', css, body, expected: matched },
+    { doctype: '<!DOCTYPE html>', css, body, expected: body },
+    { doctype: xhtml, css, body, expected: body },
+    { doctype: html401, css: '[class=Foo]{a:1}', body, expected: body },
+  ]);
+});

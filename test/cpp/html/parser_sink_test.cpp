@@ -145,6 +145,27 @@ TEST(Sink, DoctypeKeepsOnlyTheName) {
   EXPECT_EQ(doctype->name, "html");
 }
 
+TEST(Sink, DocumentKnowsItsQuirksMode) {
+  struct Case {
+    std::string_view html;
+    bool quirks;
+  };
+  const Case cases[] = {
+      {"<p>", true},
+      {"<!DOCTYPE html><p>", false},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>", true},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+       "\"http://www.w3.org/TR/html4/loose.dtd\"><p>",
+       false},
+      {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"><p>",
+       false},
+      {"<!DOCTYPE svg><p>", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.html).quirksMode(), c.quirks) << c.html;
+  EXPECT_FALSE(parseHtml("<p>", 16, ParseMode::Fragment).quirksMode());
+}
+
 TEST(Sink, RepeatedBodyAddsOnlyMissingAttributes) {
   Document document = parse("<body id=a><body id=b title=t>");
   const ElementData& body = element(document, findElement(document, "body"));
