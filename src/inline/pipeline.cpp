@@ -3,11 +3,11 @@
 
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
-#include "inline/selection.h"
 #include "html/parser.h"
 #include "inline/cascade.h"
 #include "inline/inliner.h"
 #include "inline/linked_stylesheets.h"
+#include "inline/selection.h"
 #include "inline/style_emission.h"
 #include "selectors/parser.h"
 
@@ -91,7 +91,6 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
-  emission.fragmentMode = mode == ParseMode::Fragment;
   return serializeWithStyles(document, applyRules(document, stylesheet), emission, output);
 }
 

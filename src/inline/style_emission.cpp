@@ -35,7 +35,7 @@ void sortBySpecificity(std::vector<ElementStyles::Item>& items) {
 
 }  // namespace
 
-// Style elements, stylesheet links and, for fragments, the html wrapper do not reach the output.
+// Style elements and stylesheet links do not reach the output unless kept.
 bool StyleEmission::leavesOut(const ElementData& element) {
   Atom local = element.name.local;
   if (local == atoms::style) {
@@ -47,9 +47,7 @@ bool StyleEmission::leavesOut(const ElementData& element) {
     const std::string* rel = element.attribute(atoms::rel);
     return rel && *rel == "stylesheet" && !options_.keepLinkTags;
   }
-  // In a fragment the parser's html root is an empty wrapper; an html element inside svg or math
-  // is the fragment's own content and stays.
-  return local == atoms::html && element.name.ns == ns::html && options_.fragmentMode;
+  return false;
 }
 
 bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {

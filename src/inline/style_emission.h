@@ -14,7 +14,6 @@ struct StyleEmissionOptions {
   bool keepStyleTags = false;
   bool keepLinkTags = false;
   bool minifyCss = false;
-  bool fragmentMode = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

@@ -39,18 +39,6 @@ TEST(StyleEmission, LeavesOutStyleAndStylesheetLinks) {
   EXPECT_NE(kept.find("<link rel=\"stylesheet\">"), std::string::npos);
 }
 
-TEST(StyleEmission, FragmentModeLeavesOutHtmlElements) {
-  HandBuiltDocument b;
-  b.element(kDocumentNode, "html", {{"lang", "en"}});
-  b.text(b.element(kDocumentNode, "p"), "a");
-  NodeId svg = b.element(kDocumentNode, "svg", {}, ns::svg);
-  b.element(b.element(svg, "html", {}, ns::svg), "circle", {}, ns::svg);
-  StyleEmissionOptions fragment;
-  fragment.fragmentMode = true;
-  EXPECT_EQ(serialized(b.document(), fragment),
-            "<p>a</p><svg><html><circle></circle></html></svg>");
-}
-
 TEST(StyleEmission, KeptAtRulesOpenEveryHead) {
   HandBuiltDocument b;
   NodeId html = b.element(kDocumentNode, "html");

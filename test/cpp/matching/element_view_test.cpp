@@ -129,11 +129,32 @@ TEST(ElementView, StructuralTestsStepOverNonElements) {
   });
 }
 
-TEST(ElementView, TopLevelElementsOfAFragmentAreRoots) {
+TEST(ElementView, TopLevelElementsOfAFragmentAreRootsAndSiblings) {
   Document fragment = parseFragment("<p id=a></p>text<div id=b><i id=c></i></div>");
-  // The emptied html root stays a child of the Document node too.
-  EXPECT_EQ(matchingIds(fragment, ":root"), "? a b");
+  EXPECT_EQ(matchingIds(fragment, ":root"), "a b");
   EXPECT_EQ(matchingIds(parse("<p id=a></p>"), ":root"), "?");  // the html element
+
+  struct FragmentCase {
+    std::string_view markup;
+    std::string_view selector;
+    std::string_view expected;
+  };
+  // The detached context element and html root match no p selector.
+  const FragmentCase cases[] = {
+      {"<p id=a></p><p id=b></p>", "p:first-child", "a"},
+      {"<p id=a></p><p id=b></p>", "p:nth-child(1)", "a"},
+      {"<p id=a></p><p id=b></p>", "p:first-of-type", "a"},
+      {"<p id=a></p><p id=b></p>", "p:last-child", "b"},
+      {"text<p id=a></p>", "p:only-child", "a"},
+      {"<p id=a></p><p id=b></p>", "p:only-child", ""},
+      {"<p id=a></p><p id=b></p>", "* + p", "b"},
+      {"<p id=a></p><p id=b></p><p id=c></p>", "* ~ p", "b c"},
+      {"<p id=a></p>", "html + p, html ~ p", ""},
+  };
+  for (const FragmentCase& c : cases) {
+    EXPECT_EQ(matchingIds(parseFragment(c.markup), c.selector), c.expected)
+        << "markup: " << c.markup << "\nselector: " << c.selector;
+  }
 }
 
 TEST(ElementView, IdTestIsExact) {
