@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <limits>
+#include <string>
+#include <vector>
 
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
@@ -14,32 +15,12 @@
 namespace parvane {
 namespace {
 
-std::size_t saturatingAdd(std::size_t a, std::size_t b) {
-  return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max()
-                                                         : a + b;
-}
-
-// Room for every source the call knows before any stylesheet is loaded.
-std::size_t combinedCssCapacity(const Document& document, const InlinerOptions& options,
-                                std::optional<std::string_view> fragmentCss) {
-  std::size_t capacity = 0;
-  if (options.inlineStyleTags) {
-    for (NodeId style : document.styleElements()) {
-      if (auto text = document.firstChildText(style)) {
-        capacity = saturatingAdd(capacity, saturatingAdd(text->size(), 1));
-      }
-    }
-  }
-  if (options.extraCss) capacity = saturatingAdd(capacity, options.extraCss->size());
-  if (fragmentCss) capacity = saturatingAdd(capacity, fragmentCss->size());
-  return capacity;
-}
-
-void appendStyleElements(const Document& document, std::string& css) {
+// Parses each style element's text on its own, in document order.
+void appendStyleElements(const Document& document, css::ParsedStylesheet& stylesheet,
+                         const css::StylesheetOptions& options) {
   for (NodeId style : document.styleElements()) {
     if (auto text = document.firstChildText(style)) {
-      css.append(*text);
-      css.push_back('\n');
+      css::appendStylesheet(stylesheet, *text, options);
     }
   }
 }
@@ -71,20 +52,27 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   Document document =
       parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode);
 
-  std::string css;
-  css.reserve(combinedCssCapacity(document, options_, fragmentCss));
-  if (options_.inlineStyleTags || options_.keepAtRules) appendStyleElements(document, css);
+  // Each source is parsed on its own, in cascade order: the style elements, the linked
+  // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,
+  // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
+  // move while views into them live.
+  const css::StylesheetOptions cssOptions{.keepAtRules = options_.keepAtRules,
+                                          .inlineStyleTags = options_.inlineStyleTags};
+  std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
-    if (Result<void> linked = gatherLinkedStylesheets(document, options_, css); !linked) {
+    if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
       return linked;
     }
   }
-  if (options_.extraCss) css.append(*options_.extraCss);
-  if (fragmentCss) css.append(*fragmentCss);
-
-  css::ParsedStylesheet stylesheet = css::parseStylesheet(
-      css, css::StylesheetOptions{.keepAtRules = options_.keepAtRules,
-                                  .inlineStyleTags = options_.inlineStyleTags});
+  css::ParsedStylesheet stylesheet;
+  if (options_.keepAtRules) stylesheet.atRuleText.emplace();
+  if (options_.inlineStyleTags || options_.keepAtRules) {
+    appendStyleElements(document, stylesheet, cssOptions);
+  }
+  for (const std::string& sheet : linkedSheets)
+    css::appendStylesheet(stylesheet, sheet, cssOptions);
+  if (options_.extraCss) css::appendStylesheet(stylesheet, *options_.extraCss, cssOptions);
+  if (fragmentCss) css::appendStylesheet(stylesheet, *fragmentCss, cssOptions);
 
   StyleEmissionOptions emission;
   if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;
