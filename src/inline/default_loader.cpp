@@ -9,8 +9,8 @@
 #include <mutex>
 #include <variant>
 
-#include "inline/options.h"
 #include "base/utf8_text.h"
+#include "inline/options.h"
 #include "url/url.h"
 
 namespace parvane {

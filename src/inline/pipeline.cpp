@@ -36,7 +36,8 @@ StyleMap applyRules(const Document& document, const css::ParsedStylesheet& style
       Selection selection = select(document, std::move(compiled).value(), caches);
       std::uint32_t specificity = selection.specificity();
       while (std::optional<ElementView> element = selection.next()) {
-        applyDeclarations(styles, element->id(), specificity, declarations);
+        applyDeclarations(styles, element->id(), specificity, rule.declarationRange.start,
+                          declarations);
       }
     });
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inline/errors.h"
 #include "base/expected.h"
+#include "inline/errors.h"
 
 namespace parvane {
 

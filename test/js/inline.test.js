@@ -31,8 +31,9 @@ describe('inline', () => {
     },
     { options: { inlineStyleTags: false }, expected: wrap('', '<p>x</p>') },
     {
+      // In cascade order: extraCss comes after the style element, so its color follows margin.
       options: { extraCss: 'p{color:green}' },
-      expected: wrap('', '<p style="color: green;margin: 0;">x</p>'),
+      expected: wrap('', '<p style="margin: 0;color: green;">x</p>'),
     },
     {
       options: { inlineStyleTags: false, extraCss: 'p{color:green}' },
