@@ -1,5 +1,7 @@
 #include "inline/element_view.h"
 
+#include "inline/form_state.h"
+
 namespace parvane {
 
 namespace {
@@ -120,7 +122,18 @@ bool ElementView::matchPseudoClass(selectors::PseudoClass pseudoClass) const {
     case selectors::PseudoClass::AnyLink:
     case selectors::PseudoClass::Link:
       return isLink();
+    case selectors::PseudoClass::Enabled:
+    case selectors::PseudoClass::Disabled:
+    case selectors::PseudoClass::Checked:
+    case selectors::PseudoClass::Default:
+    case selectors::PseudoClass::Required:
+    case selectors::PseudoClass::Optional:
+    case selectors::PseudoClass::ReadOnly:
+    case selectors::PseudoClass::ReadWrite:
+      return matchesFormState(*this, pseudoClass);
     default:
+      // The dynamic ones (:hover, :focus, :active, :visited, :indeterminate) describe a state no
+      // parsed document is in.
       return false;
   }
 }
