@@ -47,17 +47,28 @@ bool startsLikeCustomProperty(Tokenizer tokens) {
   return second && second->kind == TokenKind::Colon;
 }
 
+// Reserves room for the declarations and rules of `cssLength` more bytes of CSS, at least doubling
+// what is reserved so that appending many small texts stays linear.
+void reserveFor(ParsedStylesheet& sheet, std::size_t cssLength) {
+  std::size_t declarations = sheet.declarations.size() + declarationCapacity(cssLength);
+  if (declarations > sheet.declarations.capacity()) {
+    sheet.declarations.reserve(std::max(declarations, 2 * sheet.declarations.capacity()));
+  }
+  std::size_t rules = sheet.rules.size() + declarationCapacity(cssLength) / 3;
+  if (rules > sheet.rules.capacity()) {
+    sheet.rules.reserve(std::max(rules, 2 * sheet.rules.capacity()));
+  }
+}
+
 class StylesheetParser {
  public:
-  StylesheetParser(std::string_view css, const StylesheetOptions& options)
-      : tokens_(css), options_(options) {
-    std::size_t capacity = declarationCapacity(css.size());
-    sheet_.declarations.reserve(capacity);
-    sheet_.rules.reserve(capacity / 3);
-    if (options.keepAtRules) sheet_.atRuleText.emplace();
+  StylesheetParser(ParsedStylesheet& sheet, std::string_view css, const StylesheetOptions& options)
+      : tokens_(css), options_(options), sheet_(sheet) {
+    reserveFor(sheet_, css.size());
+    if (options.keepAtRules && !sheet_.atRuleText) sheet_.atRuleText.emplace();
   }
 
-  ParsedStylesheet run() && {
+  void run() && {
     while (true) {
       skipBetweenRules(tokens_);
       if (tokens_.atEnd()) break;
@@ -71,7 +82,6 @@ class StylesheetParser {
         readQualifiedRule();
       }
     }
-    return std::move(sheet_);
   }
 
  private:
@@ -115,14 +125,34 @@ class StylesheetParser {
 
   Tokenizer tokens_;
   const StylesheetOptions& options_;
-  ParsedStylesheet sheet_;
+  ParsedStylesheet& sheet_;
   bool anyRuleRead_ = false;
 };
 
 }  // namespace
 
 ParsedStylesheet parseStylesheet(std::string_view css, const StylesheetOptions& options) {
-  return StylesheetParser(css, options).run();
+  ParsedStylesheet sheet;
+  appendStylesheet(sheet, css, options);
+  return sheet;
+}
+
+void appendStylesheet(ParsedStylesheet& sheet, std::string_view css,
+                      const StylesheetOptions& options) {
+  StylesheetParser(sheet, css, options).run();
+}
+
+void appendParsed(ParsedStylesheet& sheet, const ParsedStylesheet& part) {
+  std::uint64_t offset = sheet.declarations.size();
+  sheet.declarations.insert(sheet.declarations.end(), part.declarations.begin(),
+                            part.declarations.end());
+  sheet.rules.reserve(sheet.rules.size() + part.rules.size());
+  for (const StyleRule& rule : part.rules) {
+    sheet.rules.push_back(StyleRule{
+        rule.selectorText,
+        {rule.declarationRange.start + offset, rule.declarationRange.end + offset}});
+  }
+  if (sheet.atRuleText && part.atRuleText) sheet.atRuleText->append(*part.atRuleText);
 }
 
 }  // namespace parvane::css

@@ -33,7 +33,8 @@ struct StyleRule {
   DeclarationRange declarationRange;
 };
 
-// The style rules of one CSS text. The views inside refer to that text, which must outlive it.
+// The style rules of one or more CSS texts, in the order the texts were parsed. The views inside
+// refer to those texts, which must outlive it.
 struct ParsedStylesheet {
   std::vector<StyleRule> rules;
   // The declarations of all rules, rule after rule; each rule's are contiguous.
@@ -51,5 +52,15 @@ struct ParsedStylesheet {
 // Parses a CSS text into its style rules. Never fails: malformed rules and declarations are
 // skipped, at-rules dropped or kept as text, rules nested in blocks skipped.
 ParsedStylesheet parseStylesheet(std::string_view css, const StylesheetOptions& options);
+
+// Parses one more CSS text on its own, as a browser parses each style sheet, and appends its rules,
+// declarations and kept at-rules after those already in `sheet`: an unclosed comment, string or
+// block ends with its text and never reaches into the next.
+void appendStylesheet(ParsedStylesheet& sheet, std::string_view css,
+                      const StylesheetOptions& options);
+
+// Appends a parse made on its own (by parseStylesheet) after the rules, declarations and kept
+// at-rules already in `sheet`, as appendStylesheet of its text would.
+void appendParsed(ParsedStylesheet& sheet, const ParsedStylesheet& part);
 
 }  // namespace parvane::css

@@ -60,6 +60,11 @@ class Document {
   void recordStyleElement(NodeId id) { styleElements_.push_back(id); }
   void recordLinkElement(NodeId id) { linkElements_.push_back(id); }
 
+  // Quirks mode as the tree builder set it; limited-quirks documents count as no-quirks, since
+  // selector matching tells only quirks mode apart.
+  bool quirksMode() const { return quirksMode_; }
+  void setQuirksMode(bool quirks) { quirksMode_ = quirks; }
+
   AtomTable& atoms() { return atoms_; }
   const AtomTable& atoms() const { return atoms_; }
 
@@ -71,6 +76,7 @@ class Document {
   std::vector<NodeId> styleElements_;
   std::vector<NodeId> linkElements_;
   AtomTable atoms_;
+  bool quirksMode_ = false;
 };
 
 class Document::ChildIterator {

@@ -165,7 +165,10 @@ Document runParser(DocumentSink& sink, std::string_view input, const OpenElement
     sink.appendChild(sink.documentNode(), root);
     builder.startFragment(contextElement, root);
     builder.run();
+    // The fragment's nodes are the Document node's only children: the html root leaves the tree,
+    // so nothing stands before the first of them.
     sink.moveChildren(root, sink.documentNode());
+    sink.removeFromParent(root);
   } else {
     builder.run();
   }

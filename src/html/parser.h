@@ -48,7 +48,7 @@ class DocumentSink {
   // A template's content nodes are its ordinary children.
   NodeId templateContents(NodeId templateElement) const { return templateElement; }
   bool isAnnotationXmlIntegrationPoint(NodeId) const { return false; }
-  void setQuirksMode(bool) {}
+  void setQuirksMode(bool quirks) { write()->setQuirksMode(quirks); }
   void parseError(std::string_view) {}
   void elementPopped(NodeId) {}
 
@@ -82,8 +82,8 @@ class DocumentSink {
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
-// namespace `contextNamespace`. Node 2 is the context element (never attached), node 3 the html
-// root; the fragment's nodes end up as children of the Document node, after node 3.
+// namespace `contextNamespace`. Node 2 is the context element and node 3 the html root, both
+// detached; the fragment's nodes end up as the children of the Document node.
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName);
 

@@ -3,13 +3,16 @@
 namespace parvane {
 
 void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specificity,
+                       std::uint64_t firstSourceOrder,
                        std::span<const css::Declaration> declarations) {
   ElementStyles& elementStyles = styles.entryFor(element, declarations.size());
+  std::uint64_t sourceOrder = firstSourceOrder;
   for (const css::Declaration& declaration : declarations) {
     std::string_view name = declaration.name;
     StyleEntry* current = elementStyles.find(name);
+    StyleEntry candidate{specificity, declaration.value, sourceOrder++};
     if (!current) {
-      elementStyles.add(name, StyleEntry{specificity, declaration.value});
+      elementStyles.add(name, candidate);
       continue;
     }
     const bool newImportant = css::isImportant(declaration.value);
@@ -19,8 +22,7 @@ void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specifici
     } else if (current->specificity > specificity) {
       continue;
     }
-    current->specificity = specificity;
-    current->value = declaration.value;
+    *current = candidate;
   }
 }
 

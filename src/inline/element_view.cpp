@@ -1,5 +1,7 @@
 #include "inline/element_view.h"
 
+#include "inline/form_state.h"
+
 namespace parvane {
 
 namespace {
@@ -93,6 +95,14 @@ bool ElementView::hasClass(std::string_view name, CaseSensitivity caseSensitivit
 
 bool ElementView::attributeMatches(const selectors::NamespaceConstraint& ns, Atom localName,
                                    const selectors::AttributeTest& test) const {
+  // The class attribute is held apart from the list; it is an attribute like the others, with no
+  // namespace and no prefix, and its value is tested as written.
+  const ClassValue& classValue = element_->classValue;
+  if (localName == atoms::class_ && classValue.kind != ClassValue::Kind::Absent &&
+      (ns.anyNamespace || ns.url == ns::none)) {
+    if (test.matches(classValue.value)) return true;
+    if (!ns.anyNamespace) return false;
+  }
   for (const ElementAttribute& attribute : element_->attributes) {
     if (attribute.name.local != localName) continue;
     if (ns.anyNamespace) {
@@ -112,7 +122,18 @@ bool ElementView::matchPseudoClass(selectors::PseudoClass pseudoClass) const {
     case selectors::PseudoClass::AnyLink:
     case selectors::PseudoClass::Link:
       return isLink();
+    case selectors::PseudoClass::Enabled:
+    case selectors::PseudoClass::Disabled:
+    case selectors::PseudoClass::Checked:
+    case selectors::PseudoClass::Default:
+    case selectors::PseudoClass::Required:
+    case selectors::PseudoClass::Optional:
+    case selectors::PseudoClass::ReadOnly:
+    case selectors::PseudoClass::ReadWrite:
+      return matchesFormState(*this, pseudoClass);
     default:
+      // The dynamic ones (:hover, :focus, :active, :visited, :indeterminate) describe a state no
+      // parsed document is in.
       return false;
   }
 }

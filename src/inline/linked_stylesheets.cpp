@@ -19,11 +19,6 @@ std::vector<std::string_view> sortedDistinctHrefs(const Document& document) {
   return hrefs;
 }
 
-void appendStylesheet(std::string& css, std::string_view text) {
-  css.append(text);
-  css.push_back('\n');
-}
-
 }  // namespace
 
 StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
@@ -44,7 +39,7 @@ StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
 }
 
 Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
-                                     std::string& css) {
+                                     std::vector<std::string>& sheets) {
   if (!options.loadRemoteStylesheets) return {};
   assert(options.loader != nullptr);
   const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
@@ -57,7 +52,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
       // The hit is copied out under the lock, so it cannot be evicted meanwhile.
       StylesheetCache::Locked entries = cache->lock();
       if (const std::string* cached = entries.lookup(location.text())) {
-        appendStylesheet(css, *cached);
+        sheets.push_back(*cached);
         continue;
       }
     }
@@ -66,7 +61,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
     }
     Result<std::string> loaded = options.loader->loadStylesheet(location.text(), context);
     if (!loaded) return std::move(loaded).error();
-    appendStylesheet(css, loaded.value());
+    sheets.push_back(loaded.value());
     if (cache != nullptr) {
       cache->lock().store(std::move(location).intoOwned(), std::move(loaded).value());
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "html/document.h"
 #include "inline/options.h"
@@ -44,15 +45,15 @@ class StylesheetLocation {
 // - any other href: the href parsed against the base URL, or as written when that fails.
 StylesheetLocation resolveLocation(std::string_view href, const Url* base);
 
-// Appends the text of every stylesheet the document links, each followed by a line feed, to
-// `css`. The hrefs are taken in byte order, each distinct text once, whatever their order in the
-// document; each is resolved against `baseUrl`, served from the cache when it holds the location,
-// and otherwise loaded by the options' loader and stored in the cache. The cache's lock is never
-// held while loading; each load runs under the options' limits and stop token. The first failed
-// load ends the gathering with its error, and so does a requested stop before a load.
+// Appends the text of every stylesheet the document links to `sheets`, one string each. The hrefs
+// are taken in byte order, each distinct text once, whatever their order in the document; each is
+// resolved against `baseUrl`, served from the cache when it holds the location, and otherwise
+// loaded by the options' loader and stored in the cache. The cache's lock is never held while
+// loading; each load runs under the options' limits and stop token. The first failed load ends
+// the gathering with its error, and so does a requested stop before a load.
 //
 // Throws CachePoisonedError when the cache's lock was poisoned by an earlier failed holder.
 Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
-                                     std::string& css);
+                                     std::vector<std::string>& sheets);
 
 }  // namespace parvane

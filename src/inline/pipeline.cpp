@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <limits>
+#include <string>
+#include <vector>
 
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
@@ -14,35 +15,31 @@
 namespace parvane {
 namespace {
 
-std::size_t saturatingAdd(std::size_t a, std::size_t b) {
-  return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max()
-                                                         : a + b;
-}
-
-// Room for every source the call knows before any stylesheet is loaded.
-std::size_t combinedCssCapacity(const Document& document, const InlinerOptions& options,
-                                std::optional<std::string_view> fragmentCss) {
-  std::size_t capacity = 0;
-  if (options.inlineStyleTags) {
-    for (NodeId style : document.styleElements()) {
-      if (auto text = document.firstChildText(style)) {
-        capacity = saturatingAdd(capacity, saturatingAdd(text->size(), 1));
-      }
-    }
+// Parses each style element's text on its own, in document order.
+// The rules of a call's CSS sources in cascade order. Each source is parsed on its own, as a
+// browser parses each style sheet, through the Inliner's cache of parsed texts; the parses are
+// held for the call, since the StyleMap views their texts.
+class CallStylesheet {
+ public:
+  CallStylesheet(ParsedStylesheetCache& cache, const css::StylesheetOptions& options)
+      : cache_(cache), options_(options) {
+    if (options.keepAtRules) sheet_.atRuleText.emplace();
   }
-  if (options.extraCss) capacity = saturatingAdd(capacity, options.extraCss->size());
-  if (fragmentCss) capacity = saturatingAdd(capacity, fragmentCss->size());
-  return capacity;
-}
 
-void appendStyleElements(const Document& document, std::string& css) {
-  for (NodeId style : document.styleElements()) {
-    if (auto text = document.firstChildText(style)) {
-      css.append(*text);
-      css.push_back('\n');
-    }
+  void add(std::string_view css) {
+    std::shared_ptr<const CachedStylesheet> parsed = cache_.parse(css, options_);
+    css::appendParsed(sheet_, parsed->stylesheet());
+    held_.push_back(std::move(parsed));
   }
-}
+
+  const css::ParsedStylesheet& sheet() const { return sheet_; }
+
+ private:
+  ParsedStylesheetCache& cache_;
+  const css::StylesheetOptions& options_;
+  css::ParsedStylesheet sheet_;
+  std::vector<std::shared_ptr<const CachedStylesheet>> held_;
+};
 
 StyleMap applyRules(const Document& document, const css::ParsedStylesheet& stylesheet) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
@@ -55,7 +52,8 @@ StyleMap applyRules(const Document& document, const css::ParsedStylesheet& style
       Selection selection = select(document, std::move(compiled).value(), caches);
       std::uint32_t specificity = selection.specificity();
       while (std::optional<ElementView> element = selection.next()) {
-        applyDeclarations(styles, element->id(), specificity, declarations);
+        applyDeclarations(styles, element->id(), specificity, rule.declarationRange.start,
+                          declarations);
       }
     });
   }
@@ -71,29 +69,35 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   Document document =
       parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode);
 
-  std::string css;
-  css.reserve(combinedCssCapacity(document, options_, fragmentCss));
-  if (options_.inlineStyleTags || options_.keepAtRules) appendStyleElements(document, css);
+  // Each source is parsed on its own, in cascade order: the style elements, the linked
+  // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,
+  // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
+  // move while views into them live.
+  const css::StylesheetOptions cssOptions{.keepAtRules = options_.keepAtRules,
+                                          .inlineStyleTags = options_.inlineStyleTags};
+  std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
-    if (Result<void> linked = gatherLinkedStylesheets(document, options_, css); !linked) {
+    if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
       return linked;
     }
   }
-  if (options_.extraCss) css.append(*options_.extraCss);
-  if (fragmentCss) css.append(*fragmentCss);
+  CallStylesheet stylesheet(*parsedStylesheets_, cssOptions);
+  if (options_.inlineStyleTags || options_.keepAtRules) {
+    for (NodeId style : document.styleElements()) {
+      if (auto text = document.firstChildText(style)) stylesheet.add(*text);
+    }
+  }
+  for (const std::string& sheet : linkedSheets) stylesheet.add(sheet);
+  if (options_.extraCss) stylesheet.add(*options_.extraCss);
+  if (fragmentCss) stylesheet.add(*fragmentCss);
 
-  std::shared_ptr<const CachedStylesheet> parsed = parsedStylesheets_->parse(
-      css, css::StylesheetOptions{.keepAtRules = options_.keepAtRules,
-                                  .inlineStyleTags = options_.inlineStyleTags});
-  const css::ParsedStylesheet& stylesheet = parsed->stylesheet();
-
+  const css::ParsedStylesheet& rules = stylesheet.sheet();
   StyleEmissionOptions emission;
-  if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;
+  if (rules.atRuleText) emission.keptAtRules = &*rules.atRuleText;
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
-  emission.fragmentMode = mode == ParseMode::Fragment;
-  return serializeWithStyles(document, applyRules(document, stylesheet), emission, output);
+  return serializeWithStyles(document, applyRules(document, rules), emission, output);
 }
 
 }  // namespace parvane

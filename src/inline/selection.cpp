@@ -97,9 +97,12 @@ std::optional<ElementView> Selection::next() {
     for (std::size_t i = 0; i < selectors_.size(); ++i) {
       const AncestorFilter::Names& required = requiredOfAncestors_[i];
       if (!required.empty() && !caches_->ancestors->ancestorsMayHold(id, required)) continue;
-      // A fresh context per element and selector: no-quirks (exact class and id tests), no
-      // scoping element, links unvisited; only the caches carry over.
+      // A fresh context per element and selector: no scoping element, links unvisited; only the
+      // caches carry over. Quirks mode makes class and id tests ASCII case-insensitive.
       selectors::MatchingContext context{caches_->match};
+      if (document_->quirksMode()) {
+        context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
+      }
       if (selectors::matchesSelector(selectors_[i], element, context)) return element;
     }
   }

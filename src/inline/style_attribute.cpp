@@ -12,42 +12,145 @@ std::string_view separator(bool minify) {
   return minify ? ":" : ": ";
 }
 
-// Declaration values stand inside a double-quoted attribute, so their double quotes become
-// single quotes, the other CSS string delimiter. An ampersand is written as a
-// reference: raw, "&lt;" or "&copy;" in a value would be read back as a character.
-void appendValue(std::string& out, std::string_view value) {
-  value = css::trimWhiteSpace(value);
+// Writes text of a value that is not the delimiter of a double-quoted string: an ampersand as a
+// reference, since raw "&lt;" or "&copy;" would be read back as a character, and a double quote
+// as "&quot;", which the HTML parser reads back as the quote without ending the attribute.
+void appendValueText(std::string& out, std::string_view text) {
   std::size_t start = 0;
-  for (std::size_t special = value.find_first_of("\"&"); special != std::string_view::npos;
-       special = value.find_first_of("\"&", start)) {
-    out.append(value.data() + start, special - start);
-    out.append(value[special] == '"' ? std::string_view("'") : std::string_view("&amp;"));
+  for (std::size_t special = text.find_first_of("\"&"); special != std::string_view::npos;
+       special = text.find_first_of("\"&", start)) {
+    out.append(text.data() + start, special - start);
+    out.append(text[special] == '"' ? std::string_view("&quot;") : std::string_view("&amp;"));
     start = special + 1;
   }
-  out.append(value.data() + start, value.size() - start);
+  out.append(text.data() + start, text.size() - start);
+}
+
+// Where a CSS string whose opening quote stands before `start` ends: after its closing quote, at
+// the newline that makes it a bad string, or at the end of the value.
+std::size_t stringEnd(std::string_view value, std::size_t start, char quote) {
+  for (std::size_t i = start; i < value.size(); ++i) {
+    if (value[i] == '\\') {
+      ++i;
+    } else if (value[i] == quote) {
+      return i + 1;
+    } else if (value[i] == '\n') {
+      return i;
+    }
+  }
+  return value.size();
+}
+
+// Declaration values stand inside a double-quoted attribute. A double-quoted string with no
+// single quote in it is written with single quotes, the other CSS string delimiter, which reads
+// the same and keeps the attribute readable; any other double quote, such as one inside a
+// single-quoted string, becomes "&quot;", since turning it into a single quote would change the
+// value.
+void appendValue(std::string& out, std::string_view value) {
+  value = css::trimWhiteSpace(value);
+  std::size_t i = 0;
+  while (i < value.size()) {
+    std::size_t special = value.find_first_of("\\'\"", i);
+    if (special == std::string_view::npos) special = value.size();
+    appendValueText(out, value.substr(i, special - i));
+    if (special == value.size()) return;
+    char c = value[special];
+    if (c == '\\') {
+      appendValueText(out, value.substr(special, 2));
+      i = special + 2;
+      continue;
+    }
+    std::size_t end = stringEnd(value, special + 1, c);
+    std::string_view string = value.substr(special, end - special);
+    bool closed = string.size() >= 2 && string.back() == c;
+    std::string_view contents = string.substr(1, string.size() - 1 - (closed ? 1 : 0));
+    if (c == '"' && contents.find('\'') == std::string_view::npos) {
+      out.push_back('\'');
+      appendValueText(out, contents);
+      if (closed) out.push_back('\'');
+    } else {
+      appendValueText(out, string);
+    }
+    i = end;
+  }
 }
 
 // Names have their CSS escapes resolved, so they can hold any character. A quote there is part
 // of the name rather than a string delimiter, so it is escaped like any attribute text; left raw
 // it would end the attribute.
-void appendDeclarationStart(std::string& out, std::string_view name, bool minify) {
-  escapeAttribute(out, name);
-  out.append(separator(minify));
-}
-
 void appendDeclaration(std::string& out, std::string_view name, std::string_view value,
                        bool minify) {
-  appendDeclarationStart(out, name, minify);
+  escapeAttribute(out, name);
+  out.append(separator(minify));
   appendValue(out, value);
 }
 
-std::string& bufferAt(std::vector<std::string>& buffers, std::size_t index, std::size_t room) {
-  if (index == buffers.size()) {
-    buffers.emplace_back().reserve(room);
-  } else {
-    buffers[index].clear();
+// Property names are ASCII case-insensitive, except custom property names ("--x"), which are
+// compared as written.
+bool isCustomProperty(std::string_view name) {
+  return name.starts_with("--");
+}
+
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool sameProperty(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (isCustomProperty(a)) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
-  return buffers[index];
+  return true;
+}
+
+std::size_t propertyHash(std::string_view name) {
+  const bool exact = isCustomProperty(name);
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(exact ? c : asciiLower(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+// The name table over the first `scratch.ownCount` own declarations, where index + 1 of the last
+// declaration of each name is found; the others of that name are chained by nextSameName.
+class OwnNames {
+ public:
+  explicit OwnNames(StyleMergeScratch& scratch) : scratch_(scratch) {
+    std::size_t size = 16;
+    while (size < 2 * scratch.ownCount) size *= 2;
+    mask_ = size - 1;
+    scratch.nameTable.assign(size, 0);
+    for (std::size_t i = 0; i < scratch.ownCount; ++i) {
+      StyleMergeScratch::OwnDeclaration& own = scratch.own[i];
+      std::uint32_t& slot = slotFor(own.name);
+      own.nextSameName = slot;
+      slot = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // Index + 1 of the last own declaration named `name`, or 0.
+  std::uint32_t last(std::string_view name) { return slotFor(name); }
+
+ private:
+  std::uint32_t& slotFor(std::string_view name) {
+    for (std::size_t at = propertyHash(name) & mask_;; at = (at + 1) & mask_) {
+      std::uint32_t& slot = scratch_.nameTable[at];
+      if (slot == 0 || sameProperty(scratch_.own[slot - 1].name, name)) return slot;
+    }
+  }
+
+  StyleMergeScratch& scratch_;
+  std::size_t mask_ = 0;
+};
+
+bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
+  for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
+    if (scratch.own[chain - 1].important) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -65,52 +168,52 @@ void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, std::vector<std::string>& buffers) {
-  std::size_t ownCount = 0;
+                                   bool minify, StyleMergeScratch& scratch) {
+  scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
     const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
     if (!declaration) return fromDeclarationError(std::get<css::DeclarationError>(*item));
-    std::string_view name = declaration->name;
-    std::string& buffer =
-        bufferAt(buffers, ownCount++, name.size() + 2 + declaration->value.size());
-    appendDeclaration(buffer, name, declaration->value, minify);
+    if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
+    StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
+    own.written.clear();
+    appendDeclaration(own.written, declaration->name, declaration->value, minify);
+    own.name.assign(declaration->name.view());
+    own.important = css::isImportant(declaration->value);
+    own.overridden = false;
   }
-
-  std::size_t count = ownCount;
-  for (const ElementStyles::Item& item : declarations) {
-    const bool important = css::isImportant(item.entry.value);
-    std::string_view value =
-        important ? css::importantStripped(item.entry.value) : item.entry.value;
-    // The declaration is started in the next free buffer first: its written name and separator
-    // are what the attribute's own declarations are looked up by.
-    std::string& added = bufferAt(buffers, count, item.name.size() + 2 + value.size());
-    appendDeclarationStart(added, item.name, minify);
-    std::string* found = nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (buffers[i].starts_with(added)) {
-        found = &buffers[i];
-        break;
-      }
-    }
-    if (found && !important) continue;
-    if (found) {
-      found->resize(added.size());
-      appendValue(*found, value);
-    } else {
-      appendValue(added, value);
-      ++count;
-    }
-  }
+  OwnNames names(scratch);
 
   bool first = true;
-  auto emit = [&](const std::string& declaration) {
+  auto startDeclaration = [&] {
     if (!first) out.push_back(';');
-    out.append(declaration);
     first = false;
   };
-  for (std::size_t i = ownCount; i < count; ++i) emit(buffers[i]);
-  for (std::size_t i = 0; i < ownCount; ++i) emit(buffers[i]);
+  // Computed normal declarations the attribute lacks; important ones take the place of the
+  // attribute's normal copies unless it holds an important copy.
+  for (const ElementStyles::Item& item : declarations) {
+    std::uint32_t chain = names.last(item.name);
+    if (css::isImportant(item.entry.value)) {
+      if (anyImportant(scratch, chain)) continue;
+      for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
+        scratch.own[chain - 1].overridden = true;
+      }
+    } else if (chain == 0) {
+      startDeclaration();
+      appendDeclaration(out, item.name, item.entry.value, minify);
+    }
+  }
+  for (std::size_t i = 0; i < scratch.ownCount; ++i) {
+    if (scratch.own[i].overridden) continue;
+    startDeclaration();
+    out.append(scratch.own[i].written);
+  }
+  for (const ElementStyles::Item& item : declarations) {
+    if (!css::isImportant(item.entry.value)) continue;
+    if (anyImportant(scratch, names.last(item.name))) continue;
+    startDeclaration();
+    appendDeclaration(out, item.name, css::importantStripped(item.entry.value), minify);
+  }
   return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,17 +12,44 @@
 namespace parvane {
 
 // The value of a new style attribute: "name: value;" per declaration, or "name:value" joined by
-// ";" when minified. `declarations` are in the order to write them (ascending specificity).
-// Values are trimmed and their double quotes become single quotes; ampersands, and quotes in
-// names, are written as character references so the text reads back as it was.
+// ";" when minified. `declarations` are in the order to write them (cascade order). Values are
+// trimmed; a double-quoted CSS string without a single quote in it is written with single
+// quotes, and every other double quote, ampersands, and quotes in names are written as
+// character references, so the text reads back as it was.
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
                         bool minify);
 
+// Room the style attribute merge reuses from element to element, so that merging allocates
+// nothing once it has met an attribute as large.
+struct StyleMergeScratch {
+  // One declaration of the existing attribute.
+  struct OwnDeclaration {
+    std::string written;  // "name: value" as it is written back
+    std::string name;     // escapes resolved
+    std::uint32_t nextSameName = 0;
+    bool important = false;
+    bool overridden = false;
+  };
+
+  std::vector<OwnDeclaration> own;
+  std::size_t ownCount = 0;
+  // Open addressing by property name: index + 1 of the last own declaration with each name.
+  std::vector<std::uint32_t> nameTable;
+};
+
 // Merges computed declarations into an element's existing style attribute value and writes the
-// result. The attribute's own declarations win unless the computed one is important; computed
-// declarations the attribute lacks come first. Fails when the existing value does not parse.
+// result. Property names match ASCII case-insensitively (custom properties "--x" exactly), and
+// every copy of a name in the attribute takes part. The attribute's own declarations win over
+// normal computed ones, and its important ones over every computed one, as in the cascade; a
+// computed important declaration takes the place of the attribute's normal copies.
+//
+// Computed normal declarations the attribute lacks come first, then the attribute's own, then
+// the computed important ones without their "!important": written last, they win over the
+// attribute's normal declarations also where a shorthand and its longhands meet, while the
+// attribute's own important ones still win over them. Fails when the existing value does not
+// parse.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, std::vector<std::string>& buffers);
+                                   bool minify, StyleMergeScratch& scratch);
 
 }  // namespace parvane

@@ -15,27 +15,32 @@ const std::string* firstAttributeValue(const ElementData& element, Atom localNam
   return nullptr;
 }
 
-// Ascending specificity, equal ones in the order the cascade first met their names. Most elements
-// carry a few declarations: an insertion sort keeps those in order without the scratch buffer a
-// stable sort allocates on every call.
-void sortBySpecificity(std::vector<ElementStyles::Item>& items) {
+// The cascade order of the winning declarations: ascending specificity, then source order, so
+// that a later declaration in the attribute is one that won over the earlier ones, as a
+// shorthand written after its longhand does. No two entries share a place in source order, so
+// the order is total and needs no stable sort; most elements carry a few declarations, which an
+// insertion sort orders fastest.
+void sortByCascadeOrder(std::vector<ElementStyles::Item>& items) {
   constexpr std::size_t kInsertionSortLimit = 20;
-  auto lessSpecific = [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
-    return a.entry.specificity < b.entry.specificity;
+  auto earlier = [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
+    if (a.entry.specificity != b.entry.specificity) {
+      return a.entry.specificity < b.entry.specificity;
+    }
+    return a.entry.sourceOrder < b.entry.sourceOrder;
   };
   if (items.size() > kInsertionSortLimit) {
-    std::stable_sort(items.begin(), items.end(), lessSpecific);
+    std::sort(items.begin(), items.end(), earlier);
     return;
   }
   for (auto next = items.begin(); next != items.end(); ++next) {
-    auto place = std::upper_bound(items.begin(), next, *next, lessSpecific);
+    auto place = std::upper_bound(items.begin(), next, *next, earlier);
     std::rotate(place, next, next + 1);
   }
 }
 
 }  // namespace
 
-// Style elements, stylesheet links and, for fragments, the html wrapper do not reach the output.
+// Style elements and stylesheet links do not reach the output unless kept.
 bool StyleEmission::leavesOut(const ElementData& element) {
   Atom local = element.name.local;
   if (local == atoms::style) {
@@ -47,9 +52,7 @@ bool StyleEmission::leavesOut(const ElementData& element) {
     const std::string* rel = element.attribute(atoms::rel);
     return rel && *rel == "stylesheet" && !options_.keepLinkTags;
   }
-  // In a fragment the parser's html root is an empty wrapper; an html element inside svg or math
-  // is the fragment's own content and stays.
-  return local == atoms::html && element.name.ns == ns::html && options_.fragmentMode;
+  return false;
 }
 
 bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {
@@ -57,7 +60,7 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   std::optional<ElementStyles> styles;
   if (!data.inliningIgnored) styles = styles_.take(id);
   if (!styles) return SerializerHooks::writeAttributes(out, id, data);
-  sortBySpecificity(styles->items());
+  sortByCascadeOrder(styles->items());
 
   writeClassAttribute(out, element);
   bool stylesWritten = false;
@@ -70,7 +73,7 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     writeAttributeName(out, attribute.name);
     out.push_back('"');
     Result<void> merged = writeMergedStyleValue(out, attribute.value, styles->items(),
-                                                options_.minifyCss, declarationBuffers_);
+                                                options_.minifyCss, mergeScratch_);
     if (!merged) {
       error_ = std::move(merged);
       return false;

@@ -5,6 +5,7 @@
 
 #include "html/serializer.h"
 #include "inline/result.h"
+#include "inline/style_attribute.h"
 #include "inline/style_map.h"
 
 namespace parvane {
@@ -14,7 +15,6 @@ struct StyleEmissionOptions {
   bool keepStyleTags = false;
   bool keepLinkTags = false;
   bool minifyCss = false;
-  bool fragmentMode = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations
@@ -36,8 +36,7 @@ class StyleEmission final : public SerializerHooks {
   StyleMap styles_;
   const StyleEmissionOptions& options_;
   Result<void> error_;
-  // Scratch buffers of the style attribute merge, reused from element to element.
-  std::vector<std::string> declarationBuffers_;
+  StyleMergeScratch mergeScratch_;
 };
 
 // Writes the document with its computed styles.

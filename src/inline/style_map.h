@@ -11,11 +11,13 @@
 
 namespace parvane {
 
-// A computed declaration: the specificity of the selector that matched and the raw value text,
-// "!important" included when written. The value views the call's combined CSS text.
+// A computed declaration: the specificity of the selector that matched, the declaration's place
+// in source order across all of the call's CSS, and the raw value text, "!important" included
+// when written. The value views one of the call's CSS texts.
 struct StyleEntry {
   std::uint32_t specificity = 0;
   std::string_view value;
+  std::uint64_t sourceOrder = 0;
 };
 
 // The winning declarations of one element, in the order their names first appeared. Names are

@@ -16,7 +16,7 @@ namespace parvane::selectors {
 // lives in the caches.
 struct MatchingContext {
   MatchCaches& caches;
-  // Quirks mode would make class and id tests ASCII case-insensitive; matching here never uses it.
+  // ASCII case-insensitive in quirks-mode documents.
   CaseSensitivity classAndIdCase = CaseSensitivity::CaseSensitive;
   // The element whose :has() argument is being matched; 0 outside :has().
   std::size_t hasAnchor = 0;

@@ -11,11 +11,14 @@ struct PseudoClassName {
 };
 
 constexpr PseudoClassName kPseudoClassNames[] = {
-    {"any-link", PseudoClass::AnyLink}, {"link", PseudoClass::Link},
-    {"visited", PseudoClass::Visited},  {"active", PseudoClass::Active},
-    {"focus", PseudoClass::Focus},      {"hover", PseudoClass::Hover},
-    {"enabled", PseudoClass::Enabled},  {"disabled", PseudoClass::Disabled},
-    {"checked", PseudoClass::Checked},  {"indeterminate", PseudoClass::Indeterminate},
+    {"any-link", PseudoClass::AnyLink},   {"link", PseudoClass::Link},
+    {"visited", PseudoClass::Visited},    {"active", PseudoClass::Active},
+    {"focus", PseudoClass::Focus},        {"hover", PseudoClass::Hover},
+    {"enabled", PseudoClass::Enabled},    {"disabled", PseudoClass::Disabled},
+    {"checked", PseudoClass::Checked},    {"indeterminate", PseudoClass::Indeterminate},
+    {"required", PseudoClass::Required},  {"optional", PseudoClass::Optional},
+    {"read-only", PseudoClass::ReadOnly}, {"read-write", PseudoClass::ReadWrite},
+    {"default", PseudoClass::Default},
 };
 
 }  // namespace

@@ -21,6 +21,11 @@ enum class PseudoClass : std::uint8_t {
   Disabled,
   Checked,
   Indeterminate,
+  Required,
+  Optional,
+  ReadOnly,
+  ReadWrite,
+  Default,
 };
 
 // The pseudo-class a (non-functional) name stands for, matched ASCII case-insensitively, or the

@@ -5,6 +5,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { test } = require('node:test');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
 
@@ -31,4 +32,16 @@ function tempFolder(files = {}) {
   return folder;
 }
 
-module.exports = { assertThrowsCode, tempFolder, repoRoot };
+// One test per case: inlining `css` (a style element) and `body`, after `doctype` when given,
+// must give a body of `expected`; `options` go to inline().
+function checkInlinedBodies(cases) {
+  const { inline } = require('parvane');
+  for (const { css, body, expected, doctype = '', options } of cases) {
+    test(`${css} on ${body}`, () => {
+      const output = inline(`${doctype}<style>${css}</style>${body}`, options);
+      assert.equal(/<body>(.*)<\/body>/s.exec(output)[1], expected);
+    });
+  }
+}
+
+module.exports = { assertThrowsCode, checkInlinedBodies, tempFolder, repoRoot };

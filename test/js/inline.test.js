@@ -31,8 +31,9 @@ describe('inline', () => {
     },
     { options: { inlineStyleTags: false }, expected: wrap('', '<p>x</p>') },
     {
+      // In cascade order: extraCss comes after the style element, so its color follows margin.
       options: { extraCss: 'p{color:green}' },
-      expected: wrap('', '<p style="color: green;margin: 0;">x</p>'),
+      expected: wrap('', '<p style="margin: 0;color: green;">x</p>'),
     },
     {
       options: { inlineStyleTags: false, extraCss: 'p{color:green}' },
@@ -94,6 +95,25 @@ describe('inlineFragment', () => {
     assert.equal(inlineFragment('<p>a</p>', 'p{color:red;margin:0}', { minifyCss: true }),
                  '<p style="color:red;margin:0">a</p>');
   });
+
+  test('the parser\'s html root stays out; an html element inside svg is content', () => {
+    assert.equal(inlineFragment('<html lang=en><p>a</p><svg><html><circle/></html></svg>', 'p{a:1}'),
+                 '<p style="a: 1;">a</p><svg><html><circle></circle></html></svg>');
+  });
+
+  const structural = [
+    [':first-child{a:1}', '<p>x</p><p>y</p>', '<p style="a: 1;">x</p><p>y</p>'],
+    [':nth-child(1){a:1}', '<p>x</p><p>y</p>', '<p style="a: 1;">x</p><p>y</p>'],
+    [':only-child{a:1}', '<p>x</p>', '<p style="a: 1;">x</p>'],
+    ['* + p{a:1}', '<p>x</p><p>y</p>', '<p>x</p><p style="a: 1;">y</p>'],
+    ['* ~ p{a:1}', '<p>x</p>', '<p>x</p>'],
+    [':root{a:1}', '<p>x</p><i>y</i>', '<p style="a: 1;">x</p><i style="a: 1;">y</i>'],
+  ];
+  for (const [css, html, expected] of structural) {
+    test(`top-level nodes are siblings with none before them: ${css}`, () => {
+      assert.equal(inlineFragment(html, css), expected);
+    });
+  }
 });
 
 test('non-ASCII text survives the round trip', () => {

@@ -37,7 +37,8 @@ TEST(PathologicalInput, DeeplyNestedBrackets) {
 
     std::string inAtRule = "@media x { " + brackets;
     sheet = parseStylesheet(inAtRule, StylesheetOptions{.keepAtRules = true});
-    EXPECT_EQ(sheet.atRuleText->size(), inAtRule.size() + 2) << open;
+    // Every bracket left open is closed, then the block, and a space follows.
+    EXPECT_EQ(sheet.atRuleText->size(), inAtRule.size() + kDepth + 2) << open;
   }
 }
 

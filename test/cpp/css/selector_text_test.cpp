@@ -8,7 +8,7 @@
 namespace parvane::css {
 namespace {
 
-TEST(SelectorText, SplitsAtEveryComma) {
+TEST(SelectorText, SplitsAtTopLevelCommasOnly) {
   struct Case {
     std::string_view text;
     std::vector<std::string> segments;
@@ -16,11 +16,19 @@ TEST(SelectorText, SplitsAtEveryComma) {
   const Case cases[] = {
       {"h1", {"h1"}},
       {"h1 , h2  ", {"h1 ", " h2  "}},
-      {"a:is(b, c)", {"a:is(b", " c)"}},
+      {"a:is(b, c)", {"a:is(b, c)"}},
+      {":where(a, b), :not(h2, h3) , :has(a, :is(b, c))",
+       {":where(a, b)", " :not(h2, h3) ", " :has(a, :is(b, c))"}},
+      {"[title=\"a,b\"], [title='c,d']", {"[title=\"a,b\"]", " [title='c,d']"}},
+      {"[title='a\\',b'],c", {"[title='a\\',b']", "c"}},
+      {".a\\,b,c", {".a\\,b", "c"}},
+      {"a:is(b)), c", {"a:is(b))", " c"}},
+      {"a /* , */, b", {"a /* , */", " b"}},
+      {"a /* , ", {"a /* , "}},
       {"h1,", {"h1", ""}},
       {"", {""}},
       {",", {"", ""}},
-      {"a[x=','] /* , */", {"a[x='", "'] /* ", " */"}},
+      {"a[x=','] /* , */", {"a[x=','] /* , */"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> segments;

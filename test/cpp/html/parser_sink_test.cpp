@@ -168,6 +168,27 @@ TEST(Sink, DoctypeKeepsNameIdentifiersAndForcedQuirks) {
   }
 }
 
+TEST(Sink, DocumentKnowsItsQuirksMode) {
+  struct Case {
+    std::string_view html;
+    bool quirks;
+  };
+  const Case cases[] = {
+      {"<p>", true},
+      {"<!DOCTYPE html><p>", false},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>", true},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+       "\"http://www.w3.org/TR/html4/loose.dtd\"><p>",
+       false},
+      {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"><p>",
+       false},
+      {"<!DOCTYPE svg><p>", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.html).quirksMode(), c.quirks) << c.html;
+  EXPECT_FALSE(parseHtml("<p>", 16, ParseMode::Fragment).quirksMode());
+}
+
 TEST(Sink, RepeatedBodyAddsOnlyMissingAttributes) {
   Document document = parse("<body id=a><body id=b title=t>");
   const ElementData& body = element(document, findElement(document, "body"));
@@ -220,19 +241,19 @@ TEST(SinkFragment, TopLevelNodesMoveToTheDocumentNode) {
   EXPECT_TRUE(context.name.local.view().empty());
   EXPECT_EQ(document.node(2).parent, kNoNode);
   EXPECT_EQ(document.elements().front(), NodeId{2});
-  // Node 3: the html root, left empty as the Document node's first child.
-  EXPECT_EQ(document.node(kDocumentNode).firstChild, NodeId{3});
+  // Node 3: the html root, emptied and detached, so nothing stands before the fragment's nodes.
   EXPECT_EQ(localName(document, 3), "html");
+  EXPECT_EQ(document.node(3).parent, kNoNode);
   EXPECT_EQ(document.node(3).firstChild, kNoNode);
-  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<html>", "<p>", "<p>"}));
+  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<p>", "<p>"}));
+  EXPECT_EQ(document.node(document.node(kDocumentNode).firstChild).previousSibling, kNoNode);
 }
 
 TEST(SinkFragment, ParsesAsBodyContent) {
   Document document =
       parseHtml("text<td>cell</td><title>t</title><style>s</style>", 16, ParseMode::Fragment);
   // In body: a stray td is dropped, title and style stay where they are.
-  EXPECT_EQ(childSummary(document, kDocumentNode),
-            (Strings{"<html>", "\"textcell\"", "<title>", "<style>"}));
+  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"\"textcell\"", "<title>", "<style>"}));
   EXPECT_EQ(document.styleElements().size(), 1u);
 }
 
@@ -240,12 +261,12 @@ TEST(SinkFragment, NoHeadOrBodyIsCreated) {
   Document document = parseHtml("<head><body><p>x", 16, ParseMode::Fragment);
   EXPECT_EQ(findElement(document, "head"), kNoNode);
   EXPECT_EQ(findElement(document, "body"), kNoNode);
-  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<html>", "<p>"}));
+  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<p>"}));
 }
 
 TEST(SinkFragment, ContextElementForAnyName) {
   Document document = parseHtmlFragment("<td>a<td>b", 16, ns::html, "tr");
-  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<html>", "<td>", "<td>"}));
+  EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<td>", "<td>"}));
   Document svg = parseHtmlFragment("<path/><div>", 16, ns::svg, "svg");
   EXPECT_EQ(element(svg, 4).name.ns, ns::svg);
   EXPECT_EQ(element(svg, 5).name.ns, ns::html);

@@ -15,6 +15,13 @@
 namespace parvane {
 namespace {
 
+// The gathered texts, each followed by a line feed.
+std::string joinedLines(const std::vector<std::string>& sheets) {
+  std::string joined;
+  for (const std::string& sheet : sheets) joined.append(sheet).push_back('\n');
+  return joined;
+}
+
 Url absoluteUrl(std::string_view text) {
   UrlParseResult parsed = parseUrl(text);
   EXPECT_TRUE(std::holds_alternative<Url>(parsed)) << text;
@@ -92,43 +99,43 @@ TEST_F(GatherTest, LoadsDistinctHrefsInByteOrder) {
   InlinerOptions options =
       optionsWith({{"a.css", "A"}, {"b.css", "B"}, {"B.css", "upper"}, {"a.css2", "A2"}});
   Document document = documentLinking({"b.css", "a.css", "b.css", "a.css2", "B.css"});
-  std::string css = "existing\n";
+  std::vector<std::string> css{"existing"};
   Result<void> gathered = gatherLinkedStylesheets(document, options, css);
   ASSERT_TRUE(gathered) << gathered.error().display();
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"B.css", "a.css", "a.css2", "b.css"}));
-  EXPECT_EQ(css, "existing\nupper\nA\nA2\nB\n");
+  EXPECT_EQ(joinedLines(css), "existing\nupper\nA\nA2\nB\n");
 }
 
 TEST_F(GatherTest, NonAsciiHrefsSortAfterAscii) {
   InlinerOptions options = optionsWith({{"\xC3\xA9.css", "E"}, {"z.css", "Z"}});
   Document document = documentLinking({"\xC3\xA9.css", "z.css"});
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(document, options, css));
-  EXPECT_EQ(css, "Z\nE\n");
+  EXPECT_EQ(joinedLines(css), "Z\nE\n");
 }
 
 TEST_F(GatherTest, NothingIsLoadedWhenLoadingIsOff) {
   InlinerOptions options = optionsWith({{"a.css", "A"}});
   options.loadRemoteStylesheets = false;
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css"}), options, css));
   EXPECT_TRUE(loader_->calls().empty());
-  EXPECT_EQ(css, "");
+  EXPECT_EQ(joinedLines(css), "");
 }
 
 TEST_F(GatherTest, ResolvesAgainstTheBaseUrl) {
   InlinerOptions options = optionsWith({{"https://h/a/s.css", "S"}, {"https://cdn/c.css", "C"}});
   options.baseUrl = absoluteUrl("https://h/a/");
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"s.css", "//cdn/c.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"https://cdn/c.css", "https://h/a/s.css"}));
-  EXPECT_EQ(css, "C\nS\n");
+  EXPECT_EQ(joinedLines(css), "C\nS\n");
 }
 
 TEST_F(GatherTest, TheFirstFailureEndsTheGathering) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"c.css", "C"}});
   options.cache = std::make_shared<StylesheetCache>(4);
-  std::string css;
+  std::vector<std::string> css;
   Result<void> gathered =
       gatherLinkedStylesheets(documentLinking({"c.css", "b.css", "a.css"}), options, css);
   ASSERT_FALSE(gathered);
@@ -165,7 +172,7 @@ TEST(Gather, LoadsRunUnderTheOptionsLimitsAndStopWhenAsked) {
   options.loader = loader;
   options.loadLimits.maxStylesheetSize = 1234;
   options.stopToken = loader->stop.get_token();
-  std::string css;
+  std::vector<std::string> css;
   Result<void> gathered =
       gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css);
   ASSERT_FALSE(gathered);
@@ -177,16 +184,16 @@ TEST_F(GatherTest, HrefsResolvingAlikeAreLoadedOnceWithACache) {
   InlinerOptions options = optionsWith({{"https://h/a/s.css", "S"}});
   options.baseUrl = absoluteUrl("https://h/a/");
   options.cache = std::make_shared<StylesheetCache>(4);
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"s.css", "./s.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"https://h/a/s.css"}));
-  EXPECT_EQ(css, "S\nS\n");
+  EXPECT_EQ(joinedLines(css), "S\nS\n");
 }
 
 TEST_F(GatherTest, WithoutABaseDifferentHrefsAreDifferentKeys) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"./a.css", "A"}});
   options.cache = std::make_shared<StylesheetCache>(4);
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "./a.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"./a.css", "a.css"}));
 }
@@ -195,18 +202,18 @@ TEST_F(GatherTest, ALaterGatheringIsServedFromTheSharedCache) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"b.css", "B"}});
   options.cache = std::make_shared<StylesheetCache>(4);
   Document document = documentLinking({"a.css", "b.css"});
-  std::string first, second;
+  std::vector<std::string> first, second;
   ASSERT_TRUE(gatherLinkedStylesheets(document, options, first));
   ASSERT_TRUE(gatherLinkedStylesheets(document, options, second));
   EXPECT_EQ(loader_->calls().size(), 2u);
-  EXPECT_EQ(first, "A\nB\n");
+  EXPECT_EQ(joinedLines(first), "A\nB\n");
   EXPECT_EQ(second, first);
 }
 
 TEST_F(GatherTest, ASmallCacheEvictsTheLeastRecentlyUsed) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"b.css", "B"}, {"c.css", "C"}});
   options.cache = std::make_shared<StylesheetCache>(2);
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css));
   // a.css is served from the cache and so becomes the most recent; c.css then evicts b.css.
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "c.css"}), options, css));
@@ -222,7 +229,7 @@ TEST_F(GatherTest, APoisonedCacheLockIsNotAnInlinerError) {
     throw std::runtime_error("failed while holding the lock");
   } catch (const std::runtime_error&) {
   }
-  std::string css;
+  std::vector<std::string> css;
   EXPECT_THROW((void)gatherLinkedStylesheets(documentLinking({"a.css"}), options, css),
                CachePoisonedError);
   EXPECT_TRUE(loader_->calls().empty());
@@ -255,7 +262,7 @@ TEST(Gather, TheCacheLockIsFreeWhileLoading) {
   options.cache = std::make_shared<StylesheetCache>(2);
   auto loader = std::make_shared<LockProbingLoader>(options.cache.get());
   options.loader = loader;
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css"}), options, css));
   EXPECT_TRUE(loader->lockWasFree());
 }
@@ -266,9 +273,9 @@ TEST_F(GatherTest, LinksWithoutHrefAreSkipped) {
   NodeId bare = document.pushNode(
       ElementNodeData{ElementData(QualifiedName{ns::html, atoms::link, Atom()}, {})});
   document.recordLinkElement(bare);
-  std::string css;
+  std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(document, options, css));
-  EXPECT_EQ(css, "A\n");
+  EXPECT_EQ(joinedLines(css), "A\n");
 }
 
 }  // namespace

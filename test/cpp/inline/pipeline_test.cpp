@@ -180,13 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "<link rel=stylesheet href=a.css><p>t</p>",
                      linkedFiles({{"a.css", "p{b:2;c:2;d:2}"}, {"b.css", "p{c:3;d:3}"}}, "p{d:4}"),
                      body("<p style=\"a: 1;b: 2;c: 3;d: 4;\">t</p>")},
-        // Each style element text and each linked stylesheet is followed by a line feed, which
-        // shows inside a declaration that runs across two of them.
-        DocumentCase{"SourcesJoinedByLineFeeds",
+        // Each source is parsed on its own: what one leaves open ends with it.
+        DocumentCase{"SourcesParsedApart",
                      "<style>p{x:a</style><style>b}</style>"
                      "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><p>t</p>",
                      linkedFiles({{"a.css", "p{y:c"}, {"b.css", "d}"}}),
-                     body("<p style=\"x: a\nb;y: c\nd;\">t</p>")},
+                     body("<p style=\"x: a;y: c;\">t</p>")},
+        DocumentCase{"UnclosedBlockKeepsTheNextSheetOut",
+                     "<style>p{a:1</style><style>h1{color:red}</style><p>t</p><h1>u</h1>",
+                     {},
+                     body("<p style=\"a: 1;\">t</p><h1 style=\"color: red;\">u</h1>")},
+        DocumentCase{"UnclosedCommentDropsNoOtherSource",
+                     "<style>p{a:1}/*</style><link rel=stylesheet href=a.css><p>t</p>",
+                     linkedFiles({{"a.css", "p{b:2"}}, "p{c:3}"),
+                     body("<p style=\"a: 1;b: 2;c: 3;\">t</p>")},
         DocumentCase{"OneMissingStylesheetFailsTheCall",
                      "<link rel=stylesheet href=a.css><link rel=stylesheet href=missing.css>"
                      "<p>t</p>",
@@ -265,6 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "<html><head><style>@media x{p{content:\"<\\/style><script>1</script>\"}} "
                      "</style></head><body><p>t</p></body></html>"},
+        DocumentCase{"KeptInSourceOrderAcrossSources",
+                     "<style>@media a{p{x:1}}@media b{p{x:2</style>"
+                     "<link rel=stylesheet href=s.css><style>@media c{}</style>",
+                     [](InlinerOptions& o) {
+                       linkedFiles({{"s.css", "@media d{}"}})(o);
+                       o.keepAtRules = true;
+                       o.extraCss = "@media e{}";
+                     },
+                     "<html><head><style>@media a{p{x:1}} @media b{p{x:2}} @media c{} @media d{} "
+                     "@media e{} </style></head><body></body></html>"},
         DocumentCase{"NoBlockWithoutAtRules", "<style>h1{color:red}</style><h1>t</h1>",
                      [](InlinerOptions& o) { o.keepAtRules = true; },
                      body("<h1 style=\"color: red;\">t</h1>")},
@@ -342,8 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p style=\"color: red;\">a</p>"},
         FragmentCase{"CallerCssWinsTies", "<style>p{color:red}</style><p>a</p>", "p{color:blue}",
                      extraCss("p{color:green}"), "<p style=\"color: blue;\">a</p>"},
-        FragmentCase{"CallerCssFollowsExtraCssDirectly", "<p>a</p>", "b}", extraCss("p{x:a"),
-                     "<p style=\"x: ab;\">a</p>"},
+        FragmentCase{"CallerCssParsedApartFromExtraCss", "<p>a</p>", "b}", extraCss("p{x:a"),
+                     "<p style=\"x: a;\">a</p>"},
+        FragmentCase{"UnclosedCommentInStyleKeepsTheOtherSources",
+                     "<style>p{a:1}/*</style><p>a</p>", "p{c:3}", extraCss("p{b:2}"),
+                     "<p style=\"a: 1;b: 2;c: 3;\">a</p>"},
         FragmentCase{"UniversalRuleWritesOnlyFragmentElements",
                      "<p>a</p>",
                      "*{margin:0}",

@@ -39,18 +39,6 @@ TEST(StyleEmission, LeavesOutStyleAndStylesheetLinks) {
   EXPECT_NE(kept.find("<link rel=\"stylesheet\">"), std::string::npos);
 }
 
-TEST(StyleEmission, FragmentModeLeavesOutHtmlElements) {
-  HandBuiltDocument b;
-  b.element(kDocumentNode, "html", {{"lang", "en"}});
-  b.text(b.element(kDocumentNode, "p"), "a");
-  NodeId svg = b.element(kDocumentNode, "svg", {}, ns::svg);
-  b.element(b.element(svg, "html", {}, ns::svg), "circle", {}, ns::svg);
-  StyleEmissionOptions fragment;
-  fragment.fragmentMode = true;
-  EXPECT_EQ(serialized(b.document(), fragment),
-            "<p>a</p><svg><html><circle></circle></html></svg>");
-}
-
 TEST(StyleEmission, KeptAtRulesOpenEveryHead) {
   HandBuiltDocument b;
   NodeId html = b.element(kDocumentNode, "html");
@@ -107,7 +95,12 @@ TEST_P(StyleAttribute, IsWrittenOrMerged) {
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
   ElementStyles& entry = styles.entryFor(p, c.computed.size());
-  for (const auto& [name, value] : c.computed) entry.add(name, value);
+  // Entries are in source order as listed.
+  std::uint64_t sourceOrder = 0;
+  for (auto [name, value] : c.computed) {
+    value.sourceOrder = sourceOrder++;
+    entry.add(name, value);
+  }
   StyleEmissionOptions options;
   options.minifyCss = c.minify;
   ASSERT_TRUE(serializeWithStyles(b.document(), std::move(styles), options, out).ok());
@@ -178,11 +171,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 "margin: 0; color: blue; /* c */",
                                 false,
                                 "<p id=\"x\" style=\"top: 1px;margin: 0;color: red\"></p>"},
-                      StyleCase{"CaseSensitiveNames",
+                      StyleCase{"NamesIgnoreAsciiCase",
                                 {{"COLOR", {1, "red"}}},
                                 "color: blue",
                                 false,
-                                "<p id=\"x\" style=\"COLOR: red;color: blue\"></p>"},
+                                "<p id=\"x\" style=\"color: blue\"></p>"},
+                      StyleCase{"ImportantOverridesEveryCopyInAnyCase",
+                                {{"color", {1, "red !important"}}},
+                                "COLOR: blue; margin: 0; color: green",
+                                false,
+                                "<p id=\"x\" style=\"margin: 0;color: red\"></p>"},
+                      StyleCase{"CustomPropertiesKeepTheirCase",
+                                {{"--X", {1, "1"}}, {"--y", {1, "2 !important"}}},
+                                "--x: 3; --Y: 4",
+                                false,
+                                "<p id=\"x\" style=\"--X: 1;--x: 3;--Y: 4;--y: 2\"></p>"},
+                      StyleCase{"AttributeImportantWinsOverImportant",
+                                {{"color", {1, "red !important"}}, {"top", {1, "1px !important"}}},
+                                "color: blue !important; color: green; Top: 0",
+                                false,
+                                "<p id=\"x\" style=\"color: blue !important;color: green;"
+                                "top: 1px\"></p>"},
+                      // Written after the attribute's own shorthand, the important longhand
+                      // keeps winning over it.
+                      StyleCase{"ImportantFollowsTheAttributesShorthand",
+                                {{"padding-top", {10, "5px !important"}}},
+                                "padding-top: 1px; padding: 10px",
+                                false,
+                                "<p id=\"x\" style=\"padding: 10px;padding-top: 5px\"></p>"},
+                      StyleCase{"AttributeImportantShorthandStillWins",
+                                {{"padding-top", {10, "5px !important"}}},
+                                "padding: 10px !important",
+                                true,
+                                "<p id=\"x\" style=\"padding:10px !important;padding-top:5px\">"
+                                "</p>"},
                       // Names arrive with their CSS escapes resolved; a raw quote would end the
                       // attribute and let the rest of the name become attributes of its own.
                       StyleCase{"QuoteInNameCannotEndTheAttribute",
@@ -199,8 +221,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"a\"b", {1, "2 !important"}}, {"c\"d", {1, "3"}}},
                                 "content: '&lt;'; a\\\"b: 1; c\\\"d: 4",
                                 false,
-                                "<p id=\"x\" style=\"content: '&amp;lt;';a&quot;b: 2;"
-                                "c&quot;d: 4\"></p>"}),
+                                "<p id=\"x\" style=\"content: '&amp;lt;';c&quot;d: 4;"
+                                "a&quot;b: 2\"></p>"},
+                      StyleCase{"DoubleQuotesInValues",
+                                {{"a", {1, "'a\"b'"}},
+                                 {"b", {1, "\"it's\""}},
+                                 {"c", {1, "\"x\\\"y\" 'z'"}},
+                                 {"d", {1, "f\\\"g"}},
+                                 {"e", {1, "\"open"}}},
+                                nullptr,
+                                true,
+                                "<p id=\"x\" style=\"a:'a&quot;b';b:&quot;it's&quot;;"
+                                "c:'x\\&quot;y' 'z';d:f\\&quot;g;e:'open\"></p>"},
+                      StyleCase{"DoubleQuotesInMergedValues",
+                                {{"color", {1, "red"}}},
+                                "font-family: 'a\"b', \"C D\"",
+                                false,
+                                "<p id=\"x\" style=\"color: red;font-family: 'a&quot;b', "
+                                "'C D'\"></p>"}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 TEST(StyleEmission, MalformedStyleAttributeFailsOnlyWithStyles) {

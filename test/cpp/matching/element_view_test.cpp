@@ -60,11 +60,16 @@ TEST(ElementView, ClassTestCanIgnoreAsciiCase) {
   EXPECT_FALSE(elementWithId(document, "n").hasClass("a", CaseSensitivity::AsciiCaseInsensitive));
 }
 
-TEST(ElementView, AttributeSelectorsNeverSeeTheClassAttribute) {
+TEST(ElementView, AttributeSelectorsSeeTheClassAttributeAsWritten) {
   expectMatches({
-      {"<p id=a class=a></p>", "[class]", ""},
-      {"<p id=a class=a></p>", "[class=a]", ""},
-      {"<p id=a class=a></p>", "[class~=a]", ""},
+      {"<p id=a class=a></p>", "[class]", "a"},
+      {"<p id=a class=a></p>", "[class=a]", "a"},
+      {"<p id=a class=a></p>", "[class~=a]", "a"},
+      {"<p id=a class=' a  b'></p>", "[class=' a  b']", "a"},
+      {"<p id=a class=' a  b'></p>", "[|class~=b]", "a"},
+      {"<p id=a class=A></p>", "[class=a]", ""},
+      {"<p id=a class=A></p>", "[class=a i]", "a"},
+      {"<p id=a></p>", "[class]", ""},
       {"<p id=a class=a></p>", "[id]", "a"},
       {"<p id=a class=a></p>", "[id=a]", "a"},
       {"<p id=a class=a></p>", "[id~=a]", "a"},
@@ -86,11 +91,56 @@ TEST(ElementView, LinksAreHtmlLinkElementsWithHref) {
   }
 }
 
-TEST(ElementView, OtherOwnPseudoClassesParseButNeverMatch) {
-  for (std::string_view pseudo : {":visited", ":VISITED", ":hover", ":Active", ":focus", ":enabled",
-                                  ":disabled", ":checked", ":indeterminate"}) {
-    expectMatches({{"<a id=a href=x></a><input id=b>", pseudo, ""}});
+TEST(ElementView, DynamicPseudoClassesParseButNeverMatch) {
+  for (std::string_view pseudo :
+       {":visited", ":VISITED", ":hover", ":Active", ":focus", ":indeterminate"}) {
+    expectMatches({{"<a id=a href=x></a><input id=b type=checkbox checked>", pseudo, ""}});
   }
+}
+
+TEST(ElementView, FormStatesFollowTheParsedDocument) {
+  expectMatches({
+      {"<input id=a><input id=b disabled><button id=c></button><p id=d></p>", ":enabled", "a c"},
+      {"<input id=a><input id=b disabled><option id=c disabled></option>", ":disabled", "b c"},
+      {"<fieldset id=f disabled><legend id=l><input id=a></legend><legend><input id=b></legend>"
+       "<input id=c></fieldset>",
+       ":disabled", "f b c"},
+      {"<fieldset disabled><p><legend><input id=a></legend></p></fieldset>", "input:disabled", "a"},
+      {"<fieldset disabled><fieldset id=f><legend><input id=a></legend></fieldset></fieldset>",
+       ":disabled", "? f a"},
+      {"<select><optgroup id=g disabled><option id=a></option></optgroup><option id=b></option>"
+       "</select>",
+       "option:disabled, optgroup:disabled", "g a"},
+      {"<input id=a type=checkbox checked><input id=b type=RADIO checked><input id=c checked>",
+       ":checked", "a b"},
+      {"<select><option id=a></option><option id=b></option></select>", ":checked", "a"},
+      {"<select><option id=a disabled></option><option id=b></option></select>", ":checked", "b"},
+      {"<select><option id=a selected></option><option id=b selected></option></select>",
+       ":checked", "b"},
+      {"<select size=3><option id=a></option></select>", ":checked", ""},
+      {"<select size=0><option id=a></option></select>", ":checked", "a"},
+      {"<select multiple><option id=a selected></option><option id=b selected></option></select>",
+       ":checked", "a b"},
+      {"<select><optgroup><option id=a></option></optgroup></select>", ":checked", "a"},
+      {"<form><input id=a type=submit><button id=b></button></form>", ":default", "a"},
+      {"<form><button id=a type=button></button><button id=b type=foo></button></form>", ":default",
+       "b"},
+      {"<form id=f></form><button id=a form=f></button><form><button id=b></button></form>",
+       ":default", "a b"},
+      {"<button id=a></button><select><option id=b></option><option id=c selected></option>"
+       "</select><input id=d type=checkbox checked>",
+       ":default", "c d"},
+      {"<input id=a required><input id=b type=hidden required><select id=c required></select>"
+       "<textarea id=d></textarea>",
+       ":required", "a c"},
+      {"<input id=a><input id=b type=hidden><textarea id=c required></textarea>", ":optional", "a"},
+      {"<input id=a><input id=b readonly><input id=c disabled><input id=d type=checkbox>"
+       "<textarea id=e></textarea><div id=f contenteditable><p id=g contenteditable=false></p>"
+       "<i id=h></i></div>",
+       ":read-write", "a e f h"},
+      {"<input id=a><input id=b readonly><div id=c contenteditable=true></div>", "[id]:read-only",
+       "b"},
+  });
 }
 
 TEST(ElementView, PseudoElementsMakeTheSelectorInvalid) {
@@ -124,11 +174,32 @@ TEST(ElementView, StructuralTestsStepOverNonElements) {
   });
 }
 
-TEST(ElementView, TopLevelElementsOfAFragmentAreRoots) {
+TEST(ElementView, TopLevelElementsOfAFragmentAreRootsAndSiblings) {
   Document fragment = parseFragment("<p id=a></p>text<div id=b><i id=c></i></div>");
-  // The emptied html root stays a child of the Document node too.
-  EXPECT_EQ(matchingIds(fragment, ":root"), "? a b");
+  EXPECT_EQ(matchingIds(fragment, ":root"), "a b");
   EXPECT_EQ(matchingIds(parse("<p id=a></p>"), ":root"), "?");  // the html element
+
+  struct FragmentCase {
+    std::string_view markup;
+    std::string_view selector;
+    std::string_view expected;
+  };
+  // The detached context element and html root match no p selector.
+  const FragmentCase cases[] = {
+      {"<p id=a></p><p id=b></p>", "p:first-child", "a"},
+      {"<p id=a></p><p id=b></p>", "p:nth-child(1)", "a"},
+      {"<p id=a></p><p id=b></p>", "p:first-of-type", "a"},
+      {"<p id=a></p><p id=b></p>", "p:last-child", "b"},
+      {"text<p id=a></p>", "p:only-child", "a"},
+      {"<p id=a></p><p id=b></p>", "p:only-child", ""},
+      {"<p id=a></p><p id=b></p>", "* + p", "b"},
+      {"<p id=a></p><p id=b></p><p id=c></p>", "* ~ p", "b c"},
+      {"<p id=a></p>", "html + p, html ~ p", ""},
+  };
+  for (const FragmentCase& c : cases) {
+    EXPECT_EQ(matchingIds(parseFragment(c.markup), c.selector), c.expected)
+        << "markup: " << c.markup << "\nselector: " << c.selector;
+  }
 }
 
 TEST(ElementView, IdTestIsExact) {

@@ -1,6 +1,7 @@
 #include "test_document.h"
 
 #include <cassert>
+#include <string>
 #include <vector>
 
 #include "html/parser.h"
@@ -123,7 +124,7 @@ Document buildDocument(std::string_view markup) {
 }
 
 Document parse(std::string_view html) {
-  return parseHtml(html, 0, ParseMode::WholeDocument);
+  return parseHtml(std::string("<!DOCTYPE html>").append(html), 0, ParseMode::WholeDocument);
 }
 
 Document parseFragment(std::string_view html) {

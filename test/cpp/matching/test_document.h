@@ -14,7 +14,8 @@ namespace parvane::testing {
 // children of the Document node. Every element is recorded in the element list in creation order.
 Document buildDocument(std::string_view markup);
 
-// A document parsed by the HTML parser, as a whole document or as a fragment.
+// A document parsed by the HTML parser, as a whole no-quirks document (the markup follows an
+// "<!DOCTYPE html>") or as a fragment.
 Document parse(std::string_view html);
 Document parseFragment(std::string_view html);
 
