@@ -81,6 +81,13 @@ export interface Options {
    * @defaultValue 32
    */
   preallocateNodeCapacity?: number;
+  /**
+   * What to do with a `style` attribute that does not parse (a template placeholder such as
+   * `{{extraStyle}}`, say) on an element that receives declarations: `"error"` fails the call,
+   * `"keep"` writes the inlined declarations and then the attribute's text as it was.
+   * @defaultValue "error"
+   */
+  invalidStyleAttributes?: 'error' | 'keep';
 }
 
 /**

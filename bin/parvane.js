@@ -44,6 +44,10 @@ Inlining options:
   --extra-css FILE              CSS applied after the documents' own CSS
   --preallocate-node-capacity N
                                 document nodes to reserve before parsing (default 32)
+  --invalid-style-attributes error|keep
+                                for a style attribute that does not parse: fail the
+                                document (error, the default) or keep its text after the
+                                inlined declarations (keep)
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -66,6 +70,7 @@ const OPTION_SPEC = {
   'cache-size': { type: 'string' },
   'extra-css': { type: 'string' },
   'preallocate-node-capacity': { type: 'string' },
+  'invalid-style-attributes': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -116,6 +121,14 @@ function inlinerOptions(values) {
   if (values['preallocate-node-capacity'] !== undefined) {
     options.preallocateNodeCapacity =
         wholeNumber(values['preallocate-node-capacity'], '--preallocate-node-capacity', 0);
+  }
+  const invalidStyleAttributes = values['invalid-style-attributes'];
+  if (invalidStyleAttributes !== undefined) {
+    if (invalidStyleAttributes !== 'error' && invalidStyleAttributes !== 'keep') {
+      throw new UsageError(
+        `--invalid-style-attributes needs error or keep, got '${invalidStyleAttributes}'`);
+    }
+    options.invalidStyleAttributes = invalidStyleAttributes;
   }
   return options;
 }

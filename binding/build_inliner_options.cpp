@@ -33,6 +33,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
   result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);
   result.extraCss = std::move(options.extraCss);
+  result.invalidStyleAttributes =
+      options.invalidStyleAttributes.value_or(InvalidStyleAttributes::Error);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -65,6 +65,16 @@ BindingResult<StylesheetCacheOptions> toStylesheetCache(napi_env env, napi_value
   return StylesheetCacheOptions{*size};
 }
 
+// "error" or "keep".
+BindingResult<InvalidStyleAttributes> toInvalidStyleAttributes(napi_env env, napi_value value) {
+  BindingResult<std::string> text = toText(env, value);
+  if (!text) return std::move(text).error();
+  if (text.value() == "error") return InvalidStyleAttributes::Error;
+  if (text.value() == "keep") return InvalidStyleAttributes::Keep;
+  return BindingError{napi_invalid_arg,
+                      "Expected \"error\" or \"keep\", got \"" + text.value() + "\""};
+}
+
 }  // namespace
 
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value) {
@@ -88,6 +98,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("cache", options.cache, toStylesheetCache);
   reader.read("extraCss", options.extraCss, toText);
   reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
+  reader.read("invalidStyleAttributes", options.invalidStyleAttributes, toInvalidStyleAttributes);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -12,6 +12,12 @@ namespace parvane {
 
 class StylesheetCache;
 
+// What to do with a style attribute that does not parse, on an element that receives declarations.
+enum class InvalidStyleAttributes {
+  Error,  // fail the call
+  Keep,   // write the inlined declarations and then the attribute's text as it was
+};
+
 // The configuration of an Inliner. Built once and not changed afterwards.
 struct InlinerOptions {
   bool inlineStyleTags = true;
@@ -25,6 +31,7 @@ struct InlinerOptions {
   std::optional<std::string> extraCss;
   std::size_t preallocateNodeCapacity = 32;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
+  InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

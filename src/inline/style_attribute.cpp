@@ -63,6 +63,14 @@ void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>
   }
 }
 
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              const std::vector<ElementStyles::Item>& declarations, bool minify) {
+  writeNewStyleValue(out, declarations, minify);
+  // The unminified form already ends each declaration with ";".
+  if (minify && !declarations.empty()) out.push_back(';');
+  escapeAttribute(out, unparsed);
+}
+
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
                                    bool minify, std::vector<std::string>& buffers) {

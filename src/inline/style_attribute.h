@@ -16,6 +16,11 @@ namespace parvane {
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
                         bool minify);
 
+// For an existing style attribute that does not parse: the new style value of `declarations`,
+// then the attribute's text as it was (a template placeholder, say), which is not looked into.
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              const std::vector<ElementStyles::Item>& declarations, bool minify);
+
 // Merges computed declarations into an element's existing style attribute value and writes the
 // result. The attribute's own declarations win unless the computed one is important; computed
 // declarations the attribute lacks come first. Fails when the existing value does not parse.

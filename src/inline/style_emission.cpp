@@ -72,8 +72,11 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     Result<void> merged = writeMergedStyleValue(out, attribute.value, styles->items(),
                                                 options_.minifyCss, declarationBuffers_);
     if (!merged) {
-      error_ = std::move(merged);
-      return false;
+      if (!options_.keepInvalidStyleAttributes) {
+        error_ = std::move(merged);
+        return false;
+      }
+      writeNewStyleValueBefore(out, attribute.value, styles->items(), options_.minifyCss);
     }
     out.push_back('"');
   }

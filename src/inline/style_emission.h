@@ -15,6 +15,7 @@ struct StyleEmissionOptions {
   bool keepLinkTags = false;
   bool minifyCss = false;
   bool fragmentMode = false;
+  bool keepInvalidStyleAttributes = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

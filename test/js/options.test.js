@@ -10,7 +10,7 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'minifyCss', 'loadRemoteStylesheets'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
-                   'preallocateNodeCapacity'];
+                   'preallocateNodeCapacity', 'invalidStyleAttributes'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -45,6 +45,10 @@ describe('a field of the wrong type fails and names the field', () => {
     for (const value of [null, 42, true, {}]) {
       cases.push({ field, value, code: 'StringExpected', base: /^Expected a string, got .+$/ });
     }
+  }
+  for (const value of [null, 1, true, {}]) {
+    cases.push({ field: 'invalidStyleAttributes', value, code: 'StringExpected',
+                 base: /^Expected a string, got .+$/ });
   }
   for (const value of [null, '32', true, {}]) {
     cases.push({ field: 'preallocateNodeCapacity', value, code: 'NumberExpected',
