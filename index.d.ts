@@ -88,6 +88,22 @@ export interface Options {
    * @defaultValue "error"
    */
   invalidStyleAttributes?: 'error' | 'keep';
+  /**
+   * Keep the rules that only a reader's browser can match, those whose selectors hold a
+   * pseudo-element (`::before`, `::placeholder`, ...) or a pseudo-class of user action or
+   * navigation (`:hover`, `:focus`, `:active`, `:visited`, `:target`, `:focus-within`, ...), in
+   * the `<style>` element at the start of `<head>` where `keepAtRules` writes the at-rules, in
+   * source order among them; the element is written when there is anything to keep. Of a
+   * selector list only those selectors are kept; the others are inlined as usual.
+   * @defaultValue false
+   */
+  keepUninlinable?: boolean;
+  /**
+   * With `keepUninlinable`, write the kept rules' declarations with `!important`, so that in
+   * the mail client they win over the declarations inlined into `style` attributes.
+   * @defaultValue false
+   */
+  importantUninlinable?: boolean;
 }
 
 /**

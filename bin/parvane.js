@@ -48,6 +48,9 @@ Inlining options:
                                 for a style attribute that does not parse: fail the
                                 document (error, the default) or keep its text after the
                                 inlined declarations (keep)
+  --keep-uninlinable            keep :hover, ::before and other rules only a reader's
+                                browser can match in the <style> element of --keep-at-rules
+  --important-uninlinable       mark the declarations of those kept rules !important
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -71,6 +74,8 @@ const OPTION_SPEC = {
   'extra-css': { type: 'string' },
   'preallocate-node-capacity': { type: 'string' },
   'invalid-style-attributes': { type: 'string' },
+  'keep-uninlinable': { type: 'boolean' },
+  'important-uninlinable': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -130,6 +135,8 @@ function inlinerOptions(values) {
     }
     options.invalidStyleAttributes = invalidStyleAttributes;
   }
+  options.keepUninlinable = Boolean(values['keep-uninlinable']);
+  options.importantUninlinable = Boolean(values['important-uninlinable']);
   return options;
 }
 

@@ -35,6 +35,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.extraCss = std::move(options.extraCss);
   result.invalidStyleAttributes =
       options.invalidStyleAttributes.value_or(InvalidStyleAttributes::Error);
+  result.keepUninlinable = options.keepUninlinable.value_or(false);
+  result.importantUninlinable = options.importantUninlinable.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

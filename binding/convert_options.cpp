@@ -99,6 +99,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("extraCss", options.extraCss, toText);
   reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
   reader.read("invalidStyleAttributes", options.invalidStyleAttributes, toInvalidStyleAttributes);
+  reader.read("keepUninlinable", options.keepUninlinable, toBool);
+  reader.read("importantUninlinable", options.importantUninlinable, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

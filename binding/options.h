@@ -30,6 +30,8 @@ struct Options {
   std::optional<std::string> extraCss;
   std::optional<std::uint32_t> preallocateNodeCapacity;
   std::optional<InvalidStyleAttributes> invalidStyleAttributes;
+  std::optional<bool> keepUninlinable;
+  std::optional<bool> importantUninlinable;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

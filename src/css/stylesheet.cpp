@@ -6,6 +6,7 @@
 #include "base/ascii_case.h"
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
+#include "css/uninlinable_rules.h"
 
 namespace parvane::css {
 namespace {
@@ -54,7 +55,7 @@ class StylesheetParser {
     std::size_t capacity = declarationCapacity(css.size());
     sheet_.declarations.reserve(capacity);
     sheet_.rules.reserve(capacity / 3);
-    if (options.keepAtRules) sheet_.atRuleText.emplace();
+    if (options.keepAtRules || options.keepUninlinable) sheet_.atRuleText.emplace();
   }
 
   ParsedStylesheet run() && {
@@ -82,7 +83,7 @@ class StylesheetParser {
       consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
       return;
     }
-    consumeTopLevelAtRule(tokens_, atKeyword, sheet_.atRuleText ? &*sheet_.atRuleText : nullptr);
+    consumeTopLevelAtRule(tokens_, atKeyword, options_.keepAtRules ? &*sheet_.atRuleText : nullptr);
   }
 
   void readQualifiedRule() {
@@ -99,15 +100,22 @@ class StylesheetParser {
     consumeStop(tokens_);
 
     bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
+    bool readDeclarations = recordRule || options_.keepUninlinable;
     std::uint64_t start = sheet_.declarations.size();
     DeclarationParser block(tokens_, DeclarationParser::Input::BlockContents);
     while (std::optional<DeclarationItem> item = block.next()) {
-      if (!recordRule) continue;
+      if (!readDeclarations) continue;
       if (Declaration* declaration = std::get_if<Declaration>(&*item)) {
         sheet_.declarations.push_back(std::move(*declaration));
       }
     }
     tokens_.seek(block.position());
+    if (options_.keepUninlinable) {
+      appendUninlinableRule(*sheet_.atRuleText, selectorText,
+                            std::span<const Declaration>(sheet_.declarations).subspan(start),
+                            options_.importantUninlinable);
+      if (!recordRule) sheet_.declarations.resize(start);
+    }
     if (recordRule) {
       sheet_.rules.push_back(StyleRule{selectorText, {start, sheet_.declarations.size()}});
     }

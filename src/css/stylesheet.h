@@ -18,6 +18,11 @@ struct StylesheetOptions {
   // Whether style rules are recorded when at-rules are kept (without keepAtRules they always
   // are): with keepAtRules and without inlineStyleTags nothing is inlined at all.
   bool inlineStyleTags = true;
+  // Keep, as text in atRuleText, the rules whose selectors only a reader's browser can match
+  // (:hover, ::before, ...), each with just those selectors of its list.
+  bool keepUninlinable = false;
+  // Mark the declarations of the kept uninlinable rules !important.
+  bool importantUninlinable = false;
 };
 
 // Half-open range [start, end) of indices into ParsedStylesheet::declarations.
@@ -38,7 +43,8 @@ struct ParsedStylesheet {
   std::vector<StyleRule> rules;
   // The declarations of all rules, rule after rule; each rule's are contiguous.
   std::vector<Declaration> declarations;
-  // Present exactly when at-rules are kept.
+  // What is kept for a <style> element, in source order: present exactly when at-rules or
+  // uninlinable rules are kept.
   std::optional<std::string> atRuleText;
 
   std::span<const Declaration> declarationsOf(const StyleRule& rule) const {

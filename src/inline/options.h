@@ -32,6 +32,11 @@ struct InlinerOptions {
   std::size_t preallocateNodeCapacity = 32;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
   InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;
+  // Keep the rules only a reader's browser can match (:hover, ::before, ...) in the <style>
+  // element that opens the head, beside the kept at-rules; with importantUninlinable their
+  // declarations are marked !important there.
+  bool keepUninlinable = false;
+  bool importantUninlinable = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

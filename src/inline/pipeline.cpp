@@ -84,7 +84,9 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
 
   css::ParsedStylesheet stylesheet = css::parseStylesheet(
       css, css::StylesheetOptions{.keepAtRules = options_.keepAtRules,
-                                  .inlineStyleTags = options_.inlineStyleTags});
+                                  .inlineStyleTags = options_.inlineStyleTags,
+                                  .keepUninlinable = options_.keepUninlinable,
+                                  .importantUninlinable = options_.importantUninlinable});
 
   StyleEmissionOptions emission;
   if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;

@@ -20,6 +20,16 @@ const cases = [
     options: { invalidStyleAttributes: 'keep' },
     html: '<style>p{color:red}</style><p style="{{extra}}">x</p>',
   },
+  {
+    flags: ['--keep-uninlinable'],
+    options: { keepUninlinable: true },
+    html: '<style>a:hover{color:red}</style><a>x</a>',
+  },
+  {
+    flags: ['--keep-uninlinable', '--important-uninlinable'],
+    options: { keepUninlinable: true, importantUninlinable: true },
+    html: '<style>a:hover{color:red}</style><a>x</a>',
+  },
 ];
 
 for (const { flags, options, html } of cases) {
@@ -40,7 +50,8 @@ test('--invalid-style-attributes takes error or keep only', () => {
 
 test('--help names every flag', () => {
   const help = spawnSync(process.execPath, [cli, '--help'], { encoding: 'utf8' }).stdout;
-  for (const flag of ['--invalid-style-attributes']) {
+  for (const flag of ['--invalid-style-attributes', '--keep-uninlinable',
+                      '--important-uninlinable']) {
     assert.ok(help.includes(flag), flag);
   }
 });

@@ -7,10 +7,12 @@ const { inline, inlineFragment } = require('parvane');
 const { assertThrowsCode } = require('./helpers.js');
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
-                       'minifyCss', 'loadRemoteStylesheets'];
+                       'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
+                       'importantUninlinable'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
-                   'preallocateNodeCapacity', 'invalidStyleAttributes'];
+                   'preallocateNodeCapacity', 'invalidStyleAttributes', 'keepUninlinable',
+                   'importantUninlinable'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
