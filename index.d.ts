@@ -104,6 +104,13 @@ export interface Options {
    * @defaultValue false
    */
   importantUninlinable?: boolean;
+  /**
+   * Keep the `@import` rules (web fonts, say), as written, at the start of the `<style>`
+   * element where `keepAtRules` writes the at-rules; the element is written when there is
+   * anything to keep. The imported stylesheets are not loaded or inlined.
+   * @defaultValue false
+   */
+  keepImports?: boolean;
 }
 
 /**

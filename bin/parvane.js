@@ -51,6 +51,7 @@ Inlining options:
   --keep-uninlinable            keep :hover, ::before and other rules only a reader's
                                 browser can match in the <style> element of --keep-at-rules
   --important-uninlinable       mark the declarations of those kept rules !important
+  --keep-imports                keep @import rules at the start of that <style> element
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -76,6 +77,7 @@ const OPTION_SPEC = {
   'invalid-style-attributes': { type: 'string' },
   'keep-uninlinable': { type: 'boolean' },
   'important-uninlinable': { type: 'boolean' },
+  'keep-imports': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -137,6 +139,7 @@ function inlinerOptions(values) {
   }
   options.keepUninlinable = Boolean(values['keep-uninlinable']);
   options.importantUninlinable = Boolean(values['important-uninlinable']);
+  options.keepImports = Boolean(values['keep-imports']);
   return options;
 }
 

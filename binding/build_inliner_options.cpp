@@ -37,6 +37,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
       options.invalidStyleAttributes.value_or(InvalidStyleAttributes::Error);
   result.keepUninlinable = options.keepUninlinable.value_or(false);
   result.importantUninlinable = options.importantUninlinable.value_or(false);
+  result.keepImports = options.keepImports.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -32,6 +32,7 @@ struct Options {
   std::optional<InvalidStyleAttributes> invalidStyleAttributes;
   std::optional<bool> keepUninlinable;
   std::optional<bool> importantUninlinable;
+  std::optional<bool> keepImports;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -7,6 +7,7 @@
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
 #include "css/uninlinable_rules.h"
+#include "css/white_space.h"
 
 namespace parvane::css {
 namespace {
@@ -55,7 +56,9 @@ class StylesheetParser {
     std::size_t capacity = declarationCapacity(css.size());
     sheet_.declarations.reserve(capacity);
     sheet_.rules.reserve(capacity / 3);
-    if (options.keepAtRules || options.keepUninlinable) sheet_.atRuleText.emplace();
+    if (options.keepAtRules || options.keepUninlinable || options.keepImports) {
+      sheet_.atRuleText.emplace();
+    }
   }
 
   ParsedStylesheet run() && {
@@ -72,6 +75,8 @@ class StylesheetParser {
         readQualifiedRule();
       }
     }
+    // @import is only valid before every other rule, so the imports open the kept text.
+    if (!imports_.empty()) sheet_.atRuleText->insert(0, imports_);
     return std::move(sheet_);
   }
 
@@ -81,6 +86,16 @@ class StylesheetParser {
     anyRuleRead_ = true;
     if (isFirstRule && equalsIgnoringAsciiCase(atKeyword.text.view(), "charset")) {
       consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
+      return;
+    }
+    if (options_.keepImports && equalsIgnoringAsciiCase(atKeyword.text.view(), "import")) {
+      consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
+      std::string_view rule =
+          trimTrailingWhiteSpace(tokens_.slice(atKeyword.start, tokens_.position()));
+      imports_.append(rule);
+      // An import cut off by the end of the text still needs its ";" before what follows it.
+      if (!rule.ends_with(';')) imports_.push_back(';');
+      imports_.push_back(' ');
       return;
     }
     consumeTopLevelAtRule(tokens_, atKeyword, options_.keepAtRules ? &*sheet_.atRuleText : nullptr);
@@ -125,6 +140,7 @@ class StylesheetParser {
   const StylesheetOptions& options_;
   ParsedStylesheet sheet_;
   bool anyRuleRead_ = false;
+  std::string imports_;
 };
 
 }  // namespace

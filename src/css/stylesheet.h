@@ -23,6 +23,8 @@ struct StylesheetOptions {
   bool keepUninlinable = false;
   // Mark the declarations of the kept uninlinable rules !important.
   bool importantUninlinable = false;
+  // Keep the @import rules, as written, at the start of atRuleText.
+  bool keepImports = false;
 };
 
 // Half-open range [start, end) of indices into ParsedStylesheet::declarations.
@@ -43,8 +45,8 @@ struct ParsedStylesheet {
   std::vector<StyleRule> rules;
   // The declarations of all rules, rule after rule; each rule's are contiguous.
   std::vector<Declaration> declarations;
-  // What is kept for a <style> element, in source order: present exactly when at-rules or
-  // uninlinable rules are kept.
+  // What is kept for a <style> element: the @import rules, then the at-rules and uninlinable
+  // rules in source order. Present exactly when any of them are kept.
   std::optional<std::string> atRuleText;
 
   std::span<const Declaration> declarationsOf(const StyleRule& rule) const {

@@ -37,6 +37,8 @@ struct InlinerOptions {
   // declarations are marked !important there.
   bool keepUninlinable = false;
   bool importantUninlinable = false;
+  // Keep the @import rules at the start of that <style> element.
+  bool keepImports = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

@@ -86,7 +86,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       css, css::StylesheetOptions{.keepAtRules = options_.keepAtRules,
                                   .inlineStyleTags = options_.inlineStyleTags,
                                   .keepUninlinable = options_.keepUninlinable,
-                                  .importantUninlinable = options_.importantUninlinable});
+                                  .importantUninlinable = options_.importantUninlinable,
+                                  .keepImports = options_.keepImports});
 
   StyleEmissionOptions emission;
   if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;

@@ -30,6 +30,11 @@ const cases = [
     options: { keepUninlinable: true, importantUninlinable: true },
     html: '<style>a:hover{color:red}</style><a>x</a>',
   },
+  {
+    flags: ['--keep-imports'],
+    options: { keepImports: true },
+    html: '<style>@import "fonts.css"; a{color:red}</style><a>x</a>',
+  },
 ];
 
 for (const { flags, options, html } of cases) {
@@ -51,7 +56,7 @@ test('--invalid-style-attributes takes error or keep only', () => {
 test('--help names every flag', () => {
   const help = spawnSync(process.execPath, [cli, '--help'], { encoding: 'utf8' }).stdout;
   for (const flag of ['--invalid-style-attributes', '--keep-uninlinable',
-                      '--important-uninlinable']) {
+                      '--important-uninlinable', '--keep-imports']) {
     assert.ok(help.includes(flag), flag);
   }
 });

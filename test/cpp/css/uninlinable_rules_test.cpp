@@ -84,5 +84,18 @@ TEST(UninlinableRules, StyleRulesStillRecorded) {
   EXPECT_EQ(keptOnly.atRuleText, "a:hover{color: blue} ");
 }
 
+TEST(KeptImports, OpenTheKeptTextAsWritten) {
+  constexpr std::string_view css =
+      "@charset \"utf-8\"; @import url(https://fonts.example/a.css); a:hover{color:blue} "
+      "@IMPORT 'print.css' print; @media print{a{x:y}} @import \"late.css\"\n";
+  EXPECT_EQ(keptText(css, {.keepImports = true}),
+            "@import url(https://fonts.example/a.css); @IMPORT 'print.css' print; "
+            "@import \"late.css\"; ");
+  EXPECT_EQ(keptText(css, {.keepAtRules = true, .keepUninlinable = true, .keepImports = true}),
+            "@import url(https://fonts.example/a.css); @IMPORT 'print.css' print; "
+            "@import \"late.css\"; a:hover{color: blue} @media print{a{x:y}} ");
+  EXPECT_EQ(keptText(css, {.keepAtRules = true}), "@media print{a{x:y}} ");
+}
+
 }  // namespace
 }  // namespace parvane::css
