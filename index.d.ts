@@ -111,6 +111,13 @@ export interface Options {
    * @defaultValue false
    */
   keepImports?: boolean;
+  /**
+   * When the winning rule declares a property more than once, write its earlier declarations
+   * of that property, in order, before the winner: `background: #333` stays before
+   * `background: linear-gradient(...)` for the clients that reject gradients.
+   * @defaultValue false
+   */
+  keepFallbacks?: boolean;
 }
 
 /**

@@ -52,6 +52,8 @@ Inlining options:
                                 browser can match in the <style> element of --keep-at-rules
   --important-uninlinable       mark the declarations of those kept rules !important
   --keep-imports                keep @import rules at the start of that <style> element
+  --keep-fallbacks              write the earlier declarations of a property in the winning
+                                rule before the winner (background: #333 before a gradient)
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -78,6 +80,7 @@ const OPTION_SPEC = {
   'keep-uninlinable': { type: 'boolean' },
   'important-uninlinable': { type: 'boolean' },
   'keep-imports': { type: 'boolean' },
+  'keep-fallbacks': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -140,6 +143,7 @@ function inlinerOptions(values) {
   options.keepUninlinable = Boolean(values['keep-uninlinable']);
   options.importantUninlinable = Boolean(values['important-uninlinable']);
   options.keepImports = Boolean(values['keep-imports']);
+  options.keepFallbacks = Boolean(values['keep-fallbacks']);
   return options;
 }
 

@@ -33,6 +33,7 @@ struct Options {
   std::optional<bool> keepUninlinable;
   std::optional<bool> importantUninlinable;
   std::optional<bool> keepImports;
+  std::optional<bool> keepFallbacks;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -5,11 +5,13 @@ namespace parvane {
 void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specificity,
                        std::span<const css::Declaration> declarations) {
   ElementStyles& elementStyles = styles.entryFor(element, declarations.size());
-  for (const css::Declaration& declaration : declarations) {
+  for (std::size_t index = 0; index < declarations.size(); ++index) {
+    const css::Declaration& declaration = declarations[index];
     std::string_view name = declaration.name;
     StyleEntry* current = elementStyles.find(name);
     if (!current) {
-      elementStyles.add(name, StyleEntry{specificity, declaration.value});
+      elementStyles.add(name,
+                        StyleEntry{specificity, declaration.value, declarations.first(index)});
       continue;
     }
     const bool newImportant = css::isImportant(declaration.value);
@@ -21,6 +23,7 @@ void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specifici
     }
     current->specificity = specificity;
     current->value = declaration.value;
+    current->earlierInRule = declarations.first(index);
   }
 }
 

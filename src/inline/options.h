@@ -39,6 +39,9 @@ struct InlinerOptions {
   bool importantUninlinable = false;
   // Keep the @import rules at the start of that <style> element.
   bool keepImports = false;
+  // Write before each winning declaration the earlier declarations of its name in the same
+  // rule ("background: #333; background: linear-gradient(...)"), for clients that reject it.
+  bool keepFallbacks = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

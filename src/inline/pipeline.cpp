@@ -95,6 +95,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
   emission.fragmentMode = mode == ParseMode::Fragment;
+  emission.keepFallbacks = options_.keepFallbacks;
   emission.keepInvalidStyleAttributes =
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   return serializeWithStyles(document, applyRules(document, stylesheet), emission, output);

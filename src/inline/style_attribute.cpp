@@ -41,6 +41,19 @@ void appendDeclaration(std::string& out, std::string_view name, std::string_view
   appendValue(out, value);
 }
 
+// The earlier declarations of the item's name in its rule, each followed by ";", their
+// !important removed when `stripImportant` (as the winner's is where it is merged).
+void appendFallbacks(std::string& out, const ElementStyles::Item& item, bool minify,
+                     bool stripImportant) {
+  for (const css::Declaration& earlier : item.entry.earlierInRule) {
+    if (earlier.name.view() != item.name) continue;
+    std::string_view value = earlier.value;
+    if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
+    appendDeclaration(out, item.name, value, minify);
+    out.push_back(';');
+  }
+}
+
 std::string& bufferAt(std::vector<std::string>& buffers, std::size_t index, std::size_t room) {
   if (index == buffers.size()) {
     buffers.emplace_back().reserve(room);
@@ -53,10 +66,11 @@ std::string& bufferAt(std::vector<std::string>& buffers, std::size_t index, std:
 }  // namespace
 
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
-                        bool minify) {
+                        bool minify, bool keepFallbacks) {
   bool first = true;
   for (const ElementStyles::Item& item : declarations) {
     if (minify && !first) out.push_back(';');
+    if (keepFallbacks) appendFallbacks(out, item, minify, false);
     appendDeclaration(out, item.name, item.entry.value, minify);
     if (!minify) out.push_back(';');
     first = false;
@@ -64,8 +78,9 @@ void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>
 }
 
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              const std::vector<ElementStyles::Item>& declarations, bool minify) {
-  writeNewStyleValue(out, declarations, minify);
+                              const std::vector<ElementStyles::Item>& declarations, bool minify,
+                              bool keepFallbacks) {
+  writeNewStyleValue(out, declarations, minify, keepFallbacks);
   // The unminified form already ends each declaration with ";".
   if (minify && !declarations.empty()) out.push_back(';');
   escapeAttribute(out, unparsed);
@@ -73,7 +88,8 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, std::vector<std::string>& buffers) {
+                                   bool minify, std::vector<std::string>& buffers,
+                                   bool keepFallbacks) {
   std::size_t ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -102,12 +118,18 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
       }
     }
     if (found && !important) continue;
+    std::string* written = found ? found : &added;
     if (found) {
       found->resize(added.size());
       appendValue(*found, value);
     } else {
       appendValue(added, value);
       ++count;
+    }
+    if (keepFallbacks && !item.entry.earlierInRule.empty()) {
+      std::string fallbacks;
+      appendFallbacks(fallbacks, item, minify, true);
+      written->insert(0, fallbacks);
     }
   }
 

@@ -16,6 +16,7 @@ struct StyleEmissionOptions {
   bool minifyCss = false;
   bool fragmentMode = false;
   bool keepInvalidStyleAttributes = false;
+  bool keepFallbacks = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

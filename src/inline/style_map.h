@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "css/declarations.h"
 #include "html/node.h"
 
 namespace parvane {
@@ -14,8 +16,16 @@ namespace parvane {
 // A computed declaration: the specificity of the selector that matched and the raw value text,
 // "!important" included when written. The value views the call's combined CSS text.
 struct StyleEntry {
+  StyleEntry() = default;
+  StyleEntry(std::uint32_t specificity, std::string_view value,
+             std::span<const css::Declaration> earlierInRule = {})
+      : specificity(specificity), value(value), earlierInRule(earlierInRule) {}
+
   std::uint32_t specificity = 0;
   std::string_view value;
+  // The declarations of the winning rule before the winner: those of the same name are the
+  // fallbacks a client that rejects the winning value would use.
+  std::span<const css::Declaration> earlierInRule;
 };
 
 // The winning declarations of one element, in the order their names first appeared. Names are

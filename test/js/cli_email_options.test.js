@@ -35,6 +35,11 @@ const cases = [
     options: { keepImports: true },
     html: '<style>@import "fonts.css"; a{color:red}</style><a>x</a>',
   },
+  {
+    flags: ['--keep-fallbacks'],
+    options: { keepFallbacks: true },
+    html: '<style>a{color:red;color:-x-new}</style><a>x</a>',
+  },
 ];
 
 for (const { flags, options, html } of cases) {
@@ -56,7 +61,8 @@ test('--invalid-style-attributes takes error or keep only', () => {
 test('--help names every flag', () => {
   const help = spawnSync(process.execPath, [cli, '--help'], { encoding: 'utf8' }).stdout;
   for (const flag of ['--invalid-style-attributes', '--keep-uninlinable',
-                      '--important-uninlinable', '--keep-imports']) {
+                      '--important-uninlinable', '--keep-imports',
+                      '--keep-fallbacks']) {
     assert.ok(help.includes(flag), flag);
   }
 });

@@ -8,11 +8,11 @@ const { assertThrowsCode } = require('./helpers.js');
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
-                       'importantUninlinable', 'keepImports'];
+                       'importantUninlinable', 'keepImports', 'keepFallbacks'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'invalidStyleAttributes', 'keepUninlinable',
-                   'importantUninlinable', 'keepImports'];
+                   'importantUninlinable', 'keepImports', 'keepFallbacks'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
