@@ -54,6 +54,8 @@ Inlining options:
   --keep-imports                keep @import rules at the start of that <style> element
   --keep-fallbacks              write the earlier declarations of a property in the winning
                                 rule before the winner (background: #333 before a gradient)
+  --resolve-nesting             inline nested rules (.card { & p { ... } }) instead of
+                                skipping them
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -81,6 +83,7 @@ const OPTION_SPEC = {
   'important-uninlinable': { type: 'boolean' },
   'keep-imports': { type: 'boolean' },
   'keep-fallbacks': { type: 'boolean' },
+  'resolve-nesting': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -144,6 +147,7 @@ function inlinerOptions(values) {
   options.importantUninlinable = Boolean(values['important-uninlinable']);
   options.keepImports = Boolean(values['keep-imports']);
   options.keepFallbacks = Boolean(values['keep-fallbacks']);
+  options.resolveNesting = Boolean(values['resolve-nesting']);
   return options;
 }
 

@@ -39,6 +39,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.importantUninlinable = options.importantUninlinable.value_or(false);
   result.keepImports = options.keepImports.value_or(false);
   result.keepFallbacks = options.keepFallbacks.value_or(false);
+  result.resolveNesting = options.resolveNesting.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -103,6 +103,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("importantUninlinable", options.importantUninlinable, toBool);
   reader.read("keepImports", options.keepImports, toBool);
   reader.read("keepFallbacks", options.keepFallbacks, toBool);
+  reader.read("resolveNesting", options.resolveNesting, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

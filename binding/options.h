@@ -34,6 +34,7 @@ struct Options {
   std::optional<bool> importantUninlinable;
   std::optional<bool> keepImports;
   std::optional<bool> keepFallbacks;
+  std::optional<bool> resolveNesting;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

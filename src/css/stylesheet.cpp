@@ -6,6 +6,7 @@
 #include "base/ascii_case.h"
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
+#include "css/nesting.h"
 #include "css/uninlinable_rules.h"
 #include "css/white_space.h"
 
@@ -113,6 +114,7 @@ class StylesheetParser {
     if (scanToStop(tokens_, ScanStops{.openCurly = true}) == ScanStop::End) return;
     std::string_view selectorText = tokens_.slice(preludeStart, tokens_.position());
     consumeStop(tokens_);
+    if (options_.resolveNesting) return readFlattenedRules(selectorText);
 
     bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
     bool readDeclarations = recordRule || options_.keepUninlinable;
@@ -133,6 +135,33 @@ class StylesheetParser {
     }
     if (recordRule) {
       sheet_.rules.push_back(StyleRule{selectorText, {start, sheet_.declarations.size()}});
+    }
+  }
+
+  void readFlattenedRules(std::string_view selectorText) {
+    bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
+    for (FlatRule& flat : flattenStyleRule(tokens_, selectorText)) {
+      if (!flat.conditions.empty()) {
+        if (options_.keepAtRules) appendFlatRuleText(*sheet_.atRuleText, flat);
+        continue;
+      }
+      std::string_view selector = flat.selectorText == selectorText
+                                      ? selectorText
+                                      : sheet_.resolvedSelectors.emplace_back(flat.selectorText);
+      std::uint64_t start = sheet_.declarations.size();
+      for (Declaration& declaration : flat.declarations) {
+        sheet_.declarations.push_back(std::move(declaration));
+      }
+      if (options_.keepUninlinable) {
+        appendUninlinableRule(*sheet_.atRuleText, selector,
+                              std::span<const Declaration>(sheet_.declarations).subspan(start),
+                              options_.importantUninlinable);
+      }
+      if (recordRule) {
+        sheet_.rules.push_back(StyleRule{selector, {start, sheet_.declarations.size()}});
+      } else {
+        sheet_.declarations.resize(start);
+      }
     }
   }
 

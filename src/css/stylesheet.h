@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ struct StylesheetOptions {
   bool importantUninlinable = false;
   // Keep the @import rules, as written, at the start of atRuleText.
   bool keepImports = false;
+  // Read nested style rules (CSS Nesting) into the rules they stand for, instead of skipping
+  // them; nested conditional at-rules are kept, flattened, when at-rules are kept.
+  bool resolveNesting = false;
 };
 
 // Half-open range [start, end) of indices into ParsedStylesheet::declarations.
@@ -48,6 +52,9 @@ struct ParsedStylesheet {
   // What is kept for a <style> element: the @import rules, then the at-rules and uninlinable
   // rules in source order. Present exactly when any of them are kept.
   std::optional<std::string> atRuleText;
+  // The selector texts that nesting made and the rules' views refer to; a deque, so that they
+  // stay where they are as more are added.
+  std::deque<std::string> resolvedSelectors;
 
   std::span<const Declaration> declarationsOf(const StyleRule& rule) const {
     return std::span<const Declaration>(declarations)

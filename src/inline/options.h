@@ -42,6 +42,8 @@ struct InlinerOptions {
   // Write before each winning declaration the earlier declarations of its name in the same
   // rule ("background: #333; background: linear-gradient(...)"), for clients that reject it.
   bool keepFallbacks = false;
+  // Inline nested style rules (CSS Nesting, "&" included) as the rules they stand for.
+  bool resolveNesting = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

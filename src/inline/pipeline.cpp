@@ -87,7 +87,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
                                   .inlineStyleTags = options_.inlineStyleTags,
                                   .keepUninlinable = options_.keepUninlinable,
                                   .importantUninlinable = options_.importantUninlinable,
-                                  .keepImports = options_.keepImports});
+                                  .keepImports = options_.keepImports,
+                                  .resolveNesting = options_.resolveNesting});
 
   StyleEmissionOptions emission;
   if (stylesheet.atRuleText) emission.keptAtRules = &*stylesheet.atRuleText;

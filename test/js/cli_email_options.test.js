@@ -40,6 +40,11 @@ const cases = [
     options: { keepFallbacks: true },
     html: '<style>a{color:red;color:-x-new}</style><a>x</a>',
   },
+  {
+    flags: ['--resolve-nesting'],
+    options: { resolveNesting: true },
+    html: '<style>div{& a{color:red}}</style><div><a>x</a></div>',
+  },
 ];
 
 for (const { flags, options, html } of cases) {
@@ -62,7 +67,7 @@ test('--help names every flag', () => {
   const help = spawnSync(process.execPath, [cli, '--help'], { encoding: 'utf8' }).stdout;
   for (const flag of ['--invalid-style-attributes', '--keep-uninlinable',
                       '--important-uninlinable', '--keep-imports',
-                      '--keep-fallbacks']) {
+                      '--keep-fallbacks', '--resolve-nesting']) {
     assert.ok(help.includes(flag), flag);
   }
 });

@@ -8,11 +8,12 @@ const { assertThrowsCode } = require('./helpers.js');
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
-                       'importantUninlinable', 'keepImports', 'keepFallbacks'];
+                       'importantUninlinable', 'keepImports', 'keepFallbacks',
+                       'resolveNesting'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'invalidStyleAttributes', 'keepUninlinable',
-                   'importantUninlinable', 'keepImports', 'keepFallbacks'];
+                   'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
