@@ -107,6 +107,50 @@ export interface Options {
    * @defaultValue none
    */
   signal?: AbortSignal;
+   * What to do with a `style` attribute that does not parse (a template placeholder such as
+   * `{{extraStyle}}`, say) on an element that receives declarations: `"error"` fails the call,
+   * `"keep"` writes the inlined declarations and then the attribute's text as it was.
+   * @defaultValue "error"
+   */
+  invalidStyleAttributes?: 'error' | 'keep';
+  /**
+   * Keep the rules that only a reader's browser can match, those whose selectors hold a
+   * pseudo-element (`::before`, `::placeholder`, ...) or a pseudo-class of user action or
+   * navigation (`:hover`, `:focus`, `:active`, `:visited`, `:target`, `:focus-within`, ...), in
+   * the `<style>` element at the start of `<head>` where `keepAtRules` writes the at-rules, in
+   * source order among them; the element is written when there is anything to keep. Of a
+   * selector list only those selectors are kept; the others are inlined as usual.
+   * @defaultValue false
+   */
+  keepUninlinable?: boolean;
+  /**
+   * With `keepUninlinable`, write the kept rules' declarations with `!important`, so that in
+   * the mail client they win over the declarations inlined into `style` attributes.
+   * @defaultValue false
+   */
+  importantUninlinable?: boolean;
+  /**
+   * Keep the `@import` rules (web fonts, say), as written, at the start of the `<style>`
+   * element where `keepAtRules` writes the at-rules; the element is written when there is
+   * anything to keep. The imported stylesheets are not loaded or inlined.
+   * @defaultValue false
+   */
+  keepImports?: boolean;
+  /**
+   * When the winning rule declares a property more than once, write its earlier declarations
+   * of that property, in order, before the winner: `background: #333` stays before
+   * `background: linear-gradient(...)` for the clients that reject gradients.
+   * @defaultValue false
+   */
+  keepFallbacks?: boolean;
+  /**
+   * Read nested style rules (CSS Nesting: `.card { & p { ... } }`, `.card { p { ... } }`,
+   * `.card { .dark & { ... } }`) as the rules they stand for, and inline them like any other;
+   * without it they are skipped. Nested `@media`, `@supports`, `@container`, `@layer` and
+   * `@scope` blocks are written, flattened, among the kept at-rules when `keepAtRules` is set.
+   * @defaultValue false
+   */
+  resolveNesting?: boolean;
 }
 
 /**

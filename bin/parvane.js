@@ -49,6 +49,18 @@ Inlining options:
   --total-timeout MS            time for a whole http(s) stylesheet request (default 30000;
                                 0: no limit)
   --max-stylesheet-size BYTES   largest linked stylesheet (default 16777216; 0: no limit)
+  --invalid-style-attributes error|keep
+                                for a style attribute that does not parse: fail the
+                                document (error, the default) or keep its text after the
+                                inlined declarations (keep)
+  --keep-uninlinable            keep :hover, ::before and other rules only a reader's
+                                browser can match in the <style> element of --keep-at-rules
+  --important-uninlinable       mark the declarations of those kept rules !important
+  --keep-imports                keep @import rules at the start of that <style> element
+  --keep-fallbacks              write the earlier declarations of a property in the winning
+                                rule before the winner (background: #333 before a gradient)
+  --resolve-nesting             inline nested rules (.card { & p { ... } }) instead of
+                                skipping them
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -74,6 +86,12 @@ const OPTION_SPEC = {
   'connect-timeout': { type: 'string' },
   'total-timeout': { type: 'string' },
   'max-stylesheet-size': { type: 'string' },
+  'invalid-style-attributes': { type: 'string' },
+  'keep-uninlinable': { type: 'boolean' },
+  'important-uninlinable': { type: 'boolean' },
+  'keep-imports': { type: 'boolean' },
+  'keep-fallbacks': { type: 'boolean' },
+  'resolve-nesting': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -131,6 +149,19 @@ function inlinerOptions(values) {
   for (const [flag, option] of limits) {
     if (values[flag] !== undefined) options[option] = wholeNumber(values[flag], `--${flag}`, 0);
   }
+  const invalidStyleAttributes = values['invalid-style-attributes'];
+  if (invalidStyleAttributes !== undefined) {
+    if (invalidStyleAttributes !== 'error' && invalidStyleAttributes !== 'keep') {
+      throw new UsageError(
+        `--invalid-style-attributes needs error or keep, got '${invalidStyleAttributes}'`);
+    }
+    options.invalidStyleAttributes = invalidStyleAttributes;
+  }
+  options.keepUninlinable = Boolean(values['keep-uninlinable']);
+  options.importantUninlinable = Boolean(values['important-uninlinable']);
+  options.keepImports = Boolean(values['keep-imports']);
+  options.keepFallbacks = Boolean(values['keep-fallbacks']);
+  options.resolveNesting = Boolean(values['resolve-nesting']);
   return options;
 }
 

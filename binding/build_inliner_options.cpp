@@ -42,6 +42,13 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
                                        : defaults.totalTimeout;
   result.loadLimits.maxStylesheetSize =
       options.maxStylesheetSize.value_or(defaults.maxStylesheetSize);
+  result.invalidStyleAttributes =
+      options.invalidStyleAttributes.value_or(InvalidStyleAttributes::Error);
+  result.keepUninlinable = options.keepUninlinable.value_or(false);
+  result.importantUninlinable = options.importantUninlinable.value_or(false);
+  result.keepImports = options.keepImports.value_or(false);
+  result.keepFallbacks = options.keepFallbacks.value_or(false);
+  result.resolveNesting = options.resolveNesting.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -66,6 +66,16 @@ BindingResult<StylesheetCacheOptions> toStylesheetCache(napi_env env, napi_value
   return StylesheetCacheOptions{*size};
 }
 
+// "error" or "keep".
+BindingResult<InvalidStyleAttributes> toInvalidStyleAttributes(napi_env env, napi_value value) {
+  BindingResult<std::string> text = toText(env, value);
+  if (!text) return std::move(text).error();
+  if (text.value() == "error") return InvalidStyleAttributes::Error;
+  if (text.value() == "keep") return InvalidStyleAttributes::Keep;
+  return BindingError{napi_invalid_arg,
+                      "Expected \"error\" or \"keep\", got \"" + text.value() + "\""};
+}
+
 }  // namespace
 
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value) {
@@ -93,6 +103,12 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("totalTimeout", options.totalTimeout, toUint32);
   reader.read("maxStylesheetSize", options.maxStylesheetSize, toUint32);
   reader.read("signal", options.signal, toAbortSignal);
+  reader.read("invalidStyleAttributes", options.invalidStyleAttributes, toInvalidStyleAttributes);
+  reader.read("keepUninlinable", options.keepUninlinable, toBool);
+  reader.read("importantUninlinable", options.importantUninlinable, toBool);
+  reader.read("keepImports", options.keepImports, toBool);
+  reader.read("keepFallbacks", options.keepFallbacks, toBool);
+  reader.read("resolveNesting", options.resolveNesting, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -34,6 +34,12 @@ struct Options {
   std::optional<std::uint32_t> maxStylesheetSize;  // bytes; 0: no limit
   // An AbortSignal, valid only on the JavaScript thread during the call that read it.
   std::optional<napi_value> signal;
+  std::optional<InvalidStyleAttributes> invalidStyleAttributes;
+  std::optional<bool> keepUninlinable;
+  std::optional<bool> importantUninlinable;
+  std::optional<bool> keepImports;
+  std::optional<bool> keepFallbacks;
+  std::optional<bool> resolveNesting;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -6,6 +6,9 @@
 #include "base/ascii_case.h"
 #include "css/at_rules.h"
 #include "css/block_scanner.h"
+#include "css/nesting.h"
+#include "css/uninlinable_rules.h"
+#include "css/white_space.h"
 
 namespace parvane::css {
 namespace {
@@ -65,7 +68,7 @@ class StylesheetParser {
   StylesheetParser(ParsedStylesheet& sheet, std::string_view css, const StylesheetOptions& options)
       : tokens_(css), options_(options), sheet_(sheet) {
     reserveFor(sheet_, css.size());
-    if (options.keepAtRules && !sheet_.atRuleText) sheet_.atRuleText.emplace();
+    if (options.keepsText() && !sheet_.atRuleText) sheet_.atRuleText.emplace();
   }
 
   void run() && {
@@ -92,7 +95,17 @@ class StylesheetParser {
       consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
       return;
     }
-    consumeTopLevelAtRule(tokens_, atKeyword, sheet_.atRuleText ? &*sheet_.atRuleText : nullptr);
+    if (options_.keepImports && equalsIgnoringAsciiCase(atKeyword.text.view(), "import")) {
+      consumeTopLevelAtRule(tokens_, atKeyword, nullptr);
+      std::string_view rule =
+          trimTrailingWhiteSpace(tokens_.slice(atKeyword.start, tokens_.position()));
+      sheet_.importText.append(rule);
+      // An import cut off by the end of the text still needs its ";" before what follows it.
+      if (!rule.ends_with(';')) sheet_.importText.push_back(';');
+      sheet_.importText.push_back(' ');
+      return;
+    }
+    consumeTopLevelAtRule(tokens_, atKeyword, options_.keepAtRules ? &*sheet_.atRuleText : nullptr);
   }
 
   void readQualifiedRule() {
@@ -107,19 +120,54 @@ class StylesheetParser {
     if (scanToStop(tokens_, ScanStops{.openCurly = true}) == ScanStop::End) return;
     std::string_view selectorText = tokens_.slice(preludeStart, tokens_.position());
     consumeStop(tokens_);
+    if (options_.resolveNesting) return readFlattenedRules(selectorText);
 
     bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
+    bool readDeclarations = recordRule || options_.keepUninlinable;
     std::uint64_t start = sheet_.declarations.size();
     DeclarationParser block(tokens_, DeclarationParser::Input::BlockContents);
     while (std::optional<DeclarationItem> item = block.next()) {
-      if (!recordRule) continue;
+      if (!readDeclarations) continue;
       if (Declaration* declaration = std::get_if<Declaration>(&*item)) {
         sheet_.declarations.push_back(std::move(*declaration));
       }
     }
     tokens_.seek(block.position());
+    if (options_.keepUninlinable) {
+      appendUninlinableRule(*sheet_.atRuleText, selectorText,
+                            std::span<const Declaration>(sheet_.declarations).subspan(start),
+                            options_.importantUninlinable);
+      if (!recordRule) sheet_.declarations.resize(start);
+    }
     if (recordRule) {
       sheet_.rules.push_back(StyleRule{selectorText, {start, sheet_.declarations.size()}});
+    }
+  }
+
+  void readFlattenedRules(std::string_view selectorText) {
+    bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
+    for (FlatRule& flat : flattenStyleRule(tokens_, selectorText)) {
+      if (!flat.conditions.empty()) {
+        if (options_.keepAtRules) appendFlatRuleText(*sheet_.atRuleText, flat);
+        continue;
+      }
+      std::string_view selector = flat.selectorText == selectorText
+                                      ? selectorText
+                                      : sheet_.resolvedSelectors.emplace_back(flat.selectorText);
+      std::uint64_t start = sheet_.declarations.size();
+      for (Declaration& declaration : flat.declarations) {
+        sheet_.declarations.push_back(std::move(declaration));
+      }
+      if (options_.keepUninlinable) {
+        appendUninlinableRule(*sheet_.atRuleText, selector,
+                              std::span<const Declaration>(sheet_.declarations).subspan(start),
+                              options_.importantUninlinable);
+      }
+      if (recordRule) {
+        sheet_.rules.push_back(StyleRule{selector, {start, sheet_.declarations.size()}});
+      } else {
+        sheet_.declarations.resize(start);
+      }
     }
   }
 
@@ -153,6 +201,7 @@ void appendParsed(ParsedStylesheet& sheet, const ParsedStylesheet& part) {
         {rule.declarationRange.start + offset, rule.declarationRange.end + offset}});
   }
   if (sheet.atRuleText && part.atRuleText) sheet.atRuleText->append(*part.atRuleText);
+  sheet.importText.append(part.importText);
 }
 
 }  // namespace parvane::css

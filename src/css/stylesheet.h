@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,19 @@ struct StylesheetOptions {
   // Whether style rules are recorded when at-rules are kept (without keepAtRules they always
   // are): with keepAtRules and without inlineStyleTags nothing is inlined at all.
   bool inlineStyleTags = true;
+  // Keep, as text in atRuleText, the rules whose selectors only a reader's browser can match
+  // (:hover, ::before, ...), each with just those selectors of its list.
+  bool keepUninlinable = false;
+  // Mark the declarations of the kept uninlinable rules !important.
+  bool importantUninlinable = false;
+  // Keep the @import rules, as written, in importText.
+  bool keepImports = false;
+  // Read nested style rules (CSS Nesting) into the rules they stand for, instead of skipping
+  // them; nested conditional at-rules are kept, flattened, when at-rules are kept.
+  bool resolveNesting = false;
+
+  // Whether anything is kept as text for a <style> element.
+  bool keepsText() const { return keepAtRules || keepUninlinable || keepImports; }
 };
 
 // Half-open range [start, end) of indices into ParsedStylesheet::declarations.
@@ -39,8 +53,15 @@ struct ParsedStylesheet {
   std::vector<StyleRule> rules;
   // The declarations of all rules, rule after rule; each rule's are contiguous.
   std::vector<Declaration> declarations;
-  // Present exactly when at-rules are kept.
+  // What is kept for a <style> element besides the imports: the at-rules and uninlinable rules
+  // in source order. Present exactly when anything is kept.
   std::optional<std::string> atRuleText;
+  // The kept @import rules. An import is only valid before every other rule, so they open the
+  // kept <style> element, whichever source they came from.
+  std::string importText;
+  // The selector texts that nesting made and the rules' views refer to; a deque, so that they
+  // stay where they are as more are added.
+  std::deque<std::string> resolvedSelectors;
 
   std::span<const Declaration> declarationsOf(const StyleRule& rule) const {
     return std::span<const Declaration>(declarations)

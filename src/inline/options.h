@@ -14,6 +14,12 @@ namespace parvane {
 
 class StylesheetCache;
 
+// What to do with a style attribute that does not parse, on an element that receives declarations.
+enum class InvalidStyleAttributes {
+  Error,  // fail the call
+  Keep,   // write the inlined declarations and then the attribute's text as it was
+};
+
 // The configuration of an Inliner. Built once and not changed afterwards.
 struct InlinerOptions {
   bool inlineStyleTags = true;
@@ -30,6 +36,19 @@ struct InlinerOptions {
   LoadLimits loadLimits;
   // Stops the call's loads once a stop is requested, from any thread; the call then fails.
   std::stop_token stopToken;
+  InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;
+  // Keep the rules only a reader's browser can match (:hover, ::before, ...) in the <style>
+  // element that opens the head, beside the kept at-rules; with importantUninlinable their
+  // declarations are marked !important there.
+  bool keepUninlinable = false;
+  bool importantUninlinable = false;
+  // Keep the @import rules at the start of that <style> element.
+  bool keepImports = false;
+  // Write before each winning declaration the earlier declarations of its name in the same
+  // rule ("background: #333; background: linear-gradient(...)"), for clients that reject it.
+  bool keepFallbacks = false;
+  // Inline nested style rules (CSS Nesting, "&" included) as the rules they stand for.
+  bool resolveNesting = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

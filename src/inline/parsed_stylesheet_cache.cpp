@@ -15,13 +15,18 @@ ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t
 }
 
 std::size_t ParsedStylesheetCache::KeyHash::operator()(const Key& key) const {
-  std::size_t flags = (key.keepAtRules ? 1 : 0) | (key.inlineStyleTags ? 2 : 0);
-  return std::hash<std::string_view>()(key.css) ^ flags;
+  return std::hash<std::string_view>()(key.css) ^ key.optionBits;
 }
 
 ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,
                                                         const css::StylesheetOptions& options) {
-  return Key{css, options.keepAtRules, options.inlineStyleTags};
+  // Every option of the parse changes its result, so each is a bit of the key.
+  const bool flags[] = {options.keepAtRules,     options.inlineStyleTags,
+                        options.keepUninlinable, options.importantUninlinable,
+                        options.keepImports,     options.resolveNesting};
+  std::uint32_t bits = 0;
+  for (bool flag : flags) bits = (bits << 1) | (flag ? 1 : 0);
+  return Key{css, bits};
 }
 
 std::shared_ptr<const CachedStylesheet> ParsedStylesheetCache::parse(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -47,8 +48,7 @@ class ParsedStylesheetCache {
  private:
   struct Key {
     std::string_view css;
-    bool keepAtRules;
-    bool inlineStyleTags;
+    std::uint32_t optionBits;
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {

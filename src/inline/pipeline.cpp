@@ -23,7 +23,7 @@ class CallStylesheet {
  public:
   CallStylesheet(ParsedStylesheetCache& cache, const css::StylesheetOptions& options)
       : cache_(cache), options_(options) {
-    if (options.keepAtRules) sheet_.atRuleText.emplace();
+    if (options.keepsText()) sheet_.atRuleText.emplace();
   }
 
   void add(std::string_view css) {
@@ -74,7 +74,11 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
   // move while views into them live.
   const css::StylesheetOptions cssOptions{.keepAtRules = options_.keepAtRules,
-                                          .inlineStyleTags = options_.inlineStyleTags};
+                                          .inlineStyleTags = options_.inlineStyleTags,
+                                          .keepUninlinable = options_.keepUninlinable,
+                                          .importantUninlinable = options_.importantUninlinable,
+                                          .keepImports = options_.keepImports,
+                                          .resolveNesting = options_.resolveNesting};
   std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
     if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
@@ -93,10 +97,20 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
 
   const css::ParsedStylesheet& rules = stylesheet.sheet();
   StyleEmissionOptions emission;
-  if (rules.atRuleText) emission.keptAtRules = &*rules.atRuleText;
+  // The imports open the kept text, whichever source they came from.
+  std::string keptWithImports;
+  if (!rules.importText.empty()) {
+    keptWithImports = rules.importText + rules.atRuleText.value_or(std::string());
+    emission.keptAtRules = &keptWithImports;
+  } else if (rules.atRuleText) {
+    emission.keptAtRules = &*rules.atRuleText;
+  }
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
+  emission.keepFallbacks = options_.keepFallbacks;
+  emission.keepInvalidStyleAttributes =
+      options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   return serializeWithStyles(document, applyRules(document, rules), emission, output);
 }
 

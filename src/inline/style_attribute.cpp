@@ -85,6 +85,19 @@ void appendDeclaration(std::string& out, std::string_view name, std::string_view
   appendValue(out, value);
 }
 
+// The earlier declarations of the item's name in its rule, each followed by ";", their
+// !important removed when `stripImportant` (as the winner's is where it is merged).
+void appendFallbacks(std::string& out, const ElementStyles::Item& item, bool minify,
+                     bool stripImportant) {
+  for (const css::Declaration& earlier : item.entry.earlierInRule) {
+    if (earlier.name.view() != item.name) continue;
+    std::string_view value = earlier.value;
+    if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
+    appendDeclaration(out, item.name, value, minify);
+    out.push_back(';');
+  }
+}
+
 // Property names are ASCII case-insensitive, except custom property names ("--x"), which are
 // compared as written.
 bool isCustomProperty(std::string_view name) {
@@ -156,19 +169,30 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
 }  // namespace
 
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
-                        bool minify) {
+                        bool minify, bool keepFallbacks) {
   bool first = true;
   for (const ElementStyles::Item& item : declarations) {
     if (minify && !first) out.push_back(';');
+    if (keepFallbacks) appendFallbacks(out, item, minify, false);
     appendDeclaration(out, item.name, item.entry.value, minify);
     if (!minify) out.push_back(';');
     first = false;
   }
 }
 
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              const std::vector<ElementStyles::Item>& declarations, bool minify,
+                              bool keepFallbacks) {
+  writeNewStyleValue(out, declarations, minify, keepFallbacks);
+  // The unminified form already ends each declaration with ";".
+  if (minify && !declarations.empty()) out.push_back(';');
+  escapeAttribute(out, unparsed);
+}
+
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, StyleMergeScratch& scratch) {
+                                   bool minify, StyleMergeScratch& scratch,
+                                   bool keepFallbacks) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -200,6 +224,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
       }
     } else if (chain == 0) {
       startDeclaration();
+      if (keepFallbacks) appendFallbacks(out, item, minify, false);
       appendDeclaration(out, item.name, item.entry.value, minify);
     }
   }
@@ -212,6 +237,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     if (!css::isImportant(item.entry.value)) continue;
     if (anyImportant(scratch, names.last(item.name))) continue;
     startDeclaration();
+    if (keepFallbacks) appendFallbacks(out, item, minify, true);
     appendDeclaration(out, item.name, css::importantStripped(item.entry.value), minify);
   }
   return {};

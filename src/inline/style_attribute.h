@@ -16,8 +16,16 @@ namespace parvane {
 // trimmed; a double-quoted CSS string without a single quote in it is written with single
 // quotes, and every other double quote, ampersands, and quotes in names are written as
 // character references, so the text reads back as it was.
+// With keepFallbacks, each declaration is preceded by the earlier declarations of its name in
+// the rule it came from (see StyleEntry::earlierInRule), here and in the functions below.
 void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
-                        bool minify);
+                        bool minify, bool keepFallbacks = false);
+
+// For an existing style attribute that does not parse: the new style value of `declarations`,
+// then the attribute's text as it was (a template placeholder, say), which is not looked into.
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              const std::vector<ElementStyles::Item>& declarations, bool minify,
+                              bool keepFallbacks);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.
@@ -50,6 +58,7 @@ struct StyleMergeScratch {
 // parse.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, StyleMergeScratch& scratch);
+                                   bool minify, StyleMergeScratch& scratch,
+                                   bool keepFallbacks = false);
 
 }  // namespace parvane

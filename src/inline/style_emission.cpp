@@ -73,16 +73,21 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     writeAttributeName(out, attribute.name);
     out.push_back('"');
     Result<void> merged = writeMergedStyleValue(out, attribute.value, styles->items(),
-                                                options_.minifyCss, mergeScratch_);
+                                                options_.minifyCss, mergeScratch_,
+                                                options_.keepFallbacks);
     if (!merged) {
-      error_ = std::move(merged);
-      return false;
+      if (!options_.keepInvalidStyleAttributes) {
+        error_ = std::move(merged);
+        return false;
+      }
+      writeNewStyleValueBefore(out, attribute.value, styles->items(), options_.minifyCss,
+                               options_.keepFallbacks);
     }
     out.push_back('"');
   }
   if (!stylesWritten) {
     out.append(" style=\"");
-    writeNewStyleValue(out, styles->items(), options_.minifyCss);
+    writeNewStyleValue(out, styles->items(), options_.minifyCss, options_.keepFallbacks);
     out.push_back('"');
   }
   return true;

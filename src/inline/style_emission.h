@@ -15,6 +15,8 @@ struct StyleEmissionOptions {
   bool keepStyleTags = false;
   bool keepLinkTags = false;
   bool minifyCss = false;
+  bool keepInvalidStyleAttributes = false;
+  bool keepFallbacks = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "css/declarations.h"
 #include "html/node.h"
 
 namespace parvane {
@@ -15,9 +17,20 @@ namespace parvane {
 // in source order across all of the call's CSS, and the raw value text, "!important" included
 // when written. The value views one of the call's CSS texts.
 struct StyleEntry {
+  StyleEntry() = default;
+  StyleEntry(std::uint32_t specificity, std::string_view value, std::uint64_t sourceOrder = 0,
+             std::span<const css::Declaration> earlierInRule = {})
+      : specificity(specificity),
+        value(value),
+        sourceOrder(sourceOrder),
+        earlierInRule(earlierInRule) {}
+
   std::uint32_t specificity = 0;
   std::string_view value;
   std::uint64_t sourceOrder = 0;
+  // The declarations of the winning rule before the winner: those of the same name are the
+  // fallbacks a client that rejects the winning value would use.
+  std::span<const css::Declaration> earlierInRule;
 };
 
 // The winning declarations of one element, in the order their names first appeared. Names are

@@ -7,11 +7,14 @@ const { inline, inlineFragment } = require('parvane');
 const { assertThrowsCode } = require('./helpers.js');
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
-                       'minifyCss', 'loadRemoteStylesheets'];
+                       'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
+                       'importantUninlinable', 'keepImports', 'keepFallbacks',
+                       'resolveNesting'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
-                   'maxStylesheetSize', 'signal'];
+                   'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
+                   'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -57,6 +60,10 @@ describe('a field of the wrong type fails and names the field', () => {
   for (const value of [null, 'signal', 1, {}, new AbortController()]) {
     cases.push({ field: 'signal', value, code: 'ObjectExpected',
                  base: /^Expected an AbortSignal, got \w+$/ });
+  }
+  for (const value of [null, 1, true, {}]) {
+    cases.push({ field: 'invalidStyleAttributes', value, code: 'StringExpected',
+                 base: /^Expected a string, got .+$/ });
   }
   for (const { field, value, code, base } of cases) {
     test(`${field}: ${value === null ? 'null' : typeof value}`, () => {
