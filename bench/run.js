@@ -68,8 +68,10 @@ function runCppTools() {
 async function runComparison(cpp) {
   const inputs = buildInputs();
   console.error('> side by side');
+  // The load average at both ends shows how busy the machine was besides this run.
+  const loadBefore = os.loadavg()[0];
   const run = await runAll(tools, inputs, (line) => console.error(line));
-  const info = machine();
+  const info = { ...machine(), loadAverage: [loadBefore, os.loadavg()[0]] };
   const report = { inputs, tools, ...run, parseBench: cpp.parse_bench };
   fs.mkdirSync(resultsDir, { recursive: true });
   const title = `Median time per document: ${info.cpu}, ${info.cores} cores`;
@@ -85,7 +87,9 @@ async function runComparison(cpp) {
     cpp,
   };
   fs.writeFileSync(path.join(resultsDir, 'results.json'), `${JSON.stringify(json, null, 2)}\n`);
-  return { json, text: `Machine: ${info.cpu}, ${info.cores} cores, Node.js ${info.node}\n\n` +
+  const load = info.loadAverage.map((value) => value.toFixed(1)).join(' → ');
+  return { json, text: `Machine: ${info.cpu}, ${info.cores} cores, Node.js ${info.node}, ` +
+                       `load average ${load} over the run\n\n` +
                        `${markdown(report)}\n\nChart: ${path.join(resultsDir, 'chart.svg')}` };
 }
 

@@ -30,7 +30,7 @@ function inputTable(input, tools, results) {
     return [tool.label, fixed(result.msPerDocument, 3), fixed(result.mibPerSecond, 1), ratio,
             result.peakMiB.toFixed(0), `+${Math.max(0, result.growthMiB).toFixed(0)}`, rounds];
   });
-  const title = `### ${input.label}: ${sizeText(input.bytes)}` +
+  const title = `#### ${input.label}: ${sizeText(input.bytes)}` +
                 (input.documents.length > 1 ? `, ${sizeText(input.bytesPerDocument)} per document`
                                             : '');
   return `${title}\n\n${table(['tool', 'ms per document', 'MiB/s', 'time ÷ parvane',
@@ -50,7 +50,7 @@ function parserTable(parseBench) {
     return [label, mib(speed(ours)), mib(speed(gumbo)), ratio];
   });
   if (rows.length === 0) return null;
-  return `### HTML parser alone (C++, parse_bench)\n\n` +
+  return `#### HTML parser alone (C++, parse_bench)\n\n` +
          table(['input', 'parvane MiB/s', 'gumbo MiB/s', 'parvane ÷ gumbo speed'], rows);
 }
 
@@ -84,7 +84,7 @@ function targets(inputs, results) {
       growth == null ? null : growth / (tenMiB.bytes / KiB / KiB), (v) => v < 8);
   const heavy = ratio(ms('parvane', 'heavy'), ms('parvane', 'scaled-1m'));
   if (heavy) rows.push(['parvane: 2,000 rules ÷ template alone at 1 MiB (for reference)', times(heavy), '']);
-  return `### Targets\n\n${table(['target', 'this run', ''], rows)}`;
+  return `#### Targets\n\n${table(['target', 'this run', ''], rows)}`;
 }
 
 function markdown({ inputs, tools, results, unavailable, schedule, parseBench }) {
