@@ -51,6 +51,7 @@ function runCppTools() {
       continue;
     }
     const out = path.join(cppResultsDir, `${name}.json`);
+    fs.rmSync(out, { force: true });
     console.error(`> ${tool}`);
     const result = spawnSync(tool, [...cppArgs, `--benchmark_out=${out}`,
                                     '--benchmark_out_format=json'],
@@ -60,7 +61,9 @@ function runCppTools() {
       failed = true;
       continue;
     }
-    results[name] = JSON.parse(fs.readFileSync(out, 'utf8'));
+    // A filter that matches none of a tool's benchmarks leaves its output file empty.
+    const text = fs.existsSync(out) ? fs.readFileSync(out, 'utf8') : '';
+    if (text) results[name] = JSON.parse(text);
   }
   return { results, failed };
 }
