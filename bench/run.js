@@ -75,7 +75,7 @@ async function runComparison(cpp) {
   const loadBefore = os.loadavg()[0];
   const run = await runAll(tools, inputs, (line) => console.error(line));
   const info = { ...machine(), loadAverage: [loadBefore, os.loadavg()[0]] };
-  const report = { inputs, tools, ...run, parseBench: cpp.parse_bench };
+  const report = { inputs, tools, ...run, cpp };
   fs.mkdirSync(resultsDir, { recursive: true });
   const title = `Median time per document: ${info.cpu}, ${info.cores} cores`;
   fs.writeFileSync(path.join(resultsDir, 'chart.svg'), chart({ ...report, title }));

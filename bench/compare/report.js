@@ -54,7 +54,16 @@ function parserTable(parseBench) {
          table(['input', 'parvane MiB/s', 'gumbo MiB/s', 'parvane ÷ gumbo speed'], rows);
 }
 
-function targets(inputs, results) {
+// Merging, from merge_bench: 8,000 declarations against 1,000 (8 when linear) and the fitted order.
+function mergeGrowth(mergeBench) {
+  const time = (count) => mergeBench?.benchmarks.find((b) => b.name === `BM_MergeDeclarations/${count}`)
+      ?.real_time;
+  if (!time(1000) || !time(8000)) return null;
+  const bigO = mergeBench.benchmarks.find((b) => b.name === 'BM_MergeDeclarations_BigO')?.big_o;
+  return { ratio: time(8000) / time(1000), bigO };
+}
+
+function targets(inputs, results, mergeBench) {
   const ms = (tool, input) => results[tool]?.[input]?.msPerDocument;
   const ratio = (a, b) => (a && b ? a / b : null);
   const rows = [];
@@ -82,12 +91,19 @@ function targets(inputs, results) {
   const growth = results.parvane?.['scaled-10m']?.growthMiB;
   add('parvane memory growth at 10 MiB ÷ input < 8',
       growth == null ? null : growth / (tenMiB.bytes / KiB / KiB), (v) => v < 8);
+  const merge = mergeGrowth(mergeBench);
+  if (merge) {
+    // The fitted order judges linearity better than one ratio, which noise can push past 8.
+    const linear = (v) => (merge.bigO ? ['(1)', 'lgN', 'N'].includes(merge.bigO) : v <= 8);
+    add('merging: 8,000 ÷ 1,000 declarations, linear', merge.ratio, linear,
+        (v) => `${times(v)}${merge.bigO ? ` (fits ${merge.bigO})` : ''}`);
+  }
   const heavy = ratio(ms('parvane', 'heavy'), ms('parvane', 'scaled-1m'));
   if (heavy) rows.push(['parvane: 2,000 rules ÷ template alone at 1 MiB (for reference)', times(heavy), '']);
   return `#### Targets\n\n${table(['target', 'this run', ''], rows)}`;
 }
 
-function markdown({ inputs, tools, results, unavailable, schedule, parseBench }) {
+function markdown({ inputs, tools, results, unavailable, schedule, cpp }) {
   const notRun = Object.entries(unavailable)
       .map(([name, reason]) => `- ${tools.find((tool) => tool.name === name).label}: ${reason}`);
   const notes = [
@@ -101,8 +117,8 @@ function markdown({ inputs, tools, results, unavailable, schedule, parseBench })
         `growth is that peak less the resident size when the input began.`,
   ];
   if (notRun.length) notes.push(`Not run here:\n${notRun.join('\n')}`);
-  return [...inputs.map((input) => inputTable(input, tools, results)), parserTable(parseBench),
-          targets(inputs, results), ...notes]
+  return [...inputs.map((input) => inputTable(input, tools, results)), parserTable(cpp.parse_bench),
+          targets(inputs, results, cpp.merge_bench), ...notes]
       .filter(Boolean)
       .join('\n\n');
 }
