@@ -1,7 +1,11 @@
 // HTML parser throughput in bytes of input per second: the whole e-mail corpus at once, each
 // corpus document alone, and generated documents of 1 MiB and 10 MiB (corpus bodies repeated)
-// so that the cost per byte can be compared across sizes.
+// so that the cost per byte can be compared across sizes. Where the build found gumbo, the
+// corpus and generated cases are timed with it too, on the same bytes.
 #include <benchmark/benchmark.h>
+#if PARVANE_BENCH_GUMBO
+#include <gumbo.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -89,6 +93,33 @@ void BM_ParseGenerated(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 BENCHMARK(BM_ParseGenerated)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+#if PARVANE_BENCH_GUMBO
+// Gumbo builds its whole tree as we do, so parse and destroy is the like-for-like measure.
+void gumboParse(const std::string& html) {
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+  benchmark::DoNotOptimize(output->root);
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+}
+
+void BM_GumboParseCorpus(benchmark::State& state) {
+  const std::vector<CorpusDocument>& documents = corpus();
+  std::size_t bytes = 0;
+  for (const CorpusDocument& document : documents) bytes += document.html.size();
+  for (auto _ : state) {
+    for (const CorpusDocument& document : documents) gumboParse(document.html);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_GumboParseCorpus);
+
+void BM_GumboParseGenerated(benchmark::State& state) {
+  std::string html = generatedDocument(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) gumboParse(html);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_GumboParseGenerated)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 }  // namespace parvane
