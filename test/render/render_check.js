@@ -6,7 +6,9 @@
 // differs is a fault of the inliner.
 //
 // Usage: node test/render/render_check.js [file.html ...]   (default: corpus + fixtures)
-// CHROMIUM_PATH names the browser binary (default /usr/bin/chromium).
+// CHROMIUM_PATH names the browser binary (default /usr/bin/chromium). PARVANE_ADDON names another
+// build of the add-on (a parvane.node file) to inline with, so that two builds can be compared on
+// the same documents; by default the package's own build inlines.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -15,6 +17,7 @@ const repoRoot = path.resolve(__dirname, '..', '..');
 const corpusDir = path.join(repoRoot, 'test', 'data', 'corpus');
 const fixturesDir = path.join(__dirname, 'fixtures');
 const chromiumPath = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const addonPath = process.env.PARVANE_ADDON;
 // The document is served from this origin; every other request is aborted, so nothing leaves
 // the machine and blocked images settle before the load event.
 const documentUrl = 'http://render-check.invalid/document.html';
@@ -102,7 +105,7 @@ function compare(view, before, after, result) {
 
 async function checkDocuments(files = defaultDocuments(), options = {}) {
   const { chromium } = require('playwright-core');
-  const { inline } = require('parvane');
+  const { inline } = addonPath ? require(path.resolve(addonPath)) : require('parvane');
   const browser = await chromium.launch({ executablePath: options.chromiumPath || chromiumPath });
   try {
     const context = await browser.newContext();
