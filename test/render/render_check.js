@@ -64,6 +64,24 @@ function computedStyles() {
   };
 }
 
+const inlineOptions = { keepAtRules: true, loadRemoteStylesheets: false };
+
+// The document as written and as inlined. A fixture named *.fragment.html is a fragment whose CSS
+// stands beside it in *.fragment.css: as written, the page holds that CSS in its head and the
+// fragment as its body; as inlined, the page is what inlineFragment returns. The fragment's
+// top-level elements must then match sibling and child-index selectors as the body's children do.
+function documentPair(file, parvane) {
+  const source = fs.readFileSync(file, 'utf8');
+  if (!file.endsWith('.fragment.html')) {
+    return { written: source, inlined: parvane.inline(source, inlineOptions) };
+  }
+  const css = fs.readFileSync(file.replace(/\.html$/, '.css'), 'utf8');
+  return {
+    written: `<style>${css}</style>${source}`,
+    inlined: parvane.inlineFragment(source, css, inlineOptions),
+  };
+}
+
 async function render(page, view) {
   await page.setViewportSize(view.viewport);
   await page.emulateMedia({ colorScheme: view.colorScheme });
@@ -105,7 +123,7 @@ function compare(view, before, after, result) {
 
 async function checkDocuments(files = defaultDocuments(), options = {}) {
   const { chromium } = require('playwright-core');
-  const { inline } = addonPath ? require(path.resolve(addonPath)) : require('parvane');
+  const parvane = addonPath ? require(path.resolve(addonPath)) : require('parvane');
   const browser = await chromium.launch({ executablePath: options.chromiumPath || chromiumPath });
   try {
     const context = await browser.newContext();
@@ -120,11 +138,10 @@ async function checkDocuments(files = defaultDocuments(), options = {}) {
       });
       for (let file = queue.shift(); file !== undefined; file = queue.shift()) {
         const name = path.relative(repoRoot, file);
-        const source = fs.readFileSync(file, 'utf8');
-        const inlined = inline(source, { keepAtRules: true, loadRemoteStylesheets: false });
+        const { written, inlined } = documentPair(file, parvane);
         const result = { name, compared: 0, differing: 0, differences: [] };
         for (const view of views) {
-          html = source;
+          html = written;
           const before = await render(page, view);
           html = inlined;
           const after = await render(page, view);
