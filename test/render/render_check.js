@@ -6,7 +6,9 @@
 // differs is a fault of the inliner.
 //
 // Usage: node test/render/render_check.js [file.html ...]   (default: corpus + fixtures)
-// CHROMIUM_PATH names the browser binary (default /usr/bin/chromium).
+// CHROMIUM_PATH names the browser binary (default /usr/bin/chromium). PARVANE_ADDON names another
+// build of the add-on (a parvane.node file) to inline with, so that two builds can be compared on
+// the same documents; by default the package's own build inlines.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -15,6 +17,7 @@ const repoRoot = path.resolve(__dirname, '..', '..');
 const corpusDir = path.join(repoRoot, 'test', 'data', 'corpus');
 const fixturesDir = path.join(__dirname, 'fixtures');
 const chromiumPath = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const addonPath = process.env.PARVANE_ADDON;
 // The document is served from this origin; every other request is aborted, so nothing leaves
 // the machine and blocked images settle before the load event.
 const documentUrl = 'http://render-check.invalid/document.html';
@@ -61,6 +64,24 @@ function computedStyles() {
   };
 }
 
+const inlineOptions = { keepAtRules: true, loadRemoteStylesheets: false };
+
+// The document as written and as inlined. A fixture named *.fragment.html is a fragment whose CSS
+// stands beside it in *.fragment.css: as written, the page holds that CSS in its head and the
+// fragment as its body; as inlined, the page is what inlineFragment returns. The fragment's
+// top-level elements must then match sibling and child-index selectors as the body's children do.
+function documentPair(file, parvane) {
+  const source = fs.readFileSync(file, 'utf8');
+  if (!file.endsWith('.fragment.html')) {
+    return { written: source, inlined: parvane.inline(source, inlineOptions) };
+  }
+  const css = fs.readFileSync(file.replace(/\.html$/, '.css'), 'utf8');
+  return {
+    written: `<style>${css}</style>${source}`,
+    inlined: parvane.inlineFragment(source, css, inlineOptions),
+  };
+}
+
 async function render(page, view) {
   await page.setViewportSize(view.viewport);
   await page.emulateMedia({ colorScheme: view.colorScheme });
@@ -102,7 +123,7 @@ function compare(view, before, after, result) {
 
 async function checkDocuments(files = defaultDocuments(), options = {}) {
   const { chromium } = require('playwright-core');
-  const { inline } = require('parvane');
+  const parvane = addonPath ? require(path.resolve(addonPath)) : require('parvane');
   const browser = await chromium.launch({ executablePath: options.chromiumPath || chromiumPath });
   try {
     const context = await browser.newContext();
@@ -117,11 +138,10 @@ async function checkDocuments(files = defaultDocuments(), options = {}) {
       });
       for (let file = queue.shift(); file !== undefined; file = queue.shift()) {
         const name = path.relative(repoRoot, file);
-        const source = fs.readFileSync(file, 'utf8');
-        const inlined = inline(source, { keepAtRules: true, loadRemoteStylesheets: false });
+        const { written, inlined } = documentPair(file, parvane);
         const result = { name, compared: 0, differing: 0, differences: [] };
         for (const view of views) {
-          html = source;
+          html = written;
           const before = await render(page, view);
           html = inlined;
           const after = await render(page, view);
