@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,10 @@ class StyleMap {
   bool contains(NodeId element) const {
     return element < slots_.size() && slots_[element] != kNoSlot;
   }
+
+  // The styles of every matched element, in the order elements were first matched; an element
+  // whose styles were taken is left with none.
+  std::span<const ElementStyles> allStyles() const { return styles_; }
 
  private:
   static constexpr std::uint32_t kNoSlot = UINT32_MAX;
