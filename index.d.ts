@@ -216,5 +216,89 @@ export function inlineFragmentAsync(
   options?: Options | null,
 ): Promise<string>;
 
+/** Where a rule of a report is written. */
+export type RuleSource =
+  | { type: 'style'; /** Position among the document's `<style>` elements, from 0. */ index: number }
+  | { type: 'link'; /** The stylesheet link's href as written. */ href: string }
+  | { type: 'extraCss' };
+
+/**
+ * Why a rule, or one selector of a rule's selector list, never reaches a style attribute. More
+ * reasons may be added in later versions.
+ */
+export type DropReason =
+  | 'at-rule-not-kept'
+  | 'unsupported-pseudo-class'
+  | 'pseudo-element'
+  | 'invalid-selector'
+  | 'nested-rule';
+
+export interface DroppedRule {
+  /** The at-rule's or nested rule's prelude (`@media (max-width: 600px)`), or the one selector. */
+  rule: string;
+  reason: DropReason;
+  /** The at-rule's, pseudo-class's or pseudo-element's name, or the offending token; may be empty. */
+  detail: string;
+  source: RuleSource;
+}
+
+export interface UnmatchedSelector {
+  selector: string;
+  source: RuleSource;
+}
+
+export interface FeatureUse {
+  /** A property in lower case (custom properties as written), or an at-rule's name without `@`. */
+  name: string;
+  /** Properties: the elements it was inlined on; at-rules: the kept rules of that name. */
+  uses: number;
+}
+
+/** `y` supported, `n` not supported, `a` partial, `u` unknown, as caniemail records them. */
+export type ClientSupport = 'y' | 'n' | 'a' | 'u';
+
+export interface EmailSupportEntry {
+  kind: 'property' | 'at-rule';
+  name: string;
+  uses: number;
+  /** The caniemail feature's title and page. */
+  feature: string;
+  url: string;
+  clients: {
+    gmail: ClientSupport;
+    'outlook-windows': ClientSupport;
+    'apple-mail': ClientSupport;
+    yahoo: ClientSupport;
+  };
+}
+
+/** What became of a document's CSS; every list is in source order. */
+export interface InlineReport {
+  dropped: DroppedRule[];
+  unmatched: UnmatchedSelector[];
+  /** The properties inlined from the CSS, in first-use order. */
+  properties: FeatureUse[];
+  /** The at-rules kept in the output (with `keepAtRules`). */
+  atRules: FeatureUse[];
+  /** The used properties and at-rules that a big mail client lacks in whole or in part. */
+  emailSupport: EmailSupportEntry[];
+}
+
+export interface ReportedInline {
+  /** Exactly what {@link inline} returns for the same arguments. */
+  html: string;
+  report: InlineReport;
+}
+
+/**
+ * {@link inline}, with a report of the rules dropped, the selectors that matched no element, and
+ * the mail-client support of the properties and at-rules used.
+ * @throws {ParvaneError}
+ */
+export function inlineReport(html: string, options?: Options | null): ReportedInline;
+
+/** {@link inlineReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
+export function inlineReportAsync(html: string, options?: Options | null): Promise<ReportedInline>;
+
 /** The version of the library, `"0.18.0"`. */
 export function version(): string;

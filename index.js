@@ -30,3 +30,14 @@ exports.inlineFragment = addon.inlineFragment;
 exports.version = addon.version;
 exports.inlineAsync = addon.inlineAsync;
 exports.inlineFragmentAsync = addon.inlineFragmentAsync;
+
+// inlineReport and inlineReportAsync add the mail-client support of the used CSS to the
+// add-on's report.
+const { withEmailSupport } = require('./lib/report.js');
+
+exports.inlineReport = function inlineReport(html, options) {
+  return withEmailSupport(addon.inlineReport(html, options));
+};
+exports.inlineReportAsync = function inlineReportAsync(html, options) {
+  return addon.inlineReportAsync(html, options).then(withEmailSupport);
+};

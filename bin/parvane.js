@@ -7,6 +7,8 @@ const path = require('node:path');
 const tty = require('node:tty');
 const { parseArgs } = require('node:util');
 
+const { formatReport } = require('../lib/report_table.js');
+
 const USAGE_ERROR = 2;
 const INLINE_ERROR = 1;
 
@@ -62,6 +64,11 @@ Inlining options:
   --resolve-nesting             inline nested rules (.card { & p { ... } }) instead of
                                 skipping them
 
+  --report                      after each document, print to standard error the rules
+                                dropped, the selectors that matched nothing, and the CSS
+                                features that Gmail, Outlook for Windows, Apple Mail or
+                                Yahoo lack (documents only)
+
   -h, --help                    show this help
   -V, --version                 show the version
 
@@ -92,6 +99,7 @@ const OPTION_SPEC = {
   'keep-imports': { type: 'boolean' },
   'keep-fallbacks': { type: 'boolean' },
   'resolve-nesting': { type: 'boolean' },
+  report: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -314,9 +322,10 @@ function inlineOne(parvane, job, settings) {
   // Relative stylesheet paths of a document name files beside it.
   if (job.source !== null) process.chdir(path.dirname(job.source));
   try {
-    return settings.fragmentCss === undefined
+    if (settings.report) return parvane.inlineReport(html, settings.options);
+    return { html: settings.fragmentCss === undefined
       ? parvane.inline(html, settings.options)
-      : parvane.inlineFragment(html, settings.fragmentCss, settings.options);
+      : parvane.inlineFragment(html, settings.fragmentCss, settings.options) };
   } finally {
     process.chdir(previousDirectory);
   }
@@ -367,6 +376,9 @@ function main(argv) {
   if (values.fragment && values.css === undefined) {
     throw new UsageError('--fragment needs the CSS to apply: --css FILE');
   }
+  if (values.fragment && values.report) {
+    throw new UsageError('--report applies to documents only, not to --fragment');
+  }
   if (!values.fragment && values.css !== undefined) {
     throw new UsageError('--css applies to fragments only: add --fragment');
   }
@@ -374,6 +386,7 @@ function main(argv) {
   const settings = {
     options: inlinerOptions(values),
     fragmentCss: values.fragment ? readTextFile(values.css, 'CSS file') : undefined,
+    report: Boolean(values.report),
   };
   // The options are the same for every document: an invalid one is reported once, up front.
   try {
@@ -396,7 +409,12 @@ function main(argv) {
   let failures = 0;
   for (const job of jobs) {
     try {
-      writeResult(job, inlineOne(parvane, job, settings));
+      const { html, report } = inlineOne(parvane, job, settings);
+      writeResult(job, html);
+      if (report) {
+        progress.clear();
+        process.stderr.write(`parvane: report for ${job.label}\n${formatReport(report)}`);
+      }
     } catch (error) {
       failures += 1;
       progress.clear();

@@ -9,6 +9,7 @@
 
 #include "abort_signal.h"
 #include "js_values.h"
+#include "report_object.h"
 #include "throw_error.h"
 
 namespace parvane::binding {
@@ -22,6 +23,7 @@ struct AsyncInline {
   InlineRequest request;
   std::stop_source stop;
   std::optional<BindingResult<std::string>> outcome;
+  InlineReport report;
 
   napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
@@ -60,7 +62,7 @@ void execute(napi_env, void* data) {
   AsyncInline& call = **static_cast<SharedCall*>(data);
   call.request.options.stopToken = call.stop.get_token();
   try {
-    Result<std::string> inlined = runInlineRequest(std::move(call.request));
+    Result<std::string> inlined = runInlineRequest(std::move(call.request), &call.report);
     if (inlined) {
       call.outcome.emplace(std::move(inlined).value());
     } else {
@@ -82,7 +84,9 @@ void settle(napi_env env, AsyncInline& call) {
     return rejectWithBindingError(env, call, {napi_generic_failure, "The call did not run"});
   }
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
-  BindingResult<napi_value> text = createString(env, call.outcome->value());
+  BindingResult<napi_value> text =
+      call.request.withReport ? createReportedResult(env, call.outcome->value(), call.report)
+                              : createString(env, call.outcome->value());
   if (!text) return rejectWithBindingError(env, call, text.error());
   call.settled = true;
   napi_resolve_deferred(env, call.deferred, text.value());

@@ -12,6 +12,7 @@
 #include "js_values.h"
 #include "options.h"
 #include "parvane/parvane.h"
+#include "report_object.h"
 #include "throw_error.h"
 
 namespace parvane::binding {
@@ -62,6 +63,26 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
   return createString(env, inlined.value());
 }
 
+BindingResult<napi_value> inlineReportNow(napi_env env, napi_callback_info info) {
+  BindingResult<InlineRequest> request = readInlineRequest(env, info, ParseMode::WholeDocument);
+  if (!request) return std::move(request).error();
+  if (BindingResult<void> open = refuseAbortedSignal(env, request.value()); !open) {
+    return std::move(open).error();
+  }
+  request.value().withReport = true;
+  InlineReport report;
+  Result<std::string> inlined = runInlineRequest(std::move(request).value(), &report);
+  if (!inlined) return inlinerFailure(inlined.error());
+  return createReportedResult(env, inlined.value(), report);
+}
+
+BindingResult<napi_value> inlineReportLater(napi_env env, napi_callback_info info) {
+  BindingResult<InlineRequest> request = readInlineRequest(env, info, ParseMode::WholeDocument);
+  if (!request) return std::move(request).error();
+  request.value().withReport = true;
+  return startAsyncInline(env, std::move(request).value());
+}
+
 BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode) {
   BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
   if (!request) return std::move(request).error();
@@ -82,6 +103,14 @@ napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
 
 napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment); });
+}
+
+napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineReportNow(env, info); });
+}
+
+napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineReportLater(env, info); });
 }
 
 napi_value versionCallback(napi_env env, napi_callback_info) {
@@ -118,6 +147,16 @@ BindingResult<napi_value> createInlineAsyncFunction(napi_env env) {
 BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env) {
   return createFunction(env, "inlineFragmentAsync", inlineFragmentAsyncCallback,
                         "Failed to register function `inlineFragmentAsync`");
+}
+
+BindingResult<napi_value> createInlineReportFunction(napi_env env) {
+  return createFunction(env, "inlineReport", inlineReportCallback,
+                        "Failed to register function `inlineReport`");
+}
+
+BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env) {
+  return createFunction(env, "inlineReportAsync", inlineReportAsyncCallback,
+                        "Failed to register function `inlineReportAsync`");
 }
 
 BindingResult<napi_value> createVersionFunction(napi_env env) {

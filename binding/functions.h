@@ -11,6 +11,8 @@ BindingResult<napi_value> createInlineFunction(napi_env env);
 BindingResult<napi_value> createInlineFragmentFunction(napi_env env);
 BindingResult<napi_value> createInlineAsyncFunction(napi_env env);
 BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env);
+BindingResult<napi_value> createInlineReportFunction(napi_env env);
+BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env);
 BindingResult<napi_value> createVersionFunction(napi_env env);
 
 }  // namespace parvane::binding

@@ -55,9 +55,10 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
   return completeRequest(env, std::move(html).value(), std::move(css).value(), optionsArgument);
 }
 
-Result<std::string> runInlineRequest(InlineRequest request) {
+Result<std::string> runInlineRequest(InlineRequest request, InlineReport* report) {
   Inliner inliner(std::move(request.options));
   if (request.css) return inliner.inlineFragment(request.html, *request.css);
+  if (request.withReport && report) return inliner.inlineDocument(request.html, *report);
   return inliner.inlineDocument(request.html);
 }
 

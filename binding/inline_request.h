@@ -17,6 +17,8 @@ struct InlineRequest {
   std::optional<std::string> css;  // present exactly for a fragment
   InlinerOptions options;
   std::optional<napi_value> signal;
+  // Whether the call also reports what became of the CSS (documents only).
+  bool withReport = false;
 };
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
@@ -24,9 +26,9 @@ struct InlineRequest {
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode);
 
-// Runs the request, on any thread. May throw what the core throws: std::bad_alloc,
-// CachePoisonedError.
-Result<std::string> runInlineRequest(InlineRequest request);
+// Runs the request, on any thread, filling `report` when the request asks for one. May throw
+// what the core throws: std::bad_alloc, CachePoisonedError.
+Result<std::string> runInlineRequest(InlineRequest request, InlineReport* report = nullptr);
 
 // The message an inliner failure carries in JavaScript; its code is GenericFailure.
 BindingError inlinerFailure(const InlinerError& error);

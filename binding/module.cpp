@@ -26,6 +26,8 @@ namespace {
   table.add({"version", createVersionFunction});
   table.add({"inlineAsync", createInlineAsyncFunction});
   table.add({"inlineFragmentAsync", createInlineFragmentAsyncFunction});
+  table.add({"inlineReport", createInlineReportFunction});
+  table.add({"inlineReportAsync", createInlineReportAsyncFunction});
   return true;
 }();
 

@@ -12,6 +12,7 @@
 #include "inline/errors.h"
 #include "inline/inliner.h"
 #include "inline/options.h"
+#include "inline/report.h"
 #include "inline/result.h"
 #include "inline/stylesheet_cache.h"
 #include "url/url.h"

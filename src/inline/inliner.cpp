@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/utf8_text.h"
+#include "inline/report.h"
 
 namespace parvane {
 
@@ -17,10 +18,11 @@ std::uint64_t outputCapacity(std::uint64_t inputLength) {
 namespace {
 
 Result<std::string> runToText(const Inliner& inliner, std::string_view html,
-                              std::optional<std::string_view> css, ParseMode mode) {
+                              std::optional<std::string_view> css, ParseMode mode,
+                              ReportRecorder* report) {
   std::string output;
   output.reserve(static_cast<std::size_t>(outputCapacity(html.size())));
-  if (Result<void> done = inliner.inlineTo(html, css, output, mode); !done) {
+  if (Result<void> done = inliner.inlineTo(html, css, output, mode, report); !done) {
     return std::move(done).error();
   }
   // The HTML parser repairs its input, but CSS handed in through the C++ API reaches the output
@@ -32,11 +34,22 @@ Result<std::string> runToText(const Inliner& inliner, std::string_view html,
 }  // namespace
 
 Result<std::string> Inliner::inlineDocument(std::string_view html) const {
-  return runToText(*this, html, std::nullopt, ParseMode::WholeDocument);
+  return runToText(*this, html, std::nullopt, ParseMode::WholeDocument, nullptr);
+}
+
+Result<std::string> Inliner::inlineDocument(std::string_view html, InlineReport& report) const {
+  ReportRecorder recorder({.atRules = options_.keepAtRules,
+                           .imports = options_.keepImports,
+                           .uninlinable = options_.keepUninlinable,
+                           .nestedRules = options_.resolveNesting});
+  Result<std::string> inlined =
+      runToText(*this, html, std::nullopt, ParseMode::WholeDocument, &recorder);
+  if (inlined) report = recorder.takeReport();
+  return inlined;
 }
 
 Result<std::string> Inliner::inlineFragment(std::string_view html, std::string_view css) const {
-  return runToText(*this, html, css, ParseMode::Fragment);
+  return runToText(*this, html, css, ParseMode::Fragment, nullptr);
 }
 
 }  // namespace parvane

@@ -14,6 +14,9 @@
 
 namespace parvane {
 
+class ReportRecorder;
+struct InlineReport;
+
 // Initial capacity of the output buffer: one and a half times the input, rounded half away from
 // zero, saturating at the largest 64-bit value.
 std::uint64_t outputCapacity(std::uint64_t inputLength);
@@ -38,9 +41,13 @@ class Inliner {
   Result<std::string> inlineDocument(std::string_view html) const;
   // Inlines an HTML fragment together with a CSS text of its own.
   Result<std::string> inlineFragment(std::string_view html, std::string_view css) const;
+  // Inlines a complete HTML document as inlineDocument does, and fills `report` with what became
+  // of its CSS.
+  Result<std::string> inlineDocument(std::string_view html, InlineReport& report) const;
   // Appends the inlined HTML to `output`. `css` is present exactly in Fragment mode.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
-                        std::string& output, ParseMode mode) const;
+                        std::string& output, ParseMode mode,
+                        ReportRecorder* report = nullptr) const;
 
  private:
   InlinerOptions options_;

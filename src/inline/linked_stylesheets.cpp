@@ -7,20 +7,6 @@
 #include "inline/stylesheet_cache.h"
 
 namespace parvane {
-namespace {
-
-std::vector<std::string_view> sortedDistinctHrefs(const Document& document) {
-  std::vector<std::string_view> hrefs;
-  hrefs.reserve(4);
-  for (std::string_view href : document.stylesheetHrefs()) hrefs.push_back(href);
-  // string_view compares bytes as unsigned char, so this is byte order; a prefix sorts first.
-  std::sort(hrefs.begin(), hrefs.end());
-  hrefs.erase(std::unique(hrefs.begin(), hrefs.end()), hrefs.end());
-  return hrefs;
-}
-
-}  // namespace
-
 StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
   if (std::holds_alternative<Url>(parseUrl(href)) || base == nullptr) {
     return StylesheetLocation::asWritten(href);
@@ -38,6 +24,16 @@ StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
   return StylesheetLocation::asWritten(href);
 }
 
+std::vector<std::string_view> linkedStylesheetHrefs(const Document& document) {
+  std::vector<std::string_view> hrefs;
+  hrefs.reserve(4);
+  for (std::string_view href : document.stylesheetHrefs()) hrefs.push_back(href);
+  // string_view compares bytes as unsigned char, so this is byte order; a prefix sorts first.
+  std::sort(hrefs.begin(), hrefs.end());
+  hrefs.erase(std::unique(hrefs.begin(), hrefs.end()), hrefs.end());
+  return hrefs;
+}
+
 Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
                                      std::vector<std::string>& sheets) {
   if (!options.loadRemoteStylesheets) return {};
@@ -46,7 +42,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
   StylesheetCache* cache = options.cache.get();
   const LoadContext context{options.loadLimits, options.stopToken};
 
-  for (std::string_view href : sortedDistinctHrefs(document)) {
+  for (std::string_view href : linkedStylesheetHrefs(document)) {
     StylesheetLocation location = resolveLocation(href, base);
     if (cache != nullptr) {
       // The hit is copied out under the lock, so it cannot be evicted meanwhile.

@@ -45,6 +45,10 @@ class StylesheetLocation {
 // - any other href: the href parsed against the base URL, or as written when that fails.
 StylesheetLocation resolveLocation(std::string_view href, const Url* base);
 
+// The distinct hrefs of the document's stylesheet links in byte order, the order they are loaded
+// in; views of the attribute values.
+std::vector<std::string_view> linkedStylesheetHrefs(const Document& document);
+
 // Appends the text of every stylesheet the document links to `sheets`, one string each. The hrefs
 // are taken in byte order, each distinct text once, whatever their order in the document; each is
 // resolved against `baseUrl`, served from the cache when it holds the location, and otherwise

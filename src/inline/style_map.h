@@ -74,6 +74,10 @@ class StyleMap {
     return element < slots_.size() && slots_[element] != kNoSlot;
   }
 
+  // The styles of every matched element, in the order elements were first matched; an element
+  // whose styles were taken is left with none.
+  std::span<const ElementStyles> allStyles() const { return styles_; }
+
  private:
   static constexpr std::uint32_t kNoSlot = UINT32_MAX;
 

@@ -19,7 +19,8 @@ test('version returns 0.18.0 whatever arguments it gets', () => {
 test('the add-on registers inline, inlineFragment, version and the async forms in that order', () => {
   const addon = require(addonPath);
   assert.deepEqual(Object.keys(addon),
-                   ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync']);
+                   ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
+                    'inlineReport', 'inlineReportAsync']);
   for (const name of Object.keys(addon)) {
     assert.equal(typeof addon[name], 'function');
     assert.equal(addon[name].name, name);

@@ -1,0 +1,150 @@
+#include "report_object.h"
+
+#include <vector>
+
+#include "js_values.h"
+
+namespace parvane::binding {
+namespace {
+
+BindingResult<napi_value> createObject(napi_env env) {
+  napi_value object;
+  if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
+    return BindingError{status, "Failed to create the report"};
+  }
+  return object;
+}
+
+BindingResult<void> setProperty(napi_env env, napi_value object, const char* name,
+                                BindingResult<napi_value> value) {
+  if (!value) return std::move(value).error();
+  if (napi_status status = napi_set_named_property(env, object, name, value.value());
+      status != napi_ok) {
+    return BindingError{status, "Failed to fill in the report"};
+  }
+  return {};
+}
+
+BindingResult<napi_value> createNumber(napi_env env, double number) {
+  napi_value value;
+  if (napi_status status = napi_create_double(env, number, &value); status != napi_ok) {
+    return BindingError{status, "Failed to fill in the report"};
+  }
+  return value;
+}
+
+std::string_view sourceTypeName(CssSourceRef::Kind kind) {
+  switch (kind) {
+    case CssSourceRef::Kind::StyleElement:
+      return "style";
+    case CssSourceRef::Kind::LinkedStylesheet:
+      return "link";
+    case CssSourceRef::Kind::ExtraCss:
+      return "extraCss";
+    case CssSourceRef::Kind::FragmentCss:
+      return "css";
+  }
+  return "unknown";
+}
+
+// { type: 'style', index } | { type: 'link', href } | { type: 'extraCss' }
+BindingResult<napi_value> createSource(napi_env env, const RuleSource& source) {
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  if (auto set = setProperty(env, target, "type", createString(env, sourceTypeName(source.kind)));
+      !set) {
+    return std::move(set).error();
+  }
+  BindingResult<void> set;
+  if (source.kind == CssSourceRef::Kind::StyleElement) {
+    set = setProperty(env, target, "index",
+                      createNumber(env, static_cast<double>(source.styleIndex)));
+  } else if (source.kind == CssSourceRef::Kind::LinkedStylesheet) {
+    set = setProperty(env, target, "href", createString(env, source.href));
+  }
+  if (!set) return std::move(set).error();
+  return target;
+}
+
+BindingResult<napi_value> createDropped(napi_env env, const DroppedRule& rule) {
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "rule", createString(env, rule.text)),
+        setProperty(env, target, "reason", createString(env, dropReasonName(rule.reason))),
+        setProperty(env, target, "detail", createString(env, rule.detail)),
+        setProperty(env, target, "source", createSource(env, rule.source))}) {
+    if (!set) return std::move(set).error();
+  }
+  return target;
+}
+
+BindingResult<napi_value> createUnmatched(napi_env env, const UnmatchedSelector& selector) {
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "selector", createString(env, selector.selector)),
+        setProperty(env, target, "source", createSource(env, selector.source))}) {
+    if (!set) return std::move(set).error();
+  }
+  return target;
+}
+
+BindingResult<napi_value> createUse(napi_env env, const FeatureUse& use) {
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "name", createString(env, use.name)),
+        setProperty(env, target, "uses", createNumber(env, static_cast<double>(use.uses)))}) {
+    if (!set) return std::move(set).error();
+  }
+  return target;
+}
+
+template <class Item, class Create>
+BindingResult<napi_value> createArray(napi_env env, const std::vector<Item>& items, Create create) {
+  napi_value array;
+  if (napi_status status = napi_create_array_with_length(env, items.size(), &array);
+      status != napi_ok) {
+    return BindingError{status, "Failed to create the report"};
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    BindingResult<napi_value> element = create(env, items[i]);
+    if (!element) return element;
+    if (napi_status status =
+            napi_set_element(env, array, static_cast<std::uint32_t>(i), element.value());
+        status != napi_ok) {
+      return BindingError{status, "Failed to fill in the report"};
+    }
+  }
+  return array;
+}
+
+}  // namespace
+
+BindingResult<napi_value> createReportedResult(napi_env env, std::string_view html,
+                                               const InlineReport& report) {
+  BindingResult<napi_value> reportObject = createObject(env);
+  if (!reportObject) return reportObject;
+  napi_value target = reportObject.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "dropped", createArray(env, report.dropped, createDropped)),
+        setProperty(env, target, "unmatched", createArray(env, report.unmatched, createUnmatched)),
+        setProperty(env, target, "properties", createArray(env, report.properties, createUse)),
+        setProperty(env, target, "atRules", createArray(env, report.atRules, createUse))}) {
+    if (!set) return std::move(set).error();
+  }
+  BindingResult<napi_value> result = createObject(env);
+  if (!result) return result;
+  for (BindingResult<void> set : {setProperty(env, result.value(), "html", createString(env, html)),
+                                  setProperty(env, result.value(), "report", target)}) {
+    if (!set) return std::move(set).error();
+  }
+  return result;
+}
+
+}  // namespace parvane::binding

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <node_api.h>
+
+#include <string_view>
+
+#include "binding_error.h"
+#include "parvane/parvane.h"
+
+namespace parvane::binding {
+
+// The `{ html, report }` object of an inlineReport call, the report as the add-on hands it to
+// index.js: `{ dropped, unmatched, properties, atRules }`, each an array of plain objects.
+BindingResult<napi_value> createReportedResult(napi_env env, std::string_view html,
+                                               const InlineReport& report);
+
+}  // namespace parvane::binding

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parvane/parvane.h"
+
+namespace parvane {
+namespace {
+
+InlineReport reportOf(std::string_view html, InlinerOptions options = {}) {
+  options.loadRemoteStylesheets = false;
+  Inliner inliner(std::move(options));
+  InlineReport report;
+  Result<std::string> inlined = inliner.inlineDocument(html, report);
+  EXPECT_TRUE(inlined) << html;
+  if (inlined) {
+    EXPECT_EQ(inlined.value(), inliner.inlineDocument(html).value());
+  }
+  return report;
+}
+
+std::vector<std::string> droppedLines(const InlineReport& report) {
+  std::vector<std::string> lines;
+  for (const DroppedRule& rule : report.dropped) {
+    lines.push_back(std::string(dropReasonName(rule.reason)) + " " + rule.text + " [" +
+                    rule.detail + "] style " + std::to_string(rule.source.styleIndex));
+  }
+  return lines;
+}
+
+TEST(InlineReport, NamesEachDroppedRuleWithItsReasonInSourceOrder) {
+  InlineReport report = reportOf(
+      "<style>@import 'fonts.css'; p, a::before { color: red } a:unknown-state { color: blue }"
+      "</style><style>.card { & p { margin: 0 } } @media print { p { color: black } }"
+      "p >> a { color: red }</style><p class=card>x</p>");
+  EXPECT_EQ(droppedLines(report),
+            (std::vector<std::string>{
+                "at-rule-not-kept @import 'fonts.css' [import] style 0",
+                "pseudo-element a::before [before] style 0",
+                "unsupported-pseudo-class a:unknown-state [unknown-state] style 0",
+                "nested-rule & p [] style 1",
+                "at-rule-not-kept @media print [media] style 1",
+                "invalid-selector p >> a [>] style 1",
+            }));
+}
+
+TEST(InlineReport, KeptAtRulesAreCountedNotDropped) {
+  InlinerOptions options;
+  options.keepAtRules = true;
+  InlineReport report = reportOf(
+      "<style>@media print { p { color: red } } @media screen { p { color: blue } }"
+      "@font-face { font-family: x } @import 'a.css';</style><p>x</p>",
+      options);
+  ASSERT_EQ(report.dropped.size(), 1u);
+  EXPECT_EQ(report.dropped[0].text, "@import 'a.css'");
+  ASSERT_EQ(report.atRules.size(), 2u);
+  EXPECT_EQ(report.atRules[0].name, "media");
+  EXPECT_EQ(report.atRules[0].uses, 2u);
+  EXPECT_EQ(report.atRules[1].name, "font-face");
+}
+
+TEST(InlineReport, ListsUnmatchedSelectorsWithTheirSources) {
+  InlinerOptions options;
+  options.extraCss = "p, .absent { color: red } #none { color: blue }";
+  InlineReport report = reportOf("<style>h1 { margin: 0 }</style><p>x</p>", options);
+  ASSERT_EQ(report.unmatched.size(), 3u);
+  EXPECT_EQ(report.unmatched[0].selector, "h1");
+  EXPECT_EQ(report.unmatched[0].source.kind, CssSourceRef::Kind::StyleElement);
+  EXPECT_EQ(report.unmatched[1].selector, ".absent");
+  EXPECT_EQ(report.unmatched[1].source.kind, CssSourceRef::Kind::ExtraCss);
+  EXPECT_EQ(report.unmatched[2].selector, "#none");
+}
+
+TEST(InlineReport, CountsTheElementsEachInlinedPropertyIsWrittenOn) {
+  InlineReport report = reportOf(
+      "<style>p { COLOR: red; --Brand: x } .a { color: blue; display: flex }</style>"
+      "<p class=a>1</p><p>2</p><p style='margin: 0'>3</p>");
+  std::vector<std::string> counts;
+  for (const FeatureUse& use : report.properties) {
+    counts.push_back(use.name + "=" + std::to_string(use.uses));
+  }
+  // COLOR and color are two declarations on the first paragraph; the attribute's own margin is
+  // not CSS of the stylesheet.
+  EXPECT_EQ(counts, (std::vector<std::string>{"color=4", "--Brand=3", "display=1"}));
+}
+
+}  // namespace
+}  // namespace parvane
