@@ -5,6 +5,9 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
+
+#include "inline/code_blocks.h"
 
 #include "inline/load_context.h"
 #include "inline/stylesheet_loader.h"
@@ -30,6 +33,8 @@ struct InlinerOptions {
   LoadLimits loadLimits;
   // Stops the call's loads once a stop is requested, from any thread; the call then fails.
   std::stop_token stopToken;
+  // Template code blocks passed through unchanged, wherever they stand; none by default.
+  std::vector<CodeBlockDelimiters> codeBlocks;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();
