@@ -49,6 +49,8 @@ Inlining options:
   --total-timeout MS            time for a whole http(s) stylesheet request (default 30000;
                                 0: no limit)
   --max-stylesheet-size BYTES   largest linked stylesheet (default 16777216; 0: no limit)
+  --code-blocks LIST            pass template code blocks through unchanged; LIST is a
+                                comma-separated list of handlebars, liquid, ejs, php
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -74,6 +76,7 @@ const OPTION_SPEC = {
   'connect-timeout': { type: 'string' },
   'total-timeout': { type: 'string' },
   'max-stylesheet-size': { type: 'string' },
+  'code-blocks': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -106,6 +109,19 @@ function wholeNumber(text, flag, minimum) {
   return Number(text);
 }
 
+const CODE_BLOCK_PRESETS = ['handlebars', 'liquid', 'ejs', 'php'];
+
+function codeBlockPresets(text) {
+  const names = text.split(',').map((name) => name.trim());
+  for (const name of names) {
+    if (!CODE_BLOCK_PRESETS.includes(name)) {
+      throw new UsageError(
+        `--code-blocks takes a list of ${CODE_BLOCK_PRESETS.join(', ')}, got '${name}'`);
+    }
+  }
+  return names;
+}
+
 function inlinerOptions(values) {
   const options = {
     inlineStyleTags: !values['no-inline-style-tags'],
@@ -130,6 +146,9 @@ function inlinerOptions(values) {
                   ['max-stylesheet-size', 'maxStylesheetSize']];
   for (const [flag, option] of limits) {
     if (values[flag] !== undefined) options[option] = wholeNumber(values[flag], `--${flag}`, 0);
+  }
+  if (values['code-blocks'] !== undefined) {
+    options.codeBlocks = codeBlockPresets(values['code-blocks']);
   }
   return options;
 }

@@ -42,6 +42,11 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
                                        : defaults.totalTimeout;
   result.loadLimits.maxStylesheetSize =
       options.maxStylesheetSize.value_or(defaults.maxStylesheetSize);
+  if (options.codeBlocks) {
+    for (std::vector<CodeBlockDelimiters>& item : *options.codeBlocks) {
+      result.codeBlocks.insert(result.codeBlocks.end(), item.begin(), item.end());
+    }
+  }
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

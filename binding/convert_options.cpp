@@ -1,6 +1,10 @@
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "abort_signal.h"
+#include "convert_code_blocks.h"
+#include "js_arrays.h"
 #include "js_values.h"
 #include "options.h"
 
@@ -40,6 +44,31 @@ class FieldReader {
     BindingResult<T> converted = convert(env_, property.value());
     if (!converted) return fail(std::move(converted).error(), field);
     target = std::move(converted).value();
+  }
+
+  // An array field whose items are converted one by one; a failed item's message gets the
+  // suffix " on <Object>.<field>[<index>]".
+  template <class T, class ConvertItem>
+  void readList(const char* field, std::optional<std::vector<T>>& target, ConvertItem convertItem) {
+    std::optional<napi_value> array;
+    read(field, array, [](napi_env env, napi_value value) -> BindingResult<napi_value> {
+      BindingResult<std::uint32_t> length = arrayLength(env, value);
+      if (!length) return std::move(length).error();
+      return value;
+    });
+    if (failure_ || !array) return;
+    std::uint32_t length = arrayLength(env_, *array).value();
+    std::vector<T> items;
+    items.reserve(length);
+    for (std::uint32_t index = 0; index < length; ++index) {
+      std::string item = std::string(field) + "[" + std::to_string(index) + "]";
+      BindingResult<napi_value> element = arrayElement(env_, *array, index);
+      if (!element) return fail(std::move(element).error(), item.c_str());
+      BindingResult<T> converted = convertItem(env_, element.value());
+      if (!converted) return fail(std::move(converted).error(), item.c_str());
+      items.push_back(std::move(converted).value());
+    }
+    target = std::move(items);
   }
 
   std::optional<BindingError> takeFailure() { return std::move(failure_); }
@@ -93,6 +122,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("totalTimeout", options.totalTimeout, toUint32);
   reader.read("maxStylesheetSize", options.maxStylesheetSize, toUint32);
   reader.read("signal", options.signal, toAbortSignal);
+  reader.readList("codeBlocks", options.codeBlocks, toCodeBlock);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "binding_error.h"
 #include "inline/options.h"
@@ -34,6 +35,8 @@ struct Options {
   std::optional<std::uint32_t> maxStylesheetSize;  // bytes; 0: no limit
   // An AbortSignal, valid only on the JavaScript thread during the call that read it.
   std::optional<napi_value> signal;
+  // Each item's delimiters: a preset gives one or two pairs, a `{ start, end }` object one.
+  std::optional<std::vector<std::vector<CodeBlockDelimiters>>> codeBlocks;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -11,7 +11,7 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
-                   'maxStylesheetSize', 'signal'];
+                   'maxStylesheetSize', 'signal', 'codeBlocks'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
