@@ -151,13 +151,30 @@ export interface Options {
    * @defaultValue false
    */
   resolveNesting?: boolean;
+  /**
+   * Template code blocks to pass through unchanged: each item is a preset name or a
+   * `{ start, end }` pair of non-empty strings. What stands from a start to the next end is
+   * written to the output byte for byte where it was written: in text, tag and attribute names,
+   * attribute values (quotes inside the block included), `style` attributes, `<style>` text,
+   * comments, and between table rows. Applies to `html` and to the `css` of `inlineFragment`.
+   * @defaultValue none
+   */
+  codeBlocks?: CodeBlock[];
 }
+
+/**
+ * A kind of template code block: `"handlebars"` (`{{ }}` and `{{{ }}}`), `"liquid"` (`{% %}`
+ * and `{{ }}`), `"ejs"` (`<% %>`), `"php"` (`<?php ?>` and `<?= ?>`), or a pair of
+ * delimiters of its own.
+ */
+export type CodeBlock = 'handlebars' | 'liquid' | 'ejs' | 'php' | { start: string; end: string };
 
 /**
  * The `code` of a {@link ParvaneError}, a Node-API status name:
  * - `"GenericFailure"`: every inlining failure (a missing or unreadable stylesheet file, a failed
  *   HTTP request, an unparsable `style` attribute, a cache size of 0);
- * - `"InvalidArg"`: a `baseUrl` that is not an absolute URL, or a `cache` without `size`;
+ * - `"InvalidArg"`: a `baseUrl` that is not an absolute URL, a `cache` without `size`, or a
+ *   `codeBlocks` item that is no preset name or has a missing or empty `start` or `end`;
  * - `"StringExpected"`, `"BooleanExpected"`, `"NumberExpected"`, `"ObjectExpected"`: an argument
  *   or option field of the wrong type.
  */

@@ -68,6 +68,8 @@ Inlining options:
                                 dropped, the selectors that matched nothing, and the CSS
                                 features that Gmail, Outlook for Windows, Apple Mail or
                                 Yahoo lack (documents only)
+  --code-blocks LIST            pass template code blocks through unchanged; LIST is a
+                                comma-separated list of handlebars, liquid, ejs, php
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -100,6 +102,7 @@ const OPTION_SPEC = {
   'keep-fallbacks': { type: 'boolean' },
   'resolve-nesting': { type: 'boolean' },
   report: { type: 'boolean' },
+  'code-blocks': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -130,6 +133,19 @@ function wholeNumber(text, flag, minimum) {
       `${flag} needs a whole number from ${minimum} to 4294967295, got '${text}'`);
   }
   return Number(text);
+}
+
+const CODE_BLOCK_PRESETS = ['handlebars', 'liquid', 'ejs', 'php'];
+
+function codeBlockPresets(text) {
+  const names = text.split(',').map((name) => name.trim());
+  for (const name of names) {
+    if (!CODE_BLOCK_PRESETS.includes(name)) {
+      throw new UsageError(
+        `--code-blocks takes a list of ${CODE_BLOCK_PRESETS.join(', ')}, got '${name}'`);
+    }
+  }
+  return names;
 }
 
 function inlinerOptions(values) {
@@ -170,6 +186,9 @@ function inlinerOptions(values) {
   options.keepImports = Boolean(values['keep-imports']);
   options.keepFallbacks = Boolean(values['keep-fallbacks']);
   options.resolveNesting = Boolean(values['resolve-nesting']);
+  if (values['code-blocks'] !== undefined) {
+    options.codeBlocks = codeBlockPresets(values['code-blocks']);
+  }
   return options;
 }
 

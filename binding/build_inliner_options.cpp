@@ -49,6 +49,11 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.keepImports = options.keepImports.value_or(false);
   result.keepFallbacks = options.keepFallbacks.value_or(false);
   result.resolveNesting = options.resolveNesting.value_or(false);
+  if (options.codeBlocks) {
+    for (std::vector<CodeBlockDelimiters>& item : *options.codeBlocks) {
+      result.codeBlocks.insert(result.codeBlocks.end(), item.begin(), item.end());
+    }
+  }
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

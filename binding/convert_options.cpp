@@ -1,6 +1,10 @@
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "abort_signal.h"
+#include "convert_code_blocks.h"
+#include "js_arrays.h"
 #include "js_values.h"
 #include "options.h"
 
@@ -40,6 +44,31 @@ class FieldReader {
     BindingResult<T> converted = convert(env_, property.value());
     if (!converted) return fail(std::move(converted).error(), field);
     target = std::move(converted).value();
+  }
+
+  // An array field whose items are converted one by one; a failed item's message gets the
+  // suffix " on <Object>.<field>[<index>]".
+  template <class T, class ConvertItem>
+  void readList(const char* field, std::optional<std::vector<T>>& target, ConvertItem convertItem) {
+    std::optional<napi_value> array;
+    read(field, array, [](napi_env env, napi_value value) -> BindingResult<napi_value> {
+      BindingResult<std::uint32_t> length = arrayLength(env, value);
+      if (!length) return std::move(length).error();
+      return value;
+    });
+    if (failure_ || !array) return;
+    std::uint32_t length = arrayLength(env_, *array).value();
+    std::vector<T> items;
+    items.reserve(length);
+    for (std::uint32_t index = 0; index < length; ++index) {
+      std::string item = std::string(field) + "[" + std::to_string(index) + "]";
+      BindingResult<napi_value> element = arrayElement(env_, *array, index);
+      if (!element) return fail(std::move(element).error(), item.c_str());
+      BindingResult<T> converted = convertItem(env_, element.value());
+      if (!converted) return fail(std::move(converted).error(), item.c_str());
+      items.push_back(std::move(converted).value());
+    }
+    target = std::move(items);
   }
 
   std::optional<BindingError> takeFailure() { return std::move(failure_); }
@@ -109,6 +138,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("keepImports", options.keepImports, toBool);
   reader.read("keepFallbacks", options.keepFallbacks, toBool);
   reader.read("resolveNesting", options.resolveNesting, toBool);
+  reader.readList("codeBlocks", options.codeBlocks, toCodeBlock);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "binding_error.h"
 #include "inline/options.h"
@@ -40,6 +41,8 @@ struct Options {
   std::optional<bool> keepImports;
   std::optional<bool> keepFallbacks;
   std::optional<bool> resolveNesting;
+  // Each item's delimiters: a preset gives one or two pairs, a `{ start, end }` object one.
+  std::optional<std::vector<std::vector<CodeBlockDelimiters>>> codeBlocks;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

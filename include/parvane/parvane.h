@@ -9,6 +9,7 @@
 //   if (!html) std::cerr << html.error().display() << '\n';
 
 #include "html/parse_mode.h"
+#include "inline/code_blocks.h"
 #include "inline/errors.h"
 #include "inline/inliner.h"
 #include "inline/options.h"

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/utf8_text.h"
+#include "inline/code_block_inline.h"
 #include "inline/report.h"
 
 namespace parvane {
@@ -17,14 +18,25 @@ std::uint64_t outputCapacity(std::uint64_t inputLength) {
 
 namespace {
 
-Result<std::string> runToText(const Inliner& inliner, std::string_view html,
-                              std::optional<std::string_view> css, ParseMode mode,
-                              ReportRecorder* report) {
+Result<std::string> inlineToText(const Inliner& inliner, std::string_view html,
+                                 std::optional<std::string_view> css, ParseMode mode,
+                                 ReportRecorder* report) {
   std::string output;
   output.reserve(static_cast<std::size_t>(outputCapacity(html.size())));
   if (Result<void> done = inliner.inlineTo(html, css, output, mode, report); !done) {
     return std::move(done).error();
   }
+  return output;
+}
+
+Result<std::string> runToText(const Inliner& inliner, std::string_view html,
+                              std::optional<std::string_view> css, ParseMode mode,
+                              ReportRecorder* report) {
+  Result<std::string> inlined = inliner.options().codeBlocks.empty()
+                                    ? inlineToText(inliner, html, css, mode, report)
+                                    : inlineKeepingCodeBlocks(inliner, html, css, mode, report);
+  if (!inlined) return inlined;
+  std::string output = std::move(inlined).value();
   // The HTML parser repairs its input, but CSS handed in through the C++ API reaches the output
   // unchecked (kept at-rules, style values), so the text is validated once here.
   if (!isValidUtf8(output)) output = utf8Lossy(std::move(output));

@@ -5,6 +5,9 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
+
+#include "inline/code_blocks.h"
 
 #include "inline/load_context.h"
 #include "inline/stylesheet_loader.h"
@@ -49,6 +52,8 @@ struct InlinerOptions {
   bool keepFallbacks = false;
   // Inline nested style rules (CSS Nesting, "&" included) as the rules they stand for.
   bool resolveNesting = false;
+  // Template code blocks passed through unchanged, wherever they stand; none by default.
+  std::vector<CodeBlockDelimiters> codeBlocks;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

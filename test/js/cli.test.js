@@ -184,6 +184,16 @@ describe('several documents', () => {
   });
 });
 
+test('--code-blocks passes the presets\' template code through', () => {
+  const template = '<style>td{padding:0}</style><table>{{#each rows}}<tr><td>{{name}}</td></tr>' +
+                   '{{/each}}</table><?php echo $footer ?>';
+  const result = parvane(['--code-blocks', 'handlebars,php'], { input: template });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stdout, '<html><head></head><body><table>{{#each rows}}<tbody><tr>' +
+               '<td style="padding: 0;">{{name}}</td></tr>{{/each}}</tbody></table>' +
+               '<?php echo $footer ?></body></html>');
+});
+
 describe('errors', () => {
   const folder = tempFolder({ 'a.html': page, 'b.html': page });
   const a = path.join(folder, 'a.html');
@@ -199,6 +209,8 @@ describe('errors', () => {
     { args: ['--connect-timeout', '1s', a], status: 2,
       message: /--connect-timeout needs a whole number/ },
     { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
+    { args: ['--code-blocks', 'handlebars,mustache', a], status: 2,
+      message: /--code-blocks takes a list of handlebars, liquid, ejs, php, got 'mustache'/ },
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
     { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
     { args: [path.join(folder, 'missing.html')], status: 1,

@@ -14,7 +14,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
                    'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
-                   'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting'];
+                   'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
+                   'codeBlocks'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
