@@ -49,6 +49,9 @@ Inlining options:
   --total-timeout MS            time for a whole http(s) stylesheet request (default 30000;
                                 0: no limit)
   --max-stylesheet-size BYTES   largest linked stylesheet (default 16777216; 0: no limit)
+  --apply-attributes            write width, height, bgcolor, align and valign attributes
+                                from the inlined styles
+  --resolve-css-variables       replace var() with the custom properties' values
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -74,6 +77,8 @@ const OPTION_SPEC = {
   'connect-timeout': { type: 'string' },
   'total-timeout': { type: 'string' },
   'max-stylesheet-size': { type: 'string' },
+  'apply-attributes': { type: 'boolean' },
+  'resolve-css-variables': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -114,6 +119,8 @@ function inlinerOptions(values) {
     keepAtRules: Boolean(values['keep-at-rules']),
     minifyCss: Boolean(values['minify-css']),
     loadRemoteStylesheets: !values['no-load-remote-stylesheets'],
+    applyAttributes: Boolean(values['apply-attributes']),
+    resolveCssVariables: Boolean(values['resolve-css-variables']),
   };
   if (values['base-url'] !== undefined) options.baseUrl = values['base-url'];
   if (values['cache-size'] !== undefined) {

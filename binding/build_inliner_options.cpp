@@ -42,6 +42,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
                                        : defaults.totalTimeout;
   result.loadLimits.maxStylesheetSize =
       options.maxStylesheetSize.value_or(defaults.maxStylesheetSize);
+  result.applyAttributes = options.applyAttributes.value_or(false);
+  result.resolveCssVariables = options.resolveCssVariables.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -93,6 +93,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("totalTimeout", options.totalTimeout, toUint32);
   reader.read("maxStylesheetSize", options.maxStylesheetSize, toUint32);
   reader.read("signal", options.signal, toAbortSignal);
+  reader.read("applyAttributes", options.applyAttributes, toBool);
+  reader.read("resolveCssVariables", options.resolveCssVariables, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

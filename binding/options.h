@@ -34,6 +34,8 @@ struct Options {
   std::optional<std::uint32_t> maxStylesheetSize;  // bytes; 0: no limit
   // An AbortSignal, valid only on the JavaScript thread during the call that read it.
   std::optional<napi_value> signal;
+  std::optional<bool> applyAttributes;
+  std::optional<bool> resolveCssVariables;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -30,6 +30,10 @@ struct InlinerOptions {
   LoadLimits loadLimits;
   // Stops the call's loads once a stop is requested, from any thread; the call then fails.
   std::stop_token stopToken;
+  // Writes width, height, bgcolor, align and valign attributes from the inlined styles.
+  bool applyAttributes = false;
+  // Resolves var() in the inlined values and leaves the custom properties out.
+  bool resolveCssVariables = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

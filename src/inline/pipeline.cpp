@@ -97,6 +97,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
+  emission.applyAttributes = options_.applyAttributes;
+  emission.resolveCssVariables = options_.resolveCssVariables;
   return serializeWithStyles(document, applyRules(document, rules), emission, output);
 }
 

@@ -7,11 +7,12 @@ const { inline, inlineFragment } = require('parvane');
 const { assertThrowsCode } = require('./helpers.js');
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
-                       'minifyCss', 'loadRemoteStylesheets'];
+                       'minifyCss', 'loadRemoteStylesheets', 'applyAttributes',
+                       'resolveCssVariables'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
-                   'maxStylesheetSize', 'signal'];
+                   'maxStylesheetSize', 'signal', 'applyAttributes', 'resolveCssVariables'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {

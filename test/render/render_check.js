@@ -50,7 +50,10 @@ function computedStyles() {
   const elements = [...document.querySelectorAll('*')].filter(
       (element) => !element.closest('head') && element.localName !== 'style' &&
                    !(element.localName === 'link' && /\bstylesheet\b/i.test(element.rel)));
-  const names = elements.length ? [...getComputedStyle(elements[0])] : [];
+  // Custom properties are not seen themselves, only through the properties that use them, and
+  // resolving var() leaves them out.
+  const names = elements.length ?
+      [...getComputedStyle(elements[0])].filter((name) => !name.startsWith('--')) : [];
   return {
     compatMode: document.compatMode,
     names,
@@ -100,6 +103,13 @@ function compare(view, before, after, result) {
   }
 }
 
+// Options a fixture inlines with besides the check's own, from FIXTURE.options.json beside it:
+// a fixture of an option shows that the option keeps the rendering.
+function fixtureOptions(file) {
+  const optionsFile = file.replace(/\.html$/, '.options.json');
+  return fs.existsSync(optionsFile) ? JSON.parse(fs.readFileSync(optionsFile, 'utf8')) : {};
+}
+
 async function checkDocuments(files = defaultDocuments(), options = {}) {
   const { chromium } = require('playwright-core');
   const { inline } = require('parvane');
@@ -118,7 +128,8 @@ async function checkDocuments(files = defaultDocuments(), options = {}) {
       for (let file = queue.shift(); file !== undefined; file = queue.shift()) {
         const name = path.relative(repoRoot, file);
         const source = fs.readFileSync(file, 'utf8');
-        const inlined = inline(source, { keepAtRules: true, loadRemoteStylesheets: false });
+        const inlined = inline(source, { keepAtRules: true, loadRemoteStylesheets: false,
+                                         ...fixtureOptions(file) });
         const result = { name, compared: 0, differing: 0, differences: [] };
         for (const view of views) {
           html = source;
