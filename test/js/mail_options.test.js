@@ -24,17 +24,12 @@ function corpusDocuments() {
 // juice, when test/peers is installed (npm install in test/peers), to show that its column of
 // the tables below is still what it writes.
 function loadJuice() {
-  try {
-    return import(path.join(repoRoot, 'test', 'peers', 'node_modules', 'juice', 'index.js'))
-        .then((module) => module.default, () => null);
-  } catch {
-    return Promise.resolve(null);
-  }
+  return import(path.join(repoRoot, 'test', 'peers', 'node_modules', 'juice', 'index.js'))
+      .then((module) => module.default, () => null);
 }
 
 const tableOf = (cell) => `<table><tr>${cell}</tr></table>`;
-const tableOut = (cell) => `<table><tbody><tr>${cell}</tbody></table>`.replace(
-    '</tbody>', '</tr></tbody>');
+const tableOut = (cell) => `<table><tbody><tr>${cell}</tr></tbody></table>`;
 
 // `parvane` is what parvane writes with applyAttributes; `juice` what juice writes with
 // applyWidthAttributes, applyHeightAttributes and applyAttributesTableElements, with the table
