@@ -160,6 +160,24 @@ export interface Options {
    * @defaultValue none
    */
   codeBlocks?: CodeBlock[];
+  /**
+   * Write the presentational attributes that mail clients such as Outlook read in place of
+   * styles: `width` and `height` on `img`, `table`, `td` and `th` from a `width` or `height` in
+   * `px` (written as the bare number) or `%`; `bgcolor` on table elements from a
+   * `background-color` or a `background` colour (`#rgb`, `#rrggbb` or a colour name); `align`
+   * from `text-align` and `valign` from `vertical-align` on `thead`, `tbody`, `tfoot`, `tr`,
+   * `td` and `th`. An attribute the element already has is never written over.
+   * @defaultValue false
+   */
+  applyAttributes?: boolean;
+  /**
+   * Replace each `var()` in the inlined values with the value of its custom property on that
+   * element (its own, else inherited from its ancestors), or with its fallback; a declaration
+   * left with neither is left out, as a browser treats it as unset. The custom property
+   * declarations (`--x: ...`) are then left out of the `style` attributes.
+   * @defaultValue false
+   */
+  resolveCssVariables?: boolean;
 }
 
 /**

@@ -70,6 +70,9 @@ Inlining options:
                                 Yahoo lack (documents only)
   --code-blocks LIST            pass template code blocks through unchanged; LIST is a
                                 comma-separated list of handlebars, liquid, ejs, php
+  --apply-attributes            write width, height, bgcolor, align and valign attributes
+                                from the inlined styles
+  --resolve-css-variables       replace var() with the custom properties' values
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -103,6 +106,8 @@ const OPTION_SPEC = {
   'resolve-nesting': { type: 'boolean' },
   report: { type: 'boolean' },
   'code-blocks': { type: 'string' },
+  'apply-attributes': { type: 'boolean' },
+  'resolve-css-variables': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -156,6 +161,8 @@ function inlinerOptions(values) {
     keepAtRules: Boolean(values['keep-at-rules']),
     minifyCss: Boolean(values['minify-css']),
     loadRemoteStylesheets: !values['no-load-remote-stylesheets'],
+    applyAttributes: Boolean(values['apply-attributes']),
+    resolveCssVariables: Boolean(values['resolve-css-variables']),
   };
   if (values['base-url'] !== undefined) options.baseUrl = values['base-url'];
   if (values['cache-size'] !== undefined) {

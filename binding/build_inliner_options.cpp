@@ -54,6 +54,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
       result.codeBlocks.insert(result.codeBlocks.end(), item.begin(), item.end());
     }
   }
+  result.applyAttributes = options.applyAttributes.value_or(false);
+  result.resolveCssVariables = options.resolveCssVariables.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -139,6 +139,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("keepFallbacks", options.keepFallbacks, toBool);
   reader.read("resolveNesting", options.resolveNesting, toBool);
   reader.readList("codeBlocks", options.codeBlocks, toCodeBlock);
+  reader.read("applyAttributes", options.applyAttributes, toBool);
+  reader.read("resolveCssVariables", options.resolveCssVariables, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -43,6 +43,8 @@ struct Options {
   std::optional<bool> resolveNesting;
   // Each item's delimiters: a preset gives one or two pairs, a `{ start, end }` object one.
   std::optional<std::vector<std::vector<CodeBlockDelimiters>>> codeBlocks;
+  std::optional<bool> applyAttributes;
+  std::optional<bool> resolveCssVariables;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -54,6 +54,10 @@ struct InlinerOptions {
   bool resolveNesting = false;
   // Template code blocks passed through unchanged, wherever they stand; none by default.
   std::vector<CodeBlockDelimiters> codeBlocks;
+  // Writes width, height, bgcolor, align and valign attributes from the inlined styles.
+  bool applyAttributes = false;
+  // Resolves var() in the inlined values and leaves the custom properties out.
+  bool resolveCssVariables = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

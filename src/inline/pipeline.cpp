@@ -144,6 +144,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepFallbacks = options_.keepFallbacks;
   emission.keepInvalidStyleAttributes =
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
+  emission.applyAttributes = options_.applyAttributes;
+  emission.resolveCssVariables = options_.resolveCssVariables;
   return serializeWithStyles(document, applyRules(document, rules, report), emission, output);
 }
 

@@ -192,18 +192,24 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
                                    bool minify, StyleMergeScratch& scratch,
-                                   bool keepFallbacks) {
+                                   bool keepFallbacks, OwnDeclarationRewrite* rewrite) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
     const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
     if (!declaration) return fromDeclarationError(std::get<css::DeclarationError>(*item));
+    std::string_view value = declaration->value;
+    if (rewrite) {
+      std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
+      if (!rewritten) continue;
+      value = *rewritten;
+    }
     if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
     StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
     own.written.clear();
-    appendDeclaration(own.written, declaration->name, declaration->value, minify);
+    appendDeclaration(own.written, declaration->name, value, minify);
     own.name.assign(declaration->name.view());
-    own.important = css::isImportant(declaration->value);
+    own.important = css::isImportant(value);
     own.overridden = false;
   }
   OwnNames names(scratch);

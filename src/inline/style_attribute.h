@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,16 @@ struct StyleMergeScratch {
   std::vector<std::uint32_t> nameTable;
 };
 
+// Changes the attribute's own declarations as they are merged.
+class OwnDeclarationRewrite {
+ public:
+  virtual ~OwnDeclarationRewrite() = default;
+  // The value to write for one own declaration (raw, "!important" included), or nothing to leave
+  // it out. The view must stay valid until the next call.
+  virtual std::optional<std::string_view> rewrite(std::string_view name,
+                                                  std::string_view value) = 0;
+};
+
 // Merges computed declarations into an element's existing style attribute value and writes the
 // result. Property names match ASCII case-insensitively (custom properties "--x" exactly), and
 // every copy of a name in the attribute takes part. The attribute's own declarations win over
@@ -55,10 +66,11 @@ struct StyleMergeScratch {
 // the computed important ones without their "!important": written last, they win over the
 // attribute's normal declarations also where a shorthand and its longhands meet, while the
 // attribute's own important ones still win over them. Fails when the existing value does not
-// parse.
+// parse. With `rewrite`, each own declaration is written as it says.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    const std::vector<ElementStyles::Item>& declarations,
                                    bool minify, StyleMergeScratch& scratch,
-                                   bool keepFallbacks = false);
+                                   bool keepFallbacks = false,
+                                   OwnDeclarationRewrite* rewrite = nullptr);
 
 }  // namespace parvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/escape.h"
+#include "inline/mail_attributes.h"
 #include "inline/style_attribute.h"
 
 namespace parvane {
@@ -55,40 +56,82 @@ bool StyleEmission::leavesOut(const ElementData& element) {
   return false;
 }
 
+StyleEmission::StyleEmission(const Document& document, StyleMap styles,
+                             const StyleEmissionOptions& options)
+    : document_(document), styles_(std::move(styles)), options_(options) {
+  if (options.resolveCssVariables) variables_.emplace();
+}
+
 bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {
   const ElementData& element = data.element;
   std::optional<ElementStyles> styles;
   if (!data.inliningIgnored) styles = styles_.take(id);
-  if (!styles) return SerializerHooks::writeAttributes(out, id, data);
-  sortByCascadeOrder(styles->items());
+  if (styles) sortByCascadeOrder(styles->items());
+  const std::string* styleAttribute = element.attribute(atoms::style);
+  bool rewriteOwn = false;
+  if (variables_) {
+    // Every element enters the scope, so that custom properties inherit through those that
+    // receive no declarations; an ignored element's own attribute still declares them.
+    rewriteOwn = variables_->enterElement(id, document_.node(id).parent,
+                                          styles ? &styles->items() : nullptr, styleAttribute) &&
+                 !data.inliningIgnored;
+  }
+  if (!styles && !rewriteOwn) {
+    SerializerHooks::writeAttributes(out, id, data);
+    if (options_.applyAttributes && styleAttribute && !data.inliningIgnored) {
+      writeMailAttributes(out, element, *styleAttribute);
+    }
+    return true;
+  }
+  return writeStyledAttributes(out, element, styles ? styles->items() : noItems_, rewriteOwn);
+}
 
+bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
+                                          std::vector<ElementStyles::Item>& items,
+                                          bool rewriteOwn) {
   writeClassAttribute(out, element);
   bool stylesWritten = false;
+  std::size_t attributeStart = 0;
+  std::size_t valueStart = 0;
   for (const ElementAttribute& attribute : element.attributes) {
     if (stylesWritten || attribute.name.local != atoms::style) {
       writeAttribute(out, attribute);
       continue;
     }
     stylesWritten = true;
+    attributeStart = out.size();
     writeAttributeName(out, attribute.name);
     out.push_back('"');
-    Result<void> merged = writeMergedStyleValue(out, attribute.value, styles->items(),
-                                                options_.minifyCss, mergeScratch_,
-                                                options_.keepFallbacks);
+    valueStart = out.size();
+    Result<void> merged =
+        writeMergedStyleValue(out, attribute.value, items, options_.minifyCss, mergeScratch_,
+                              options_.keepFallbacks, rewriteOwn ? &*variables_ : nullptr);
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {
         error_ = std::move(merged);
         return false;
       }
-      writeNewStyleValueBefore(out, attribute.value, styles->items(), options_.minifyCss,
+      writeNewStyleValueBefore(out, attribute.value, items, options_.minifyCss,
                                options_.keepFallbacks);
     }
     out.push_back('"');
   }
   if (!stylesWritten) {
+    attributeStart = out.size();
     out.append(" style=\"");
-    writeNewStyleValue(out, styles->items(), options_.minifyCss, options_.keepFallbacks);
+    valueStart = out.size();
+    writeNewStyleValue(out, items, options_.minifyCss, options_.keepFallbacks);
     out.push_back('"');
+  }
+  std::size_t valueEnd = out.size() - 1;
+  // Declarations left out by var() resolution can leave nothing to write.
+  if (variables_ && valueEnd == valueStart) {
+    out.resize(attributeStart);
+    valueEnd = valueStart = attributeStart;
+  }
+  if (options_.applyAttributes) {
+    styleValue_.assign(out, valueStart, valueEnd - valueStart);
+    writeMailAttributes(out, element, styleValue_);
   }
   return true;
 }
@@ -102,7 +145,7 @@ void StyleEmission::afterHeadStartTag(std::string& out) {
 
 Result<void> serializeWithStyles(const Document& document, StyleMap styles,
                                  const StyleEmissionOptions& options, std::string& out) {
-  StyleEmission emission(std::move(styles), options);
+  StyleEmission emission(document, std::move(styles), options);
   if (!serializeChildren(document, kDocumentNode, emission, out)) return emission.takeError();
   return {};
 }

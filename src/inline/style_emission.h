@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "inline/result.h"
 #include "inline/style_attribute.h"
 #include "inline/style_map.h"
+#include "inline/variable_substitution.h"
 
 namespace parvane {
 
@@ -17,6 +19,10 @@ struct StyleEmissionOptions {
   bool minifyCss = false;
   bool keepInvalidStyleAttributes = false;
   bool keepFallbacks = false;
+  // Write width, height, bgcolor, align and valign attributes from the styles (mail_attributes.h).
+  bool applyAttributes = false;
+  // Resolve var() in the written declarations and leave custom properties out.
+  bool resolveCssVariables = false;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations
@@ -24,8 +30,7 @@ struct StyleEmissionOptions {
 // the kept at-rules open the head.
 class StyleEmission final : public SerializerHooks {
  public:
-  StyleEmission(StyleMap styles, const StyleEmissionOptions& options)
-      : styles_(std::move(styles)), options_(options) {}
+  StyleEmission(const Document& document, StyleMap styles, const StyleEmissionOptions& options);
 
   bool leavesOut(const ElementData& element) override;
   bool writeAttributes(std::string& out, NodeId id, const ElementNodeData& element) override;
@@ -35,10 +40,19 @@ class StyleEmission final : public SerializerHooks {
   Result<void> takeError() { return std::move(error_); }
 
  private:
+  // Writes the style attribute, merged with the element's own when it has one; false on a
+  // failed merge.
+  bool writeStyledAttributes(std::string& out, const ElementData& element,
+                             std::vector<ElementStyles::Item>& items, bool rewriteOwn);
+
+  const Document& document_;
   StyleMap styles_;
   const StyleEmissionOptions& options_;
   Result<void> error_;
   StyleMergeScratch mergeScratch_;
+  std::optional<VariableSubstitution> variables_;
+  std::vector<ElementStyles::Item> noItems_;
+  std::string styleValue_;
 };
 
 // Writes the document with its computed styles.

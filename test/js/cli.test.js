@@ -89,6 +89,21 @@ describe('one document', () => {
     }
   });
 
+  test('--apply-attributes and --resolve-css-variables reach the inliner', () => {
+    const input = '<style>:root { --w: 80px } img { width: var(--w) }</style><img src="a.png">';
+    const cases = [
+      { args: [], expected: '<img src="a.png" style="width: var(--w);">' },
+      { args: ['--resolve-css-variables'], expected: '<img src="a.png" style="width: 80px;">' },
+      { args: ['--resolve-css-variables', '--apply-attributes'],
+        expected: '<img src="a.png" style="width: 80px;" width="80">' },
+    ];
+    for (const { args, expected } of cases) {
+      const result = parvane([...args, '-'], { input });
+      assert.equal(result.status, 0, result.stderr);
+      assert.ok(result.stdout.includes(expected), `${args.join(' ')}: ${result.stdout}`);
+    }
+  });
+
   test('--max-stylesheet-size bounds the linked stylesheets', () => {
     const big = path.join(folder, 'big.html');
     assertFails(parvane(['--max-stylesheet-size', '10', big]), 1,

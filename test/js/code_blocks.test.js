@@ -6,26 +6,17 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { assertThrowsCode, repoRoot } = require('./helpers.js');
+const { assertThrowsCode, loadJuice, repoRoot } = require('./helpers.js');
 
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 const allPresets = ['handlebars', 'liquid', 'ejs', 'php'];
-
-// juice is a dev dependency of test/peers only; without it the comparison is skipped.
-function loadJuice() {
-  try {
-    return require(path.join(repoRoot, 'test', 'peers', 'node_modules', 'juice'));
-  } catch {
-    return undefined;
-  }
-}
 
 function bodyOf(html) {
   return html.replace(/^<html><head><\/head><body>/, '').replace(/<\/body><\/html>$/, '');
 }
 
 describe('templates pass through, beside what juice writes', () => {
-  const juice = loadJuice();
+  const juiceLoaded = loadJuice();
   // `juice: 'same'`: juice writes what parvane writes, the tbody that parvane's tree builder adds
   // aside; otherwise juice's own output, where it loses or moves template code.
   const cases = [
@@ -53,13 +44,13 @@ describe('templates pass through, beside what juice writes', () => {
       name: 'a block after the declarations of a style attribute',
       html: '<style>p{color:red}</style><p style="margin:0;{{x}}">a</p>',
       parvane: '<p style="color: red;margin: 0;{{x}}">a</p>',
-      juice: '<p style="color: red; margin: 0;">a</p>',
+      juice: '<p style="color: red; margin:0;{{x}}">a</p>',
     },
     {
       name: 'a style attribute that is one block',
       html: '<style>p{color:red}</style><p style="{{extraStyle}}">a</p>',
       parvane: '<p style="color: red;{{extraStyle}}">a</p>',
-      juice: 'throws',
+      juice: '<p style="color: red; {{extraStyle}}">a</p>',
     },
     {
       name: 'ejs loop and attribute',
@@ -71,11 +62,11 @@ describe('templates pass through, beside what juice writes', () => {
     },
   ];
   for (const c of cases) {
-    test(c.name, (t) => {
+    test(c.name, async (t) => {
       const options = { codeBlocks: ['handlebars', 'ejs'] };
       assert.equal(bodyOf(inline(c.html, options)), c.parvane);
+      const juice = await juiceLoaded;
       if (!juice) return t.skip('juice is not installed in test/peers');
-      if (c.juice === 'throws') return assert.throws(() => juice(c.html));
       const expected = c.juice === 'same' ? c.parvane.replace(/<\/?tbody>/g, '') : c.juice;
       assert.equal(juice(c.html), expected);
     });

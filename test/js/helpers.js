@@ -44,4 +44,11 @@ function checkInlinedBodies(cases) {
   }
 }
 
-module.exports = { assertThrowsCode, checkInlinedBodies, tempFolder, repoRoot };
+// juice, a dev dependency of test/peers only (npm install there), for the tests that show what
+// it writes beside parvane's output; null when it is not installed.
+function loadJuice() {
+  return import(path.join(repoRoot, 'test', 'peers', 'node_modules', 'juice', 'index.js'))
+      .then((module) => module.default, () => null);
+}
+
+module.exports = { assertThrowsCode, checkInlinedBodies, loadJuice, tempFolder, repoRoot };

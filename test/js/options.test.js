@@ -9,13 +9,13 @@ const { assertThrowsCode } = require('./helpers.js');
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
                        'importantUninlinable', 'keepImports', 'keepFallbacks',
-                       'resolveNesting'];
+                       'resolveNesting', 'applyAttributes', 'resolveCssVariables'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
                    'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
-                   'codeBlocks'];
+                   'codeBlocks', 'applyAttributes', 'resolveCssVariables'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {

@@ -53,7 +53,10 @@ function computedStyles() {
   const elements = [...document.querySelectorAll('*')].filter(
       (element) => !element.closest('head') && element.localName !== 'style' &&
                    !(element.localName === 'link' && /\bstylesheet\b/i.test(element.rel)));
-  const names = elements.length ? [...getComputedStyle(elements[0])] : [];
+  // Custom properties are not seen themselves, only through the properties that use them, and
+  // resolving var() leaves them out.
+  const names = elements.length ?
+      [...getComputedStyle(elements[0])].filter((name) => !name.startsWith('--')) : [];
   return {
     compatMode: document.compatMode,
     names,
@@ -72,13 +75,14 @@ const inlineOptions = { keepAtRules: true, loadRemoteStylesheets: false };
 // top-level elements must then match sibling and child-index selectors as the body's children do.
 function documentPair(file, parvane) {
   const source = fs.readFileSync(file, 'utf8');
+  const options = { ...inlineOptions, ...fixtureOptions(file) };
   if (!file.endsWith('.fragment.html')) {
-    return { written: source, inlined: parvane.inline(source, inlineOptions) };
+    return { written: source, inlined: parvane.inline(source, options) };
   }
   const css = fs.readFileSync(file.replace(/\.html$/, '.css'), 'utf8');
   return {
     written: `<style>${css}</style>${source}`,
-    inlined: parvane.inlineFragment(source, css, inlineOptions),
+    inlined: parvane.inlineFragment(source, css, options),
   };
 }
 
@@ -119,6 +123,13 @@ function compare(view, before, after, result) {
       note(`element ${i} <${a.tag}> ${before.names[p]}: ${a.values[p]} → ${b.values[p]}`);
     }
   }
+}
+
+// Options a fixture inlines with besides the check's own, from FIXTURE.options.json beside it:
+// a fixture of an option shows that the option keeps the rendering.
+function fixtureOptions(file) {
+  const optionsFile = file.replace(/\.html$/, '.options.json');
+  return fs.existsSync(optionsFile) ? JSON.parse(fs.readFileSync(optionsFile, 'utf8')) : {};
 }
 
 async function checkDocuments(files = defaultDocuments(), options = {}) {

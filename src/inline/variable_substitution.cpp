@@ -1,0 +1,117 @@
+#include "inline/variable_substitution.h"
+
+#include <algorithm>
+
+#include "base/ascii_case.h"
+#include "css/declarations.h"
+
+namespace parvane {
+namespace {
+
+bool isCustomProperty(std::string_view name) {
+  return name.starts_with("--");
+}
+
+void assignLowerCase(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+}
+
+CustomPropertyScope::Origin originOf(std::string_view value, bool fromAttribute) {
+  using Origin = CustomPropertyScope::Origin;
+  if (css::isImportant(value)) {
+    return fromAttribute ? Origin::ImportantAttribute : Origin::ImportantStylesheet;
+  }
+  return fromAttribute ? Origin::Attribute : Origin::Stylesheet;
+}
+
+}  // namespace
+
+bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
+                                        std::vector<ElementStyles::Item>* computed,
+                                        const std::string* styleAttribute) {
+  scope_.enter(element, parent);
+  valuesUsed_ = 0;
+  invalidOwnNames_.clear();
+  if (computed) {
+    for (const ElementStyles::Item& item : *computed) {
+      if (isCustomProperty(item.name)) {
+        scope_.declare(item.name, item.entry.value, originOf(item.entry.value, false));
+      }
+    }
+  }
+
+  bool rewritable = false;
+  if (styleAttribute) {
+    // The names of the attribute's custom properties are kept by the scope, their values view
+    // the attribute, which outlives the element's time in scope.
+    bool parsed = true;
+    css::DeclarationParser parser = css::parseDeclarations(*styleAttribute);
+    while (std::optional<css::DeclarationItem> item = parser.next()) {
+      const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+      if (!declaration) {
+        parsed = false;
+        continue;
+      }
+      if (isCustomProperty(declaration->name)) {
+        scope_.declare(declaration->name, declaration->value, originOf(declaration->value, true));
+        rewritable = true;
+      } else if (containsVarReference(declaration->value)) {
+        rewritable = true;
+      }
+    }
+    rewritable = rewritable && parsed;
+  }
+  scope_.resolveOwn();
+
+  if (rewritable) {
+    // The attribute's declarations that will turn out invalid are found now, before the
+    // computed ones they override are written.
+    css::DeclarationParser parser = css::parseDeclarations(*styleAttribute);
+    while (std::optional<css::DeclarationItem> item = parser.next()) {
+      const css::Declaration& declaration = std::get<css::Declaration>(*item);
+      if (isCustomProperty(declaration.name) || !containsVarReference(declaration.value)) continue;
+      if (!substituted(declaration.value)) {
+        assignLowerCase(invalidOwnNames_.emplace_back(), declaration.name);
+      }
+    }
+    valuesUsed_ = 0;
+  }
+  if (computed) rewriteComputed(*computed);
+  return rewritable;
+}
+
+void VariableSubstitution::rewriteComputed(std::vector<ElementStyles::Item>& computed) {
+  std::string lowerName;
+  std::erase_if(computed, [&](ElementStyles::Item& item) {
+    if (isCustomProperty(item.name)) return true;
+    if (!invalidOwnNames_.empty() && !css::isImportant(item.entry.value)) {
+      assignLowerCase(lowerName, item.name);
+      if (std::ranges::find(invalidOwnNames_, lowerName) != invalidOwnNames_.end()) return true;
+    }
+    if (!containsVarReference(item.entry.value)) return false;
+    std::optional<std::string_view> value = substituted(item.entry.value);
+    if (!value) return true;
+    item.entry.value = *value;
+    return false;
+  });
+}
+
+std::optional<std::string_view> VariableSubstitution::rewrite(std::string_view name,
+                                                              std::string_view value) {
+  if (isCustomProperty(name)) return std::nullopt;
+  if (!containsVarReference(value)) return value;
+  return substituted(value);
+}
+
+std::optional<std::string_view> VariableSubstitution::substituted(std::string_view value) {
+  if (valuesUsed_ == values_.size()) values_.emplace_back();
+  std::string& out = values_[valuesUsed_++];
+  out.clear();
+  if (!substituteVarReferences(value, scope_, out)) return std::nullopt;
+  return std::string_view(out);
+}
+
+}  // namespace parvane
