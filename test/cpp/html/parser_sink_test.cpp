@@ -159,7 +159,7 @@ TEST(Sink, DoctypeKeepsNameIdentifiersAndForcedQuirks) {
   for (const Case& c : cases) {
     Document document = parse(c.html);
     NodeId first = document.node(kDocumentNode).firstChild;
-    const auto* doctype = std::get_if<DoctypeData>(&document.node(first).data);
+    const auto* doctype = document.node(first).asDoctype();
     ASSERT_NE(doctype, nullptr) << c.html;
     EXPECT_EQ(doctype->name, c.name) << c.html;
     EXPECT_EQ(doctype->publicId, c.publicId) << c.html;
