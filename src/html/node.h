@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace parvane {
 using NodeId = std::size_t;
 inline constexpr NodeId kNoNode = 0;
 inline constexpr NodeId kDocumentNode = 1;
+// How a node record holds its links: half the width of a NodeId, as the links are a quarter of a
+// record and a document never nears 2^32 nodes (NodeBlocks refuses to grow past it).
+using NodeLink = std::uint32_t;
 
 struct QualifiedName {
   Atom ns;
@@ -43,9 +47,10 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
 struct ClassValue {
   enum class Kind : std::uint8_t { Absent, Single, Multiple };
 
-  Kind kind = Kind::Absent;
   std::string value;         // the attribute value as written
   std::uint64_t filter = 0;  // Multiple only: the union of every name's filter bits
+  // Last, so that its padding can hold the next member of an element (see ElementNodeData).
+  Kind kind = Kind::Absent;
 
   static ClassValue fromAttributeValue(std::string value);
 };
@@ -53,7 +58,7 @@ struct ClassValue {
 struct ElementData {
   QualifiedName name;
   std::vector<ElementAttribute> attributes;  // never holds the first class attribute
-  ClassValue classValue;
+  [[no_unique_address]] ClassValue classValue;
 
   // Takes the first attribute named "class" (any namespace) out of the list by moving the last
   // attribute into its place, and keeps its value as the class value.
@@ -71,14 +76,23 @@ struct DoctypeData {
   std::optional<std::string> systemId;
   bool forceQuirks = false;
 };
+// A document has at most one doctype, so its fields live outside the node record, which then
+// needs no more room than an element.
+struct DoctypeNodeData {
+  DoctypeNodeData(DoctypeData doctype)
+      : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
+  std::shared_ptr<const DoctypeData> fields;
+};
 struct TextData {
   std::string text;
 };
 struct CommentData {
   std::string text;
 };
+// The element is the largest node payload and so sets the size of every node record: the flag
+// sits in the padding at the end of the element rather than in eight bytes of its own.
 struct ElementNodeData {
-  ElementData element;
+  [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
 };
 struct ProcessingInstructionData {
@@ -86,21 +100,25 @@ struct ProcessingInstructionData {
   std::string data;
 };
 
-using NodeData = std::variant<DocumentData, DoctypeData, TextData, CommentData, ElementNodeData,
+using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData, ElementNodeData,
                               ProcessingInstructionData>;
 
 struct Node {
-  NodeId parent = kNoNode;
-  NodeId nextSibling = kNoNode;
-  NodeId previousSibling = kNoNode;
-  NodeId firstChild = kNoNode;
-  NodeId lastChild = kNoNode;
+  NodeLink parent = kNoNode;
+  NodeLink nextSibling = kNoNode;
+  NodeLink previousSibling = kNoNode;
+  NodeLink firstChild = kNoNode;
+  NodeLink lastChild = kNoNode;
   NodeData data;
 
   const ElementNodeData* asElement() const { return std::get_if<ElementNodeData>(&data); }
   ElementNodeData* asElement() { return std::get_if<ElementNodeData>(&data); }
   const TextData* asText() const { return std::get_if<TextData>(&data); }
   TextData* asText() { return std::get_if<TextData>(&data); }
+  const DoctypeData* asDoctype() const {
+    const DoctypeNodeData* doctype = std::get_if<DoctypeNodeData>(&data);
+    return doctype ? doctype->fields.get() : nullptr;
+  }
 };
 
 }  // namespace parvane

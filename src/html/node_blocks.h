@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "html/node.h"
@@ -26,6 +28,7 @@ class NodeBlocks {
 
   NodeId push(Node node) {
     NodeId id = size_;
+    if (id > std::numeric_limits<NodeLink>::max()) throw std::bad_alloc();
     Position position = locate(id);
     if (position.block == blocks_.size()) {
       blocks_.emplace_back().reserve(std::size_t{1} << (shift_ + position.block));

@@ -105,8 +105,8 @@ class Walk {
         walk.descend(id, node);
         return true;
       }
-      bool operator()(const DoctypeData& doctype) {
-        writeDoctype(doctype, walk.out_);
+      bool operator()(const DoctypeNodeData& doctype) {
+        writeDoctype(*doctype.fields, walk.out_);
         return true;
       }
       bool operator()(const TextData& text) {

@@ -52,7 +52,7 @@ std::string attributeDisplayName(const QualifiedName& name) {
 void dumpNode(const Document& document, NodeId id, int depth, std::string& out) {
   const Node& node = document.node(id);
   std::string indent = "| " + std::string(static_cast<std::size_t>(depth) * 2, ' ');
-  if (const auto* doctype = std::get_if<DoctypeData>(&node.data)) {
+  if (const auto* doctype = node.asDoctype()) {
     out += indent + "<!DOCTYPE " + doctype->name;
     std::string publicId = doctype->publicId.value_or("");
     std::string systemId = doctype->systemId.value_or("");

@@ -18,7 +18,7 @@ namespace parvane {
 namespace {
 
 Node textNode(std::size_t i) {
-  return Node{.parent = i, .data = TextData{std::to_string(i)}};
+  return Node{.parent = static_cast<NodeLink>(i), .data = TextData{std::to_string(i)}};
 }
 
 TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {

@@ -108,6 +108,21 @@ TEST(Sink, OptedOutElementIsStillAnElement) {
   EXPECT_FALSE(document.node(document.node(first).nextSibling).asElement()->inliningIgnored);
 }
 
+// The opt-out flag shares storage with the end of the element's class value, so setting a class
+// after creation must leave the flag as it was, set or not.
+TEST(Sink, ClassSetLaterKeepsTheOptOutFlag) {
+  for (bool ignored : {true, false}) {
+    std::string html = std::string("<html") + (ignored ? " data-parvane=ignore" : "") +
+                       "><body><html class='late other'>";
+    Document document = parse(html);
+    const ElementNodeData* root = document.node(findElement(document, "html")).asElement();
+    ASSERT_NE(root, nullptr) << html;
+    EXPECT_EQ(root->element.classValue.value, "late other") << html;
+    EXPECT_EQ(root->element.classValue.kind, ClassValue::Kind::Multiple) << html;
+    EXPECT_EQ(root->inliningIgnored, ignored) << html;
+  }
+}
+
 TEST(Sink, ClassAttributeIsHeldApart) {
   Document document = parse("<p class='a b' id=x title=t>");
   const ElementData& p = element(document, findElement(document, "p"));
@@ -159,7 +174,7 @@ TEST(Sink, DoctypeKeepsNameIdentifiersAndForcedQuirks) {
   for (const Case& c : cases) {
     Document document = parse(c.html);
     NodeId first = document.node(kDocumentNode).firstChild;
-    const auto* doctype = std::get_if<DoctypeData>(&document.node(first).data);
+    const auto* doctype = document.node(first).asDoctype();
     ASSERT_NE(doctype, nullptr) << c.html;
     EXPECT_EQ(doctype->name, c.name) << c.html;
     EXPECT_EQ(doctype->publicId, c.publicId) << c.html;
