@@ -31,6 +31,11 @@ struct SelectionCaches {
 // may use a set of caches.
 class Selection {
  public:
+  // Borrows a list whose chain memo rows are assigned (`memoRows` of them, as assignMemoSlots
+  // numbers them); the list must outlive the selection.
+  Selection(const Document& document, const selectors::SelectorList& selectors,
+            std::uint32_t memoRows, SelectionCaches& caches);
+  // Takes a list just compiled and assigns its rows.
   Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
   // The candidates may point into the selection itself.
   Selection(const Selection&) = delete;
@@ -38,16 +43,19 @@ class Selection {
 
   // The specificity of the first selector of the list, used for every element yielded, even one
   // that only a later selector matches.
-  std::uint32_t specificity() const { return selectors_.front().specificity.encoded(); }
+  std::uint32_t specificity() const { return selectors_->front().specificity.encoded(); }
 
   // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
 
  private:
+  void begin(std::uint32_t memoRows);
   void chooseCandidates(ElementIndex& index);
 
   const Document* document_;
-  selectors::SelectorList selectors_;
+  // Empty when the list is borrowed.
+  selectors::SelectorList owned_;
+  const selectors::SelectorList* selectors_;
   SelectionCaches* caches_;
   // Positions in the element list; when `visitAll_` is set, every position is a candidate.
   bool visitAll_ = false;
