@@ -66,16 +66,18 @@ void Selection::begin(std::uint32_t memoRows) {
   }
   chains.beginGeneration(memoRows);
   chooseCandidates(*caches.index);
-  requiredOfAncestors_.reserve(selectors_->size());
+  std::vector<AncestorFilter::Names>& required = caches.requiredOfAncestors;
+  required.clear();
   for (const selectors::Selector& selector : *selectors_) {
-    requiredOfAncestors_.push_back(AncestorFilter::requiredOfAncestors(selector));
-    if (!caches.ancestors && !requiredOfAncestors_.back().empty())
-      caches.ancestors.emplace(*document_);
+    required.push_back(AncestorFilter::requiredOfAncestors(selector));
+    if (!caches.ancestors && !required.back().empty()) caches.ancestors.emplace(*document_);
   }
+  requiredOfAncestors_ = required;
 }
 
 void Selection::chooseCandidates(ElementIndex& index) {
-  std::vector<std::span<const std::uint32_t>> lists;
+  std::vector<std::span<const std::uint32_t>>& lists = caches_->candidateLists;
+  lists.clear();
   for (const selectors::Selector& selector : *selectors_) {
     if (!rightmostCandidates(selector, index, lists)) {
       visitAll_ = true;
@@ -86,13 +88,13 @@ void Selection::chooseCandidates(ElementIndex& index) {
     candidates_ = lists.front();
     return;
   }
-  for (std::span<const std::uint32_t> list : lists) {
-    mergedCandidates_.insert(mergedCandidates_.end(), list.begin(), list.end());
-  }
-  std::sort(mergedCandidates_.begin(), mergedCandidates_.end());
-  mergedCandidates_.erase(std::unique(mergedCandidates_.begin(), mergedCandidates_.end()),
-                          mergedCandidates_.end());
-  candidates_ = mergedCandidates_;
+  std::vector<std::uint32_t>& merged = caches_->mergedCandidates;
+  merged.clear();
+  for (std::span<const std::uint32_t> list : lists)
+    merged.insert(merged.end(), list.begin(), list.end());
+  std::sort(merged.begin(), merged.end());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  candidates_ = merged;
 }
 
 std::optional<ElementView> Selection::next() {

@@ -15,12 +15,17 @@
 
 namespace parvane {
 
-// What the selections of one call over one document share: the matcher's caches and memo, and
-// the element index and the ancestor filter, each built by the first selection that needs it.
+// What the selections of one call over one document share: the matcher's caches and memo, the
+// element index and the ancestor filter, each built by the first selection that needs it, and the
+// storage the selection under way works in, so that a selection allocates nothing once it has
+// grown.
 struct SelectionCaches {
   selectors::MatchCaches match;
   std::optional<ElementIndex> index;
   std::optional<AncestorFilter> ancestors;
+  std::vector<std::span<const std::uint32_t>> candidateLists;
+  std::vector<std::uint32_t> mergedCandidates;
+  std::vector<AncestorFilter::Names> requiredOfAncestors;
 };
 
 // The elements of a document that a compiled selector list matches, in the order of the
@@ -37,7 +42,7 @@ class Selection {
             std::uint32_t memoRows, SelectionCaches& caches);
   // Takes a list just compiled and assigns its rows.
   Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
-  // The candidates may point into the selection itself.
+  // The selectors may be held by the selection itself.
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
 
@@ -60,9 +65,8 @@ class Selection {
   // Positions in the element list; when `visitAll_` is set, every position is a candidate.
   bool visitAll_ = false;
   std::span<const std::uint32_t> candidates_;
-  std::vector<std::uint32_t> mergedCandidates_;
-  // Per selector, what it asks of the ancestors of the element it matches.
-  std::vector<AncestorFilter::Names> requiredOfAncestors_;
+  // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
+  std::span<const AncestorFilter::Names> requiredOfAncestors_;
   std::size_t cursor_ = 0;
 };
 
