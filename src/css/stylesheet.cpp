@@ -190,18 +190,4 @@ void appendStylesheet(ParsedStylesheet& sheet, std::string_view css,
   StylesheetParser(sheet, css, options).run();
 }
 
-void appendParsed(ParsedStylesheet& sheet, const ParsedStylesheet& part) {
-  std::uint64_t offset = sheet.declarations.size();
-  sheet.declarations.insert(sheet.declarations.end(), part.declarations.begin(),
-                            part.declarations.end());
-  sheet.rules.reserve(sheet.rules.size() + part.rules.size());
-  for (const StyleRule& rule : part.rules) {
-    sheet.rules.push_back(StyleRule{
-        rule.selectorText,
-        {rule.declarationRange.start + offset, rule.declarationRange.end + offset}});
-  }
-  if (sheet.atRuleText && part.atRuleText) sheet.atRuleText->append(*part.atRuleText);
-  sheet.importText.append(part.importText);
-}
-
 }  // namespace parvane::css

@@ -80,8 +80,4 @@ ParsedStylesheet parseStylesheet(std::string_view css, const StylesheetOptions& 
 void appendStylesheet(ParsedStylesheet& sheet, std::string_view css,
                       const StylesheetOptions& options);
 
-// Appends a parse made on its own (by parseStylesheet) after the rules, declarations and kept
-// at-rules already in `sheet`, as appendStylesheet of its text would.
-void appendParsed(ParsedStylesheet& sheet, const ParsedStylesheet& part);
-
 }  // namespace parvane::css

@@ -45,6 +45,12 @@ Result<std::string> runToText(const Inliner& inliner, std::string_view html,
 
 }  // namespace
 
+std::shared_ptr<ParsedStylesheetCache> Inliner::sharedParsedStylesheets() {
+  static const std::shared_ptr<ParsedStylesheetCache> cache =
+      std::make_shared<ParsedStylesheetCache>(kParsedStylesheetEntries, kParsedStylesheetBytes);
+  return cache;
+}
+
 Result<std::string> Inliner::inlineDocument(std::string_view html) const {
   return runToText(*this, html, std::nullopt, ParseMode::WholeDocument, nullptr);
 }

@@ -25,15 +25,19 @@ std::uint64_t outputCapacity(std::uint64_t inputLength);
 // serve several threads at once; the stylesheet caches carry their own locks.
 class Inliner {
  public:
-  // Bounds of the cache of parsed stylesheets: enough for the stylesheets of a batch of
-  // templates, small enough that an Inliner holds at most a few MiB of CSS.
-  static constexpr std::size_t kParsedStylesheetEntries = 32;
+  // Bounds of the cache of parsed stylesheets that every Inliner of the process shares: enough
+  // for the style elements of a few hundred templates, small enough that the process holds at
+  // most a few MiB of CSS.
+  static constexpr std::size_t kParsedStylesheetEntries = 256;
   static constexpr std::size_t kParsedStylesheetBytes = 8 << 20;
 
+  // An Inliner is made for every call of the JavaScript API, so the cache outlives it: a batch of
+  // calls that share a stylesheet parses and compiles it once.
   explicit Inliner(InlinerOptions options)
-      : options_(std::move(options)),
-        parsedStylesheets_(std::make_shared<ParsedStylesheetCache>(kParsedStylesheetEntries,
-                                                                   kParsedStylesheetBytes)) {}
+      : options_(std::move(options)), parsedStylesheets_(sharedParsedStylesheets()) {}
+  // With a cache of its own, shared only by the copies of this inliner.
+  Inliner(InlinerOptions options, std::shared_ptr<ParsedStylesheetCache> parsedStylesheets)
+      : options_(std::move(options)), parsedStylesheets_(std::move(parsedStylesheets)) {}
 
   const InlinerOptions& options() const { return options_; }
 
@@ -50,8 +54,10 @@ class Inliner {
                         ReportRecorder* report = nullptr) const;
 
  private:
+  static std::shared_ptr<ParsedStylesheetCache> sharedParsedStylesheets();
+
   InlinerOptions options_;
-  // Shared by copies of this inliner; the options of a parse are part of its key.
+  // The options of a parse are part of its key.
   std::shared_ptr<ParsedStylesheetCache> parsedStylesheets_;
 };
 

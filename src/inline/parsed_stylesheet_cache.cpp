@@ -7,7 +7,10 @@
 namespace parvane {
 
 CachedStylesheet::CachedStylesheet(std::string_view css, const css::StylesheetOptions& options)
-    : css_(css), options_(options), stylesheet_(css::parseStylesheet(css_, options)) {}
+    : css_(css),
+      options_(options),
+      stylesheet_(css::parseStylesheet(css_, options)),
+      selectors_(compileRuleSelectors(stylesheet_)) {}
 
 ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes)
     : maxEntries_(maxEntries), maxBytes_(maxBytes) {

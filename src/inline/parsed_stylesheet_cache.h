@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/poisonable_mutex.h"
 #include "css/stylesheet.h"
+#include "inline/compiled_rules.h"
 
 namespace parvane {
 
-// One CSS text and its parse; the parse views the text held beside it, so neither moves.
+// One CSS text, its parse and its rules' compiled selectors; the parse views the text held beside
+// it, so neither moves. Nothing changes after construction, so threads share an entry freely.
 class CachedStylesheet {
  public:
   CachedStylesheet(std::string_view css, const css::StylesheetOptions& options);
@@ -23,11 +26,13 @@ class CachedStylesheet {
   std::string_view css() const { return css_; }
   const css::StylesheetOptions& options() const { return options_; }
   const css::ParsedStylesheet& stylesheet() const { return stylesheet_; }
+  const std::vector<CompiledSelector>& selectors() const { return selectors_; }
 
  private:
   std::string css_;
   css::StylesheetOptions options_;
   css::ParsedStylesheet stylesheet_;
+  std::vector<CompiledSelector> selectors_;
 };
 
 // Parsed stylesheets keyed by their CSS text and parse options, shared by the calls of one

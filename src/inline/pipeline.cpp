@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "css/selector_text.h"
 #include "css/stylesheet.h"
 #include "html/parser.h"
 #include "inline/cascade.h"
@@ -16,33 +15,40 @@
 namespace parvane {
 namespace {
 
-// Parses each style element's text on its own, in document order.
-// The rules of a call's CSS sources in cascade order. Each source is parsed on its own, as a
-// browser parses each style sheet, through the Inliner's cache of parsed texts; the parses are
-// held for the call, since the StyleMap views their texts.
+// The CSS sources of a call in cascade order. Each is parsed and its selectors compiled on its
+// own, as a browser parses each style sheet, through the Inliner's cache; the parses are held for
+// the call, since the StyleMap views their texts and declarations. The kept text of every source
+// is gathered in order.
 class CallStylesheet {
  public:
   CallStylesheet(ParsedStylesheetCache& cache, const css::StylesheetOptions& options,
                  ReportRecorder* report)
       : cache_(cache), options_(options), report_(report) {
-    if (options.keepsText()) sheet_.atRuleText.emplace();
+    if (options.keepsText()) atRuleText_.emplace();
   }
 
   void add(std::string_view css, CssSourceRef source) {
     std::shared_ptr<const CachedStylesheet> parsed = cache_.parse(css, options_);
-    if (report_) report_->addSource(source, parsed->css(), sheet_.rules.size());
-    css::appendParsed(sheet_, parsed->stylesheet());
-    held_.push_back(std::move(parsed));
+    const css::ParsedStylesheet& part = parsed->stylesheet();
+    if (report_) report_->addSource(source, parsed->css(), ruleCount_);
+    ruleCount_ += part.rules.size();
+    if (atRuleText_ && part.atRuleText) atRuleText_->append(*part.atRuleText);
+    importText_.append(part.importText);
+    sources_.push_back(std::move(parsed));
   }
 
-  const css::ParsedStylesheet& sheet() const { return sheet_; }
+  const std::vector<std::shared_ptr<const CachedStylesheet>>& sources() const { return sources_; }
+  const std::optional<std::string>& atRuleText() const { return atRuleText_; }
+  const std::string& importText() const { return importText_; }
 
  private:
   ParsedStylesheetCache& cache_;
   const css::StylesheetOptions& options_;
   ReportRecorder* report_;
-  css::ParsedStylesheet sheet_;
-  std::vector<std::shared_ptr<const CachedStylesheet>> held_;
+  std::size_t ruleCount_ = 0;
+  std::vector<std::shared_ptr<const CachedStylesheet>> sources_;
+  std::optional<std::string> atRuleText_;
+  std::string importText_;
 };
 
 // What an inline call without a report tells about its selectors: nothing, at no cost.
@@ -51,32 +57,53 @@ struct NoSelectorObserver {
   void selected(std::size_t, std::string_view, bool) {}
 };
 
+// The rules' selectors are compiled once per source; only one that names something outside the
+// static names is compiled again, against this document's names. Rules are numbered across all
+// sources for the observer, and declarations for the cascade, in cascade order.
 template <class SelectorObserver>
-StyleMap applyRules(const Document& document, const css::ParsedStylesheet& stylesheet,
+StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
                     SelectorObserver& observer) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
-  for (std::size_t ruleIndex = 0; ruleIndex < stylesheet.rules.size(); ++ruleIndex) {
-    const css::StyleRule& rule = stylesheet.rules[ruleIndex];
-    std::span<const css::Declaration> declarations = stylesheet.declarationsOf(rule);
-    css::forEachSelectorSegment(rule.selectorText, [&](std::string_view segment) {
-      auto compiled = selectors::parseSelectorList(segment, document.atoms());
-      if (!compiled) return observer.uncompiled(ruleIndex, segment, compiled.error());
-      Selection selection = select(document, std::move(compiled).value(), caches);
-      std::uint32_t specificity = selection.specificity();
-      bool matchedAny = false;
-      while (std::optional<ElementView> element = selection.next()) {
-        matchedAny = true;
-        applyDeclarations(styles, element->id(), specificity, rule.declarationRange.start,
-                          declarations);
+  std::uint64_t firstDeclaration = 0;
+  std::size_t firstRule = 0;
+  for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
+    const css::ParsedStylesheet& sheet = source->stylesheet();
+    for (const CompiledSelector& compiled : source->selectors()) {
+      std::size_t ruleIndex = firstRule + compiled.rule;
+      if (compiled.error) {
+        observer.uncompiled(ruleIndex, compiled.text, *compiled.error);
+        continue;
       }
-      observer.selected(ruleIndex, segment, matchedAny);
-    });
+      const css::StyleRule& rule = sheet.rules[compiled.rule];
+      std::span<const css::Declaration> declarations = sheet.declarationsOf(rule);
+      auto apply = [&](Selection& selection) {
+        std::uint32_t specificity = selection.specificity();
+        bool matchedAny = false;
+        while (std::optional<ElementView> element = selection.next()) {
+          matchedAny = true;
+          applyDeclarations(styles, element->id(), specificity,
+                            firstDeclaration + rule.declarationRange.start, declarations);
+        }
+        observer.selected(ruleIndex, compiled.text, matchedAny);
+      };
+      if (!compiled.needsDocumentNames) {
+        Selection selection(document, compiled.selectors, compiled.memoRows, caches);
+        apply(selection);
+        continue;
+      }
+      auto own = selectors::parseSelectorList(compiled.text, document.atoms());
+      if (!own) continue;
+      Selection selection = select(document, std::move(own).value(), caches);
+      apply(selection);
+    }
+    firstDeclaration += sheet.declarations.size();
+    firstRule += sheet.rules.size();
   }
   return styles;
 }
 
-StyleMap applyRules(const Document& document, const css::ParsedStylesheet& stylesheet,
+StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
                     ReportRecorder* report) {
   if (!report) {
     NoSelectorObserver nothing;
@@ -128,15 +155,14 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   if (options_.extraCss) stylesheet.add(*options_.extraCss, {Source::ExtraCss});
   if (fragmentCss) stylesheet.add(*fragmentCss, {Source::FragmentCss});
 
-  const css::ParsedStylesheet& rules = stylesheet.sheet();
   StyleEmissionOptions emission;
   // The imports open the kept text, whichever source they came from.
   std::string keptWithImports;
-  if (!rules.importText.empty()) {
-    keptWithImports = rules.importText + rules.atRuleText.value_or(std::string());
+  if (!stylesheet.importText().empty()) {
+    keptWithImports = stylesheet.importText() + stylesheet.atRuleText().value_or(std::string());
     emission.keptAtRules = &keptWithImports;
-  } else if (rules.atRuleText) {
-    emission.keptAtRules = &*rules.atRuleText;
+  } else if (stylesheet.atRuleText()) {
+    emission.keptAtRules = &*stylesheet.atRuleText();
   }
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
@@ -146,7 +172,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   emission.applyAttributes = options_.applyAttributes;
   emission.resolveCssVariables = options_.resolveCssVariables;
-  return serializeWithStyles(document, applyRules(document, rules, report), emission, output);
+  return serializeWithStyles(document, applyRules(document, stylesheet, report), emission, output);
 }
 
 }  // namespace parvane

@@ -44,28 +44,41 @@ bool rightmostCandidates(const selectors::Selector& selector, ElementIndex& inde
 
 }  // namespace
 
+Selection::Selection(const Document& document, const selectors::SelectorList& selectors,
+                     std::uint32_t memoRows, SelectionCaches& caches)
+    : document_(&document), selectors_(&selectors), caches_(&caches) {
+  begin(memoRows);
+}
+
 Selection::Selection(const Document& document, selectors::SelectorList selectors,
                      SelectionCaches& caches)
-    : document_(&document), selectors_(std::move(selectors)), caches_(&caches) {
-  assert(!selectors_.empty() && "A selection needs at least one selector");
+    : document_(&document), owned_(std::move(selectors)), selectors_(&owned_), caches_(&caches) {
+  begin(selectors::assignMemoSlots(owned_));
+}
+
+void Selection::begin(std::uint32_t memoRows) {
+  assert(!selectors_->empty() && "A selection needs at least one selector");
+  SelectionCaches& caches = *caches_;
   selectors::ChainMemo& chains = caches.match.chains();
   if (!caches.index) {
-    caches.index.emplace(document);
-    chains.reserveElements(document.nodeCount());
+    caches.index.emplace(*document_);
+    chains.reserveElements(document_->nodeCount());
   }
-  chains.beginGeneration(selectors::assignMemoSlots(selectors_));
+  chains.beginGeneration(memoRows);
   chooseCandidates(*caches.index);
-  requiredOfAncestors_.reserve(selectors_.size());
-  for (const selectors::Selector& selector : selectors_) {
-    requiredOfAncestors_.push_back(AncestorFilter::requiredOfAncestors(selector));
-    if (!caches.ancestors && !requiredOfAncestors_.back().empty())
-      caches.ancestors.emplace(document);
+  std::vector<AncestorFilter::Names>& required = caches.requiredOfAncestors;
+  required.clear();
+  for (const selectors::Selector& selector : *selectors_) {
+    required.push_back(AncestorFilter::requiredOfAncestors(selector));
+    if (!caches.ancestors && !required.back().empty()) caches.ancestors.emplace(*document_);
   }
+  requiredOfAncestors_ = required;
 }
 
 void Selection::chooseCandidates(ElementIndex& index) {
-  std::vector<std::span<const std::uint32_t>> lists;
-  for (const selectors::Selector& selector : selectors_) {
+  std::vector<std::span<const std::uint32_t>>& lists = caches_->candidateLists;
+  lists.clear();
+  for (const selectors::Selector& selector : *selectors_) {
     if (!rightmostCandidates(selector, index, lists)) {
       visitAll_ = true;
       return;
@@ -75,13 +88,13 @@ void Selection::chooseCandidates(ElementIndex& index) {
     candidates_ = lists.front();
     return;
   }
-  for (std::span<const std::uint32_t> list : lists) {
-    mergedCandidates_.insert(mergedCandidates_.end(), list.begin(), list.end());
-  }
-  std::sort(mergedCandidates_.begin(), mergedCandidates_.end());
-  mergedCandidates_.erase(std::unique(mergedCandidates_.begin(), mergedCandidates_.end()),
-                          mergedCandidates_.end());
-  candidates_ = mergedCandidates_;
+  std::vector<std::uint32_t>& merged = caches_->mergedCandidates;
+  merged.clear();
+  for (std::span<const std::uint32_t> list : lists)
+    merged.insert(merged.end(), list.begin(), list.end());
+  std::sort(merged.begin(), merged.end());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  candidates_ = merged;
 }
 
 std::optional<ElementView> Selection::next() {
@@ -94,7 +107,7 @@ std::optional<ElementView> Selection::next() {
     const ElementNodeData* data = document_->node(id).asElement();
     assert(data && "Element ids always point to element nodes");
     ElementView element(*document_, id, data->element);
-    for (std::size_t i = 0; i < selectors_.size(); ++i) {
+    for (std::size_t i = 0; i < selectors_->size(); ++i) {
       const AncestorFilter::Names& required = requiredOfAncestors_[i];
       if (!required.empty() && !caches_->ancestors->ancestorsMayHold(id, required)) continue;
       // A fresh context per element and selector: no scoping element, links unvisited; only the
@@ -103,7 +116,7 @@ std::optional<ElementView> Selection::next() {
       if (document_->quirksMode()) {
         context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
       }
-      if (selectors::matchesSelector(selectors_[i], element, context)) return element;
+      if (selectors::matchesSelector((*selectors_)[i], element, context)) return element;
     }
   }
   return std::nullopt;

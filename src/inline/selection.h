@@ -15,12 +15,17 @@
 
 namespace parvane {
 
-// What the selections of one call over one document share: the matcher's caches and memo, and
-// the element index and the ancestor filter, each built by the first selection that needs it.
+// What the selections of one call over one document share: the matcher's caches and memo, the
+// element index and the ancestor filter, each built by the first selection that needs it, and the
+// storage the selection under way works in, so that a selection allocates nothing once it has
+// grown.
 struct SelectionCaches {
   selectors::MatchCaches match;
   std::optional<ElementIndex> index;
   std::optional<AncestorFilter> ancestors;
+  std::vector<std::span<const std::uint32_t>> candidateLists;
+  std::vector<std::uint32_t> mergedCandidates;
+  std::vector<AncestorFilter::Names> requiredOfAncestors;
 };
 
 // The elements of a document that a compiled selector list matches, in the order of the
@@ -31,30 +36,37 @@ struct SelectionCaches {
 // may use a set of caches.
 class Selection {
  public:
+  // Borrows a list whose chain memo rows are assigned (`memoRows` of them, as assignMemoSlots
+  // numbers them); the list must outlive the selection.
+  Selection(const Document& document, const selectors::SelectorList& selectors,
+            std::uint32_t memoRows, SelectionCaches& caches);
+  // Takes a list just compiled and assigns its rows.
   Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
-  // The candidates may point into the selection itself.
+  // The selectors may be held by the selection itself.
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
 
   // The specificity of the first selector of the list, used for every element yielded, even one
   // that only a later selector matches.
-  std::uint32_t specificity() const { return selectors_.front().specificity.encoded(); }
+  std::uint32_t specificity() const { return selectors_->front().specificity.encoded(); }
 
   // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
 
  private:
+  void begin(std::uint32_t memoRows);
   void chooseCandidates(ElementIndex& index);
 
   const Document* document_;
-  selectors::SelectorList selectors_;
+  // Empty when the list is borrowed.
+  selectors::SelectorList owned_;
+  const selectors::SelectorList* selectors_;
   SelectionCaches* caches_;
   // Positions in the element list; when `visitAll_` is set, every position is a candidate.
   bool visitAll_ = false;
   std::span<const std::uint32_t> candidates_;
-  std::vector<std::uint32_t> mergedCandidates_;
-  // Per selector, what it asks of the ancestors of the element it matches.
-  std::vector<AncestorFilter::Names> requiredOfAncestors_;
+  // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
+  std::span<const AncestorFilter::Names> requiredOfAncestors_;
   std::size_t cursor_ = 0;
 };
 

@@ -465,8 +465,9 @@ TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
   EXPECT_GT(templates, 0);
 }
 
-// A batch that shares stylesheets takes their parses from the inliner's cache; each document must
-// come out as it does from an inliner that has seen nothing before.
+// A batch that shares stylesheets takes their parses and compiled selectors from the cache that
+// every inliner shares; each document must come out as it does from an inliner with an empty
+// cache of its own.
 TEST(Inliner, CachedStylesheetsGiveTheOutputOfAFreshInliner) {
   const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
   std::vector<std::string> documents;
@@ -492,10 +493,47 @@ TEST(Inliner, CachedStylesheetsGiveTheOutputOfAFreshInliner) {
     for (const std::string& html : documents) {
       InlinerOptions freshOptions;
       configure(freshOptions);
-      Result<std::string> expected = Inliner(std::move(freshOptions)).inlineDocument(html);
+      Inliner fresh(std::move(freshOptions), std::make_shared<ParsedStylesheetCache>(1, 1 << 20));
+      Result<std::string> expected = fresh.inlineDocument(html);
       Result<std::string> actual = shared.inlineDocument(html);
       ASSERT_TRUE(expected.ok() && actual.ok());
       EXPECT_EQ(actual.value(), expected.value());
+    }
+  }
+}
+
+// Selectors are compiled once per stylesheet, ahead of any document; those naming elements or
+// attributes outside the static names are compiled again for each document, whose own names
+// decide what they match. Documents sharing one stylesheet but carrying different such names, in
+// different orders, must each come out as from an empty cache.
+TEST(Inliner, SharedCompiledSelectorsMatchEachDocumentsOwnNames) {
+  const std::string head = R"(<html><head><style>
+    x-card { color: red } x-card.a, X-CARD b { margin: 0 } [data-k] { padding: 1px }
+    [data-k="v" i] p { border: 0 } div:has(> x-note) { color: blue } :is(x-note, p) em { a: b }
+    x-card ~ p, section x-note + p { c: d } p:nth-child(odd of [data-k]) { e: f }
+    svg foreignObject, svg feFlood { g: h } .a { i: j } *|x-card { k: l }
+    </style></head><body>)";
+  const char* bodies[] = {
+      "<p>plain</p><div class=a>no custom names</div>",
+      "<x-card class=a><b>one</b></x-card><p data-k=V>k</p><p>after</p>",
+      "<p data-k>first</p><x-note><em>n</em></x-note><p>next</p><div><x-note></x-note></div>",
+      "<section><x-note></x-note><p data-k=v>s</p></section><x-card></x-card><p>t</p>",
+      "<svg><foreignObject><p>f</p></foreignObject><feFlood/></svg><X-Card class=a></X-Card>",
+      "<div data-k><x-other></x-other><x-card><b>c</b></x-card></div><p><em>e</em></p>",
+  };
+  InlinerOptions sharedOptions;
+  sharedOptions.loadRemoteStylesheets = false;
+  Inliner shared(std::move(sharedOptions));
+  for (int round = 0; round < 2; ++round) {
+    for (const char* body : bodies) {
+      std::string html = head + body + "</body></html>";
+      InlinerOptions freshOptions;
+      freshOptions.loadRemoteStylesheets = false;
+      Inliner fresh(std::move(freshOptions), std::make_shared<ParsedStylesheetCache>(1, 1 << 20));
+      Result<std::string> expected = fresh.inlineDocument(html);
+      Result<std::string> actual = shared.inlineDocument(html);
+      ASSERT_TRUE(expected.ok() && actual.ok());
+      EXPECT_EQ(actual.value(), expected.value()) << body;
     }
   }
 }

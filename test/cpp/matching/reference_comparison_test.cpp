@@ -2,10 +2,13 @@
 // generated documents and selectors.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "css/stylesheet.h"
+#include "inline/compiled_rules.h"
 #include "inline/selection.h"
 #include "selectors/parser.h"
 #include "selectors/reference_matcher.h"
@@ -155,6 +158,58 @@ TEST(ReferenceComparison, GeneratedDocumentsAndSelectorsMatchTheSameElements) {
     }
   }
   EXPECT_GT(compared, 5000) << "the generator should produce mostly valid selectors";
+}
+
+// Replaces every whole occurrence of `name` (not part of a longer name) by `replacement`.
+std::string renamed(std::string text, std::string_view name, std::string_view replacement) {
+  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(name, from)) != std::string::npos;) {
+    bool whole = (at == 0 || !isNameChar(text[at - 1])) &&
+                 (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
+    if (!whole) {
+      from = at + 1;
+      continue;
+    }
+    text.replace(at, name.size(), replacement);
+    from = at + replacement.size();
+  }
+  return text;
+}
+
+// A rule's selector is compiled before any document is seen, knowing only the static names. When
+// it names nothing else, it must match what its text compiled against the document's names
+// matches; otherwise it is flagged for compiling again. Some rounds give a span and the lang
+// attribute custom names, in the document and the selectors or in the selectors alone.
+TEST(ReferenceComparison, SelectorsCompiledAheadOfTheDocumentMatchTheSameElements) {
+  Generator generator(20250302);
+  for (int round = 0; round < 300; ++round) {
+    int variant = round % 3;
+    std::string markup = generator.markup();
+    if (variant == 1) markup = renamed(renamed(markup, "span", "x-span"), "lang", "data-lang");
+    Document document = buildDocument(markup);
+    SelectionCaches caches;
+    for (int i = 0; i < 20; ++i) {
+      std::string text = generator.selector();
+      if (variant != 0) text = renamed(renamed(text, "span", "x-span"), "lang", "data-lang");
+      // The parse views the text.
+      const std::string rule = text + " { a: b }";
+      css::ParsedStylesheet sheet = css::parseStylesheet(rule, {});
+      std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+      auto own = selectors::parseSelectorList(text, document.atoms());
+      ASSERT_EQ(compiled.size(), own ? 1u : 0u) << text;
+      if (!own) continue;
+      bool custom =
+          text.find("x-span") != std::string::npos || text.find("data-lang") != std::string::npos;
+      ASSERT_EQ(compiled.front().needsDocumentNames, custom) << text;
+      if (custom) continue;
+      Selection selection(document, compiled.front().selectors, compiled.front().memoRows, caches);
+      std::vector<NodeId> found;
+      while (std::optional<ElementView> element = selection.next()) found.push_back(element->id());
+      EXPECT_EQ(found, referenceMatches(document, own.value()))
+          << "selector: " << text << "\ndocument: " << markup;
+    }
+  }
 }
 
 // Deep and wide documents where every chain is long: the memo settles chains that many elements

@@ -1,0 +1,35 @@
+#include "inline/compiled_rules.h"
+
+#include <utility>
+
+#include "base/atoms.h"
+#include "css/selector_text.h"
+#include "selectors/matcher.h"
+#include "selectors/parser.h"
+#include "selectors/static_names.h"
+
+namespace parvane {
+
+std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& stylesheet) {
+  // Compiling never adds to the table, and an empty one knows the static names alone.
+  const AtomTable staticNamesOnly;
+  std::vector<CompiledSelector> compiled;
+  compiled.reserve(stylesheet.rules.size());
+  for (std::uint32_t rule = 0; rule < stylesheet.rules.size(); ++rule) {
+    css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
+      auto list = selectors::parseSelectorList(text, staticNamesOnly);
+      if (!list) {
+        compiled.push_back(CompiledSelector{rule, text, {}, 0, false, std::move(list).error()});
+        return;
+      }
+      selectors::SelectorList selectors = std::move(list).value();
+      std::uint32_t memoRows = selectors::assignMemoSlots(selectors);
+      bool needsDocumentNames = !selectors::namesAreStatic(selectors);
+      compiled.push_back(
+          CompiledSelector{rule, text, std::move(selectors), memoRows, needsDocumentNames, {}});
+    });
+  }
+  return compiled;
+}
+
+}  // namespace parvane
