@@ -158,11 +158,11 @@ RuleSource ReportRecorder::describe(std::size_t source,
 
 void ReportRecorder::countProperties(const StyleMap& styles) {
   std::unordered_map<std::string, std::size_t> positions;
-  for (const ElementStyles& element : styles.allStyles()) {
-    for (const ElementStyles::Item& item : element.items()) {
+  styles.forEachElement([&](std::span<const StyleItem> items) {
+    for (const StyleItem& item : items) {
       countUse(report_.properties, positions, propertyKey(item.name), 1);
     }
-  }
+  });
 }
 
 }  // namespace parvane

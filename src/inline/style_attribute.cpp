@@ -87,8 +87,7 @@ void appendDeclaration(std::string& out, std::string_view name, std::string_view
 
 // The earlier declarations of the item's name in its rule, each followed by ";", their
 // !important removed when `stripImportant` (as the winner's is where it is merged).
-void appendFallbacks(std::string& out, const ElementStyles::Item& item, bool minify,
-                     bool stripImportant) {
+void appendFallbacks(std::string& out, const StyleItem& item, bool minify, bool stripImportant) {
   for (const css::Declaration& earlier : item.entry.earlierInRule) {
     if (earlier.name.view() != item.name) continue;
     std::string_view value = earlier.value;
@@ -168,10 +167,10 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
 
 }  // namespace
 
-void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
-                        bool minify, bool keepFallbacks) {
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify,
+                        bool keepFallbacks) {
   bool first = true;
-  for (const ElementStyles::Item& item : declarations) {
+  for (const StyleItem& item : declarations) {
     if (minify && !first) out.push_back(';');
     if (keepFallbacks) appendFallbacks(out, item, minify, false);
     appendDeclaration(out, item.name, item.entry.value, minify);
@@ -181,7 +180,7 @@ void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>
 }
 
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              const std::vector<ElementStyles::Item>& declarations, bool minify,
+                              std::span<const StyleItem> declarations, bool minify,
                               bool keepFallbacks) {
   writeNewStyleValue(out, declarations, minify, keepFallbacks);
   // The unminified form already ends each declaration with ";".
@@ -190,9 +189,9 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 }
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, StyleMergeScratch& scratch,
-                                   bool keepFallbacks, OwnDeclarationRewrite* rewrite) {
+                                   std::span<const StyleItem> declarations, bool minify,
+                                   StyleMergeScratch& scratch, bool keepFallbacks,
+                                   OwnDeclarationRewrite* rewrite) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -221,7 +220,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
   };
   // Computed normal declarations the attribute lacks; important ones take the place of the
   // attribute's normal copies unless it holds an important copy.
-  for (const ElementStyles::Item& item : declarations) {
+  for (const StyleItem& item : declarations) {
     std::uint32_t chain = names.last(item.name);
     if (css::isImportant(item.entry.value)) {
       if (anyImportant(scratch, chain)) continue;
@@ -239,7 +238,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     startDeclaration();
     out.append(scratch.own[i].written);
   }
-  for (const ElementStyles::Item& item : declarations) {
+  for (const StyleItem& item : declarations) {
     if (!css::isImportant(item.entry.value)) continue;
     if (anyImportant(scratch, names.last(item.name))) continue;
     startDeclaration();

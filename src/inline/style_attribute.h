@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,13 @@ namespace parvane {
 // character references, so the text reads back as it was.
 // With keepFallbacks, each declaration is preceded by the earlier declarations of its name in
 // the rule it came from (see StyleEntry::earlierInRule), here and in the functions below.
-void writeNewStyleValue(std::string& out, const std::vector<ElementStyles::Item>& declarations,
-                        bool minify, bool keepFallbacks = false);
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify,
+                        bool keepFallbacks = false);
 
 // For an existing style attribute that does not parse: the new style value of `declarations`,
 // then the attribute's text as it was (a template placeholder, say), which is not looked into.
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              const std::vector<ElementStyles::Item>& declarations, bool minify,
+                              std::span<const StyleItem> declarations, bool minify,
                               bool keepFallbacks);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
@@ -68,9 +69,8 @@ class OwnDeclarationRewrite {
 // attribute's own important ones still win over them. Fails when the existing value does not
 // parse. With `rewrite`, each own declaration is written as it says.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   const std::vector<ElementStyles::Item>& declarations,
-                                   bool minify, StyleMergeScratch& scratch,
-                                   bool keepFallbacks = false,
+                                   std::span<const StyleItem> declarations, bool minify,
+                                   StyleMergeScratch& scratch, bool keepFallbacks = false,
                                    OwnDeclarationRewrite* rewrite = nullptr);
 
 }  // namespace parvane

@@ -21,9 +21,9 @@ const std::string* firstAttributeValue(const ElementData& element, Atom localNam
 // shorthand written after its longhand does. No two entries share a place in source order, so
 // the order is total and needs no stable sort; most elements carry a few declarations, which an
 // insertion sort orders fastest.
-void sortByCascadeOrder(std::vector<ElementStyles::Item>& items) {
+void sortByCascadeOrder(std::span<StyleItem> items) {
   constexpr std::size_t kInsertionSortLimit = 20;
-  auto earlier = [](const ElementStyles::Item& a, const ElementStyles::Item& b) {
+  auto earlier = [](const StyleItem& a, const StyleItem& b) {
     if (a.entry.specificity != b.entry.specificity) {
       return a.entry.specificity < b.entry.specificity;
     }
@@ -64,16 +64,16 @@ StyleEmission::StyleEmission(const Document& document, StyleMap styles,
 
 bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {
   const ElementData& element = data.element;
-  std::optional<ElementStyles> styles;
+  std::optional<std::span<StyleItem>> styles;
   if (!data.inliningIgnored) styles = styles_.take(id);
-  if (styles) sortByCascadeOrder(styles->items());
+  std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
+  sortByCascadeOrder(items);
   const std::string* styleAttribute = element.attribute(atoms::style);
   bool rewriteOwn = false;
   if (variables_) {
     // Every element enters the scope, so that custom properties inherit through those that
     // receive no declarations; an ignored element's own attribute still declares them.
-    rewriteOwn = variables_->enterElement(id, document_.node(id).parent,
-                                          styles ? &styles->items() : nullptr, styleAttribute) &&
+    rewriteOwn = variables_->enterElement(id, document_.node(id).parent, items, styleAttribute) &&
                  !data.inliningIgnored;
   }
   if (!styles && !rewriteOwn) {
@@ -83,12 +83,11 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     }
     return true;
   }
-  return writeStyledAttributes(out, element, styles ? styles->items() : noItems_, rewriteOwn);
+  return writeStyledAttributes(out, element, items, rewriteOwn);
 }
 
 bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
-                                          std::vector<ElementStyles::Item>& items,
-                                          bool rewriteOwn) {
+                                          std::span<const StyleItem> items, bool rewriteOwn) {
   writeClassAttribute(out, element);
   bool stylesWritten = false;
   std::size_t attributeStart = 0;

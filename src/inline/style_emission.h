@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class StyleEmission final : public SerializerHooks {
   // Writes the style attribute, merged with the element's own when it has one; false on a
   // failed merge.
   bool writeStyledAttributes(std::string& out, const ElementData& element,
-                             std::vector<ElementStyles::Item>& items, bool rewriteOwn);
+                             std::span<const StyleItem> items, bool rewriteOwn);
 
   const Document& document_;
   StyleMap styles_;
@@ -51,7 +52,6 @@ class StyleEmission final : public SerializerHooks {
   Result<void> error_;
   StyleMergeScratch mergeScratch_;
   std::optional<VariableSubstitution> variables_;
-  std::vector<ElementStyles::Item> noItems_;
   std::string styleValue_;
 };
 

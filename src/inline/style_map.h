@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "css/declarations.h"
@@ -33,56 +33,101 @@ struct StyleEntry {
   std::span<const css::Declaration> earlierInRule;
 };
 
-// The winning declarations of one element, in the order their names first appeared. Names are
-// exact byte strings: COLOR and color are two properties.
+// One winning declaration of an element. Names are exact byte strings: COLOR and color are two
+// properties.
+struct StyleItem {
+  std::string_view name;
+  StyleEntry entry;
+};
+
+class StyleMap;
+
+// The winning declarations of one element, in the order their names first appeared: a handle
+// into its StyleMap, valid while the map lives.
 class ElementStyles {
  public:
-  struct Item {
-    std::string_view name;
-    StyleEntry entry;
-  };
-
-  explicit ElementStyles(std::size_t capacity) { items_.reserve(capacity); }
-
+  // Valid until the next add() to this element, which may move its items.
   StyleEntry* find(std::string_view name);
   void add(std::string_view name, StyleEntry entry);
 
-  std::vector<Item>& items() { return items_; }
-  const std::vector<Item>& items() const { return items_; }
+  std::span<StyleItem> items();
 
  private:
-  // Most elements carry a handful of properties, where a linear scan wins; a name index is built
-  // only once an element collects many.
-  static constexpr std::size_t kIndexThreshold = 24;
+  friend class StyleMap;
+  ElementStyles(StyleMap& map, std::uint32_t record) : map_(&map), record_(record) {}
 
-  std::vector<Item> items_;
-  std::unordered_map<std::string_view, std::size_t> index_;
+  StyleMap* map_;
+  std::uint32_t record_;
 };
 
-// Per call: element to its computed declarations, in the order elements were first matched.
-// NodeIds are dense, so a slot table indexed by id stands in for a hash.
+// Per call: element to its computed declarations. The items of every element live in blocks
+// shared by the call, each element's as one contiguous run, so that matching allocates nothing
+// per element; a run that outgrows its room moves to the end of the last block with twice the
+// room. NodeIds are dense, so a slot table indexed by id stands in for a hash.
 class StyleMap {
  public:
   StyleMap(std::size_t nodeCount, std::size_t elementCapacity);
 
-  // The element's styles, created with room for declarationCount + 4 entries when it has none.
-  ElementStyles& entryFor(NodeId element, std::size_t declarationCount);
-  // Removes and returns the element's styles; none when no selector matched it.
-  std::optional<ElementStyles> take(NodeId element);
+  // The element's styles, created with room for declarationCount + 4 items when it has none.
+  ElementStyles entryFor(NodeId element, std::size_t declarationCount);
+  // Removes the element's styles and hands out its items, which stay in the map's storage and
+  // may be reordered or rewritten; none when no selector matched it.
+  std::optional<std::span<StyleItem>> take(NodeId element);
 
   bool contains(NodeId element) const {
     return element < slots_.size() && slots_[element] != kNoSlot;
   }
 
-  // The styles of every matched element, in the order elements were first matched; an element
-  // whose styles were taken is left with none.
-  std::span<const ElementStyles> allStyles() const { return styles_; }
+  // Calls `visit` with the items of every matched element, in the order elements were first
+  // matched; an element whose styles were taken has none.
+  template <class Visit>
+  void forEachElement(Visit visit) const {
+    for (const Run& run : runs_) visit(std::span<const StyleItem>(run.items, run.size));
+  }
 
  private:
+  friend class ElementStyles;
+
+  // An element's items. Sizes fit 32 bits: 2^32 items would take 256 GiB.
+  struct Run {
+    StyleItem* items;
+    std::uint32_t size;
+    std::uint32_t capacity;
+    // Where the element's name index starts in nameIndex_, and its size less one (a power of two
+    // less one); 0 when the element has too few items to need one.
+    std::uint32_t indexStart;
+    std::uint32_t indexMask;
+  };
+
+  // A block is raw storage, never moved, whose items are constructed as they are added.
+  struct FreeBlock {
+    void operator()(StyleItem* items) const { ::operator delete(items); }
+  };
+
   static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  // Most elements carry a handful of properties, where a linear scan wins; a name index is built
+  // only once an element collects many.
+  static constexpr std::uint32_t kIndexThreshold = 24;
+  // Blocks start small for small documents and double up to a size whose unused tail is cheap.
+  static constexpr std::size_t kFirstBlockSize = 256;
+  static constexpr std::size_t kLargestBlockSize = 16384;
+
+  StyleItem* allocate(std::size_t count);
+  void grow(Run& run);
+  StyleEntry* find(Run& run, std::string_view name);
+  void add(Run& run, std::string_view name, StyleEntry entry);
+  void indexName(Run& run, std::uint32_t position);
+  void rebuildIndex(Run& run);
 
   std::vector<std::uint32_t> slots_;
-  std::vector<ElementStyles> styles_;
+  std::vector<Run> runs_;
+  std::vector<std::unique_ptr<StyleItem, FreeBlock>> blocks_;
+  StyleItem* cursor_ = nullptr;  // the free room of the last block
+  StyleItem* blockEnd_ = nullptr;
+  std::size_t nextBlockSize_ = kFirstBlockSize;
+  // The name indexes of the elements with many items: open addressing, position + 1 of the item
+  // of each name in its run, 0 for an empty place.
+  std::vector<std::uint32_t> nameIndex_;
 };
 
 }  // namespace parvane

@@ -30,16 +30,14 @@ CustomPropertyScope::Origin originOf(std::string_view value, bool fromAttribute)
 }  // namespace
 
 bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
-                                        std::vector<ElementStyles::Item>* computed,
+                                        std::span<StyleItem>& computed,
                                         const std::string* styleAttribute) {
   scope_.enter(element, parent);
   valuesUsed_ = 0;
   invalidOwnNames_.clear();
-  if (computed) {
-    for (const ElementStyles::Item& item : *computed) {
-      if (isCustomProperty(item.name)) {
-        scope_.declare(item.name, item.entry.value, originOf(item.entry.value, false));
-      }
+  for (const StyleItem& item : computed) {
+    if (isCustomProperty(item.name)) {
+      scope_.declare(item.name, item.entry.value, originOf(item.entry.value, false));
     }
   }
 
@@ -79,13 +77,13 @@ bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
     }
     valuesUsed_ = 0;
   }
-  if (computed) rewriteComputed(*computed);
+  rewriteComputed(computed);
   return rewritable;
 }
 
-void VariableSubstitution::rewriteComputed(std::vector<ElementStyles::Item>& computed) {
+void VariableSubstitution::rewriteComputed(std::span<StyleItem>& computed) {
   std::string lowerName;
-  std::erase_if(computed, [&](ElementStyles::Item& item) {
+  auto kept = std::remove_if(computed.begin(), computed.end(), [&](StyleItem& item) {
     if (isCustomProperty(item.name)) return true;
     if (!invalidOwnNames_.empty() && !css::isImportant(item.entry.value)) {
       assignLowerCase(lowerName, item.name);
@@ -97,6 +95,7 @@ void VariableSubstitution::rewriteComputed(std::vector<ElementStyles::Item>& com
     item.entry.value = *value;
     return false;
   });
+  computed = computed.first(static_cast<std::size_t>(kept - computed.begin()));
 }
 
 std::optional<std::string_view> VariableSubstitution::rewrite(std::string_view name,

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,10 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
  public:
   // Makes `element`, a child of `parent`, the current element: declares its custom properties
   // from the computed declarations and from its style attribute, resolves them, and rewrites
-  // `computed`. An attribute that does not parse declares nothing. True when the attribute parsed
-  // and has declarations to rewrite; it is then to be merged through rewrite().
-  bool enterElement(NodeId element, NodeId parent, std::vector<ElementStyles::Item>* computed,
+  // `computed`, leaving out what it drops. An attribute that does not parse declares nothing. True
+  // when the attribute parsed and has declarations to rewrite; it is then to be merged through
+  // rewrite().
+  bool enterElement(NodeId element, NodeId parent, std::span<StyleItem>& computed,
                     const std::string* styleAttribute);
 
   std::optional<std::string_view> rewrite(std::string_view name, std::string_view value) override;
@@ -31,7 +33,7 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
  private:
   // `value` with its references substituted, in storage that lasts until the next element.
   std::optional<std::string_view> substituted(std::string_view value);
-  void rewriteComputed(std::vector<ElementStyles::Item>& computed);
+  void rewriteComputed(std::span<StyleItem>& computed);
 
   CustomPropertyScope scope_;
   // Substituted values of the current element; a deque, so that views into earlier strings

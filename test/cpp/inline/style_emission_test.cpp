@@ -94,7 +94,7 @@ TEST_P(StyleAttribute, IsWrittenOrMerged) {
   NodeId p = b.element(kDocumentNode, "p", attributes);
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
-  ElementStyles& entry = styles.entryFor(p, c.computed.size());
+  ElementStyles entry = styles.entryFor(p, c.computed.size());
   // Entries are in source order as listed.
   std::uint64_t sourceOrder = 0;
   for (auto [name, value] : c.computed) {
