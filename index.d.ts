@@ -77,6 +77,14 @@ export interface Options {
    * @defaultValue 32
    */
   preallocateNodeCapacity?: number;
+  /**
+   * The document tree may hold 4096 nodes plus this many per byte of the HTML input; a document
+   * whose tree needs more fails ("Document tree exceeds N nodes ...") instead of exhausting
+   * memory. Real documents stay far below one node per byte. Converted to an unsigned 32-bit
+   * integer; 0 means no limit.
+   * @defaultValue 8
+   */
+  maxTreeNodesPerInputByte?: number;
 }
 
 /** What every function of this module throws. */

@@ -39,6 +39,9 @@ Inlining options:
   --extra-css FILE              CSS applied after the documents' own CSS
   --preallocate-node-capacity N
                                 document nodes to reserve before parsing (default 32)
+  --max-tree-nodes-per-input-byte N
+                                fail a document whose tree needs more than 4096 nodes plus N
+                                per input byte (default 8; 0 for no limit)
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -61,6 +64,7 @@ const OPTION_SPEC = {
   'cache-size': { type: 'string' },
   'extra-css': { type: 'string' },
   'preallocate-node-capacity': { type: 'string' },
+  'max-tree-nodes-per-input-byte': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -104,6 +108,10 @@ function inlinerOptions(values) {
   if (values['preallocate-node-capacity'] !== undefined) {
     options.preallocateNodeCapacity =
         wholeNumber(values['preallocate-node-capacity'], '--preallocate-node-capacity', 0);
+  }
+  if (values['max-tree-nodes-per-input-byte'] !== undefined) {
+    options.maxTreeNodesPerInputByte = wholeNumber(values['max-tree-nodes-per-input-byte'],
+                                                   '--max-tree-nodes-per-input-byte', 0);
   }
   return options;
 }

@@ -1,8 +1,8 @@
 #include <memory>
 #include <variant>
 
-#include "parvane/parvane.h"
 #include "options.h"
+#include "parvane/parvane.h"
 
 namespace parvane::binding {
 
@@ -32,6 +32,9 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.minifyCss = options.minifyCss.value_or(false);
   result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
   result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);
+  if (options.maxTreeNodesPerInputByte) {
+    result.maxTreeNodesPerInputByte = *options.maxTreeNodesPerInputByte;
+  }
   result.extraCss = std::move(options.extraCss);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;

@@ -88,6 +88,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("cache", options.cache, toStylesheetCache);
   reader.read("extraCss", options.extraCss, toText);
   reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
+  reader.read("maxTreeNodesPerInputByte", options.maxTreeNodesPerInputByte, toUint32);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

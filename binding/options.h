@@ -29,6 +29,7 @@ struct Options {
   std::optional<StylesheetCacheOptions> cache;
   std::optional<std::string> extraCss;
   std::optional<std::uint32_t> preallocateNodeCapacity;
+  std::optional<std::uint32_t> maxTreeNodesPerInputByte;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

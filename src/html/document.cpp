@@ -2,8 +2,9 @@
 
 namespace parvane {
 
-Document Document::withCapacity(std::size_t capacity) {
+Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   Document document;
+  document.nodeLimit_ = nodeLimit;
   document.nodes_.reserve(2 + capacity);
   document.nodes_.push_back(Node{.data = DocumentData{}});
   document.nodes_.push_back(Node{.data = DocumentData{}});
@@ -13,6 +14,8 @@ Document Document::withCapacity(std::size_t capacity) {
 
 NodeId Document::pushNode(NodeData data) {
   NodeId id = nodes_.size();
+  if (id >= nodeLimit_) [[unlikely]]
+    nodeLimitExceeded_ = true;
   nodes_.push_back(Node{.data = std::move(data)});
   return id;
 }

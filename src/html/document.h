@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,12 @@ namespace parvane {
 // links are indices into `nodes`, and removing a node from the tree only unlinks it.
 class Document {
  public:
+  static constexpr std::size_t kNoNodeLimit = std::numeric_limits<std::size_t>::max();
+
   // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
-  // `capacity` further nodes and element ids.
-  static Document withCapacity(std::size_t capacity);
+  // `capacity` further nodes and element ids. Once `nodeLimit` nodes exist (both of those
+  // included), every further node still gets made but marks the document as over its limit.
+  static Document withCapacity(std::size_t capacity, std::size_t nodeLimit = kNoNodeLimit);
 
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
@@ -34,6 +38,8 @@ class Document {
     return nodes_[id];
   }
   std::size_t nodeCount() const { return nodes_.size(); }
+  std::size_t nodeLimit() const { return nodeLimit_; }
+  bool nodeLimitExceeded() const { return nodeLimitExceeded_; }
 
   // The text of the node's first child when that child is a Text node.
   std::optional<std::string_view> firstChildText(NodeId id) const;
@@ -66,6 +72,8 @@ class Document {
   Document() = default;
 
   std::vector<Node> nodes_;
+  std::size_t nodeLimit_ = kNoNodeLimit;
+  bool nodeLimitExceeded_ = false;
   std::vector<NodeId> elements_;
   std::vector<NodeId> styleElements_;
   std::vector<NodeId> linkElements_;

@@ -143,15 +143,18 @@ Document runParser(DocumentSink& sink, std::string_view input, const OpenElement
 
 }  // namespace
 
-Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode) {
-  if (mode == ParseMode::Fragment) return parseHtmlFragment(input, capacity, ns::html, "");
-  DocumentSink sink(Document::withCapacity(capacity));
+Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
+                   std::size_t nodeLimit) {
+  if (mode == ParseMode::Fragment) {
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit);
+  }
+  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
   return runParser(sink, input, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
-                           std::string_view contextLocalName) {
-  DocumentSink sink(Document::withCapacity(capacity));
+                           std::string_view contextLocalName, std::size_t nodeLimit) {
+  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
   OpenElement context;
   context.ns = contextNamespace;
   context.local = sink.intern(contextLocalName);

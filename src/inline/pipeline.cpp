@@ -3,11 +3,11 @@
 
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
-#include "inline/selection.h"
 #include "html/parser.h"
 #include "inline/cascade.h"
 #include "inline/inliner.h"
 #include "inline/linked_stylesheets.h"
+#include "inline/selection.h"
 #include "inline/style_emission.h"
 #include "selectors/parser.h"
 
@@ -62,14 +62,25 @@ StyleMap applyRules(const Document& document, const css::ParsedStylesheet& style
   return styles;
 }
 
+std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes) {
+  if (options.maxTreeNodesPerInputByte == 0) return Document::kNoNodeLimit;
+  std::size_t perByte = options.maxTreeNodesPerInputByte;
+  std::size_t scaled = inputBytes > std::numeric_limits<std::size_t>::max() / perByte
+                           ? std::numeric_limits<std::size_t>::max()
+                           : inputBytes * perByte;
+  return saturatingAdd(kTreeNodeAllowance, scaled);
+}
+
 }  // namespace
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
                                std::string& output, ParseMode mode) const {
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
-  Document document =
-      parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode);
+  std::size_t nodeLimit = treeNodeLimit(options_, html.size());
+  Document document = parseHtml(
+      html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode, nodeLimit);
+  if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   std::string css;
   css.reserve(combinedCssCapacity(document, options_, fragmentCss));

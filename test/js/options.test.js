@@ -10,7 +10,7 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'minifyCss', 'loadRemoteStylesheets'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
-                   'preallocateNodeCapacity'];
+                   'preallocateNodeCapacity', 'maxTreeNodesPerInputByte'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -46,9 +46,11 @@ describe('a field of the wrong type fails and names the field', () => {
       cases.push({ field, value, code: 'StringExpected', base: /^Expected a string, got .+$/ });
     }
   }
-  for (const value of [null, '32', true, {}]) {
-    cases.push({ field: 'preallocateNodeCapacity', value, code: 'NumberExpected',
-                 base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
+  for (const field of ['preallocateNodeCapacity', 'maxTreeNodesPerInputByte']) {
+    for (const value of [null, '32', true, {}]) {
+      cases.push({ field, value, code: 'NumberExpected',
+                   base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
+    }
   }
   for (const { field, value, code, base } of cases) {
     test(`${field}: ${value === null ? 'null' : typeof value}`, () => {
@@ -185,6 +187,20 @@ describe('the first failure is the one reported', () => {
 });
 
 describe('accepted values', () => {
+  test('maxTreeNodesPerInputByte bounds the tree of misnested formatting elements', () => {
+    // 200 open formatting elements recreated in each of 200 blocks: about 40,000 nodes.
+    let document = '<p>';
+    for (let i = 0; i < 200; i++) document += `<b class=${i}>`;
+    document += '<p>x'.repeat(200);
+    const limit = 4096 + 8 * document.length;
+    assertThrowsCode(() => inline(document), 'GenericFailure',
+                     `Document tree exceeds ${limit} nodes (the limit for an input of ` +
+                     `${document.length} bytes)`);
+    assert.equal(inline(document, { maxTreeNodesPerInputByte: 0 }),
+                 inline(document, { maxTreeNodesPerInputByte: 32 }));
+    assert.equal(inline('<p>x</p>', { maxTreeNodesPerInputByte: 1 }), inline('<p>x</p>'));
+  });
+
   test('preallocateNodeCapacity of 0 gives the same output as the default', () => {
     const document = '<style>p{color:red}</style><div><p>a</p><p>b</p></div>';
     assert.equal(inline(document, { preallocateNodeCapacity: 0 }), inline(document));
