@@ -14,10 +14,15 @@ Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
 
 NodeId Document::pushNode(NodeData data) {
   NodeId id = nodes_.size();
-  if (id >= nodeLimit_) [[unlikely]]
+  if (id + chargedNodes_ >= nodeLimit_) [[unlikely]]
     nodeLimitExceeded_ = true;
   nodes_.push_back(Node{.data = std::move(data)});
   return id;
+}
+
+void Document::chargeNodes(std::size_t nodes) {
+  chargedNodes_ += nodes;
+  if (nodes_.size() + chargedNodes_ > nodeLimit_) nodeLimitExceeded_ = true;
 }
 
 std::optional<std::string_view> Document::firstChildText(NodeId id) const {

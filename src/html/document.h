@@ -21,13 +21,17 @@ class Document {
 
   // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
   // `capacity` further nodes and element ids. Once `nodeLimit` nodes exist (both of those
-  // included), every further node still gets made but marks the document as over its limit.
+  // included, and the weight charged for attribute text), every further node still gets made
+  // but marks the document as over its limit.
   static Document withCapacity(std::size_t capacity, std::size_t nodeLimit = kNoNodeLimit);
 
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
   NodeId pushNode(NodeData data);
+  // Counts `nodes` more against the node limit without making any: the weight of an element's
+  // attribute text, which the parser copies each time it recreates a formatting element.
+  void chargeNodes(std::size_t nodes);
 
   const Node& node(NodeId id) const {
     assert(id != kNoNode && id < nodes_.size());
@@ -73,6 +77,7 @@ class Document {
 
   std::vector<Node> nodes_;
   std::size_t nodeLimit_ = kNoNodeLimit;
+  std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;
   std::vector<NodeId> elements_;
   std::vector<NodeId> styleElements_;

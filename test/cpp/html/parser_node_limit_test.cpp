@@ -39,5 +39,19 @@ TEST(ParserNodeLimit, QuadraticReconstructionStopsSoonAfterTheLimit) {
   EXPECT_LE(limited.nodeCount(), limit + 300 + 2);
 }
 
+TEST(ParserNodeLimit, LongAttributesCopiedIntoRecreatedElementsCount) {
+  // One formatting element with a 20,000-byte class, recreated in each of 2,000 blocks: few
+  // nodes, but 40 MB of copied attribute text.
+  std::string html = "<p><b class=\"" + std::string(20000, 'a') + "\">";
+  for (int i = 0; i < 2000; ++i) html += "<p>x";
+  Document limited = parseHtml(html, 0, ParseMode::WholeDocument, 8 * html.size());
+  EXPECT_TRUE(limited.nodeLimitExceeded());
+  EXPECT_LT(limited.nodeCount(), 8 * html.size() / 16);
+
+  // The same attribute once, without recreation, is far below the limit.
+  std::string once = "<p class=\"" + std::string(20000, 'a') + "\">x</p>";
+  EXPECT_FALSE(parseHtml(once, 0, ParseMode::WholeDocument, once.size()).nodeLimitExceeded());
+}
+
 }  // namespace
 }  // namespace parvane

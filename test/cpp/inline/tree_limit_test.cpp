@@ -40,6 +40,14 @@ TEST(TreeLimit, ReconstructedFormattingFailsWithTheLimitInTheMessage) {
   EXPECT_EQ(fragment.error().kind(), InlinerError::Kind::TreeTooLarge);
 }
 
+TEST(TreeLimit, ALongAttributeRecreatedInEveryBlockFails) {
+  std::string html = "<p><b class=\"" + std::string(20000, 'a') + "\">";
+  for (int i = 0; i < 5000; ++i) html += "<p>x";
+  Result<std::string> result = Inliner(InlinerOptions{}).inlineDocument(html);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind(), InlinerError::Kind::TreeTooLarge);
+}
+
 TEST(TreeLimit, TheOptionMovesOrLiftsTheLimit) {
   // About 40,000 nodes from 2,000 bytes: over 8 per byte plus the allowance, under 32.
   const std::string html = reconstructedFormatting(200, 200);
