@@ -12,10 +12,10 @@ namespace parvane {
 
 class StylesheetCache;
 
-// The configuration of an Inliner. Built once and not changed afterwards.
 // Nodes any document may have whatever its length, so that short inputs are never refused.
 inline constexpr std::size_t kTreeNodeAllowance = 4096;
 
+// The configuration of an Inliner. Built once and not changed afterwards.
 struct InlinerOptions {
   bool inlineStyleTags = true;
   bool keepStyleTags = false;
