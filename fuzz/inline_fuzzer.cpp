@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parvane::fuzzing::FuzzInput input(data, size);
   std::uint8_t flags = input.byte();
   std::uint8_t more = input.byte();
+  std::uint8_t treeLimit = input.byte();
   std::string_view html = input.text();
   std::string_view css = input.text();
   std::string_view base = input.text();
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto* parsed = std::get_if<parvane::Url>(&url)) options.baseUrl = *parsed;
   }
   options.preallocateNodeCapacity = more >> 2;
+  // Always some limit: without one, misnested formatting elements legitimately exhaust memory.
+  options.maxTreeNodesPerInputByte = 1 + treeLimit % 16;
   options.loader = std::make_shared<InMemoryLoader>(std::move(stylesheets));
   parvane::Inliner inliner(std::move(options));
 

@@ -68,8 +68,8 @@ function writeSeeds(dataDir, seedsDir) {
     selector: selectors.map((selector, i) => `\x00${selector}\0${cases[i % cases.length].data}`),
     url: urlTestInputs(dataDir),
     inline: [
-      ...corpus.map((html) => `\x00\x00${html}\0p { color: red }\0\0`),
-      ...cases.map(({ data }, i) => `${String.fromCharCode(i % 256)}\x03${data}\0${styles[i % styles.length] ?? ''}\0https://example.com/a/\0a { b: c }`),
+      ...corpus.map((html) => `\x00\x00\x07${html}\0p { color: red }\0\0`),
+      ...cases.map(({ data }, i) => `${String.fromCharCode(i % 256)}\x03\x07${data}\0${styles[i % styles.length] ?? ''}\0https://example.com/a/\0a { b: c }`),
     ],
   };
   for (const [name, inputs] of Object.entries(seeds)) {
