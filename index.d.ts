@@ -178,6 +178,13 @@ export interface Options {
    * @defaultValue false
    */
   resolveCssVariables?: boolean;
+   * The document tree may hold 4096 nodes plus this many per byte of the HTML input; a document
+   * whose tree needs more fails ("Document tree exceeds N nodes ...") instead of exhausting
+   * memory. Every 16 bytes of an element's attribute values count as one more node. Real documents stay far below one node per byte. Converted to an unsigned 32-bit
+   * integer; 0 means no limit.
+   * @defaultValue 8
+   */
+  maxTreeNodesPerInputByte?: number;
 }
 
 /**

@@ -73,6 +73,9 @@ Inlining options:
   --apply-attributes            write width, height, bgcolor, align and valign attributes
                                 from the inlined styles
   --resolve-css-variables       replace var() with the custom properties' values
+  --max-tree-nodes-per-input-byte N
+                                fail a document whose tree needs more than 4096 nodes plus N
+                                per input byte (default 8; 0 for no limit)
 
   -h, --help                    show this help
   -V, --version                 show the version
@@ -108,6 +111,7 @@ const OPTION_SPEC = {
   'code-blocks': { type: 'string' },
   'apply-attributes': { type: 'boolean' },
   'resolve-css-variables': { type: 'boolean' },
+  'max-tree-nodes-per-input-byte': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -195,6 +199,10 @@ function inlinerOptions(values) {
   options.resolveNesting = Boolean(values['resolve-nesting']);
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
+  }
+  if (values['max-tree-nodes-per-input-byte'] !== undefined) {
+    options.maxTreeNodesPerInputByte = wholeNumber(values['max-tree-nodes-per-input-byte'],
+                                                   '--max-tree-nodes-per-input-byte', 0);
   }
   return options;
 }

@@ -32,6 +32,9 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.minifyCss = options.minifyCss.value_or(false);
   result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
   result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);
+  if (options.maxTreeNodesPerInputByte) {
+    result.maxTreeNodesPerInputByte = *options.maxTreeNodesPerInputByte;
+  }
   result.extraCss = std::move(options.extraCss);
   const LoadLimits defaults;
   result.loadLimits.connectTimeout = options.connectTimeout

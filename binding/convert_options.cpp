@@ -141,6 +141,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.readList("codeBlocks", options.codeBlocks, toCodeBlock);
   reader.read("applyAttributes", options.applyAttributes, toBool);
   reader.read("resolveCssVariables", options.resolveCssVariables, toBool);
+  reader.read("maxTreeNodesPerInputByte", options.maxTreeNodesPerInputByte, toUint32);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -45,6 +45,7 @@ struct Options {
   std::optional<std::vector<std::vector<CodeBlockDelimiters>>> codeBlocks;
   std::optional<bool> applyAttributes;
   std::optional<bool> resolveCssVariables;
+  std::optional<std::uint32_t> maxTreeNodesPerInputByte;
 };
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no

@@ -2,8 +2,9 @@
 
 namespace parvane {
 
-Document Document::withCapacity(std::size_t capacity) {
+Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   Document document(2 + capacity);
+  document.nodeLimit_ = nodeLimit;
   document.nodes_.push(Node{.data = DocumentData{}});
   document.nodes_.push(Node{.data = DocumentData{}});
   document.elements_.reserve(capacity);
@@ -11,7 +12,14 @@ Document Document::withCapacity(std::size_t capacity) {
 }
 
 NodeId Document::pushNode(NodeData data) {
+  if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
+    nodeLimitExceeded_ = true;
   return nodes_.push(Node{.data = std::move(data)});
+}
+
+void Document::chargeNodes(std::size_t nodes) {
+  chargedNodes_ += nodes;
+  if (nodes_.size() + chargedNodes_ > nodeLimit_) nodeLimitExceeded_ = true;
 }
 
 std::optional<std::string_view> Document::firstChildText(NodeId id) const {

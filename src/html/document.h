@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,14 +18,21 @@ namespace parvane {
 // lives; links are indices into the arena, and removing a node from the tree only unlinks it.
 class Document {
  public:
-  // Holds the placeholder (index 0) and the Document node (index 1), with room for `capacity`
-  // further nodes and element ids before the arena allocates again.
-  static Document withCapacity(std::size_t capacity);
+  static constexpr std::size_t kNoNodeLimit = std::numeric_limits<std::size_t>::max();
+
+  // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
+  // `capacity` further nodes and element ids. Once `nodeLimit` nodes exist (both of those
+  // included, and the weight charged for attribute text), every further node still gets made
+  // but marks the document as over its limit.
+  static Document withCapacity(std::size_t capacity, std::size_t nodeLimit = kNoNodeLimit);
 
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
   NodeId pushNode(NodeData data);
+  // Counts `nodes` more against the node limit without making any: the weight of an element's
+  // attribute text, which the parser copies each time it recreates a formatting element.
+  void chargeNodes(std::size_t nodes);
 
   const Node& node(NodeId id) const {
     assert(id != kNoNode && id < nodes_.size());
@@ -35,6 +43,8 @@ class Document {
     return nodes_[id];
   }
   std::size_t nodeCount() const { return nodes_.size(); }
+  std::size_t nodeLimit() const { return nodeLimit_; }
+  bool nodeLimitExceeded() const { return nodeLimitExceeded_; }
 
   // The text of the node's first child when that child is a Text node.
   std::optional<std::string_view> firstChildText(NodeId id) const;
@@ -72,6 +82,9 @@ class Document {
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
   NodeBlocks nodes_;
+  std::size_t nodeLimit_ = kNoNodeLimit;
+  std::size_t chargedNodes_ = 0;
+  bool nodeLimitExceeded_ = false;
   std::vector<NodeId> elements_;
   std::vector<NodeId> styleElements_;
   std::vector<NodeId> linkElements_;

@@ -27,6 +27,17 @@ bool isStylesheetLink(const std::vector<ElementAttribute>& attributes) {
   return false;
 }
 
+// Attribute text weighs one node per this many bytes against the node limit. An input's own
+// attributes then add at most a sixteenth of a node per input byte, while a long attribute
+// copied into every recreated formatting element is bounded like the elements themselves.
+constexpr std::size_t kAttributeBytesPerNode = 16;
+
+std::size_t attributeWeight(const std::vector<ElementAttribute>& attributes) {
+  std::size_t bytes = 0;
+  for (const ElementAttribute& attribute : attributes) bytes += attribute.value.size();
+  return bytes / kAttributeBytesPerNode;
+}
+
 }  // namespace
 
 NodeId DocumentSink::createElement(QualifiedName name, std::vector<ElementAttribute> attributes,
@@ -36,6 +47,7 @@ NodeId DocumentSink::createElement(QualifiedName name, std::vector<ElementAttrib
   bool link =
       !ignored && name.ns == ns::html && name.local == atoms::link && isStylesheetLink(attributes);
   auto doc = write();
+  if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
   NodeId id = doc->pushNode(ElementNodeData{ElementData(name, std::move(attributes)), ignored});
   doc->recordElement(id);
   if (style) doc->recordStyleElement(id);
@@ -177,15 +189,18 @@ Document runParser(DocumentSink& sink, std::string_view input, const OpenElement
 
 }  // namespace
 
-Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode) {
-  if (mode == ParseMode::Fragment) return parseHtmlFragment(input, capacity, ns::html, "");
-  DocumentSink sink(Document::withCapacity(capacity));
+Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
+                   std::size_t nodeLimit) {
+  if (mode == ParseMode::Fragment) {
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit);
+  }
+  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
   return runParser(sink, input, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
-                           std::string_view contextLocalName) {
-  DocumentSink sink(Document::withCapacity(capacity));
+                           std::string_view contextLocalName, std::size_t nodeLimit) {
+  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
   OpenElement context;
   context.ns = contextNamespace;
   context.local = sink.intern(contextLocalName);

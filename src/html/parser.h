@@ -52,6 +52,9 @@ class DocumentSink {
   void parseError(std::string_view) {}
   void elementPopped(NodeId) {}
 
+  // Once true, the tree builder stops: the input's tree grew past the document's node limit.
+  bool treeLimitExceeded() const { return document_.nodeLimitExceeded(); }
+
   Document finish() { return std::move(document_); }
 
  private:
@@ -78,13 +81,17 @@ class DocumentSink {
 };
 
 // Parses UTF-8 HTML into a Document with room for `capacity` nodes. Never fails: malformed
-// markup is repaired as the WHATWG HTML standard prescribes.
-Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode);
+// markup is repaired as the WHATWG HTML standard prescribes. Parsing stops early, with the
+// document marked as over its limit, once the tree holds more than `nodeLimit` nodes: the
+// standard's repair of misnested formatting elements can make a tree quadratic in its input.
+Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
+                   std::size_t nodeLimit = Document::kNoNodeLimit);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
 // namespace `contextNamespace`. Node 2 is the context element and node 3 the html root, both
 // detached; the fragment's nodes end up as the children of the Document node.
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
-                           std::string_view contextLocalName);
+                           std::string_view contextLocalName,
+                           std::size_t nodeLimit = Document::kNoNodeLimit);
 
 }  // namespace parvane

@@ -54,7 +54,7 @@ void TreeBuilder<Sink>::startFragment(OpenElement context, NodeId root) {
 
 template <class Sink>
 void TreeBuilder<Sink>::run() {
-  while (!stopped_) {
+  while (!stopped_ && !sink_.treeLimitExceeded()) {
     Token raw = tokenizer_.next();
     TreeToken token;
     token.type = raw.type;

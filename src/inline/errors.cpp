@@ -24,6 +24,10 @@ InlinerError InlinerError::parse(std::string message) {
   return InlinerError(Parse{std::move(message)});
 }
 
+InlinerError InlinerError::treeTooLarge(std::size_t nodeLimit, std::size_t inputBytes) {
+  return InlinerError(TreeTooLarge{nodeLimit, inputBytes});
+}
+
 std::string InlinerError::display() const {
   struct Display {
     std::string operator()(const MissingStylesheet& e) const {
@@ -35,6 +39,10 @@ std::string InlinerError::display() const {
     }
     std::string operator()(const Network& e) const { return e.error + ": " + e.location; }
     std::string operator()(const Parse& e) const { return e.message; }
+    std::string operator()(const TreeTooLarge& e) const {
+      return "Document tree exceeds " + std::to_string(e.nodeLimit) +
+             " nodes (the limit for an input of " + std::to_string(e.inputBytes) + " bytes)";
+    }
   };
   return std::visit(Display{}, detail_);
 }

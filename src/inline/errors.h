@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,7 +11,7 @@ namespace parvane {
 // its display text is what a JavaScript caller sees as the message.
 class InlinerError {
  public:
-  enum class Kind { MissingStylesheet, Io, Network, Parse };
+  enum class Kind { MissingStylesheet, Io, Network, Parse, TreeTooLarge };
 
   struct MissingStylesheet {
     std::string path;
@@ -27,23 +28,31 @@ class InlinerError {
   struct Parse {
     std::string message;
   };
+  // The document's tree would need more nodes than the limit its input length allows.
+  struct TreeTooLarge {
+    std::size_t nodeLimit;
+    std::size_t inputBytes;
+  };
 
   static InlinerError missingStylesheet(std::string path);
   static InlinerError osIo(int errorNumber);
   static InlinerError runtimeIo(std::string message);
   static InlinerError network(std::string location, std::string error);
   static InlinerError parse(std::string message);
+  static InlinerError treeTooLarge(std::size_t nodeLimit, std::size_t inputBytes);
 
   Kind kind() const { return static_cast<Kind>(detail_.index()); }
-  const std::variant<MissingStylesheet, Io, Network, Parse>& detail() const { return detail_; }
+  const std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge>& detail() const {
+    return detail_;
+  }
 
   std::string display() const;
 
  private:
-  explicit InlinerError(std::variant<MissingStylesheet, Io, Network, Parse> detail)
+  explicit InlinerError(std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge> detail)
       : detail_(std::move(detail)) {}
 
-  std::variant<MissingStylesheet, Io, Network, Parse> detail_;
+  std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge> detail_;
 };
 
 }  // namespace parvane

@@ -22,6 +22,8 @@ enum class InvalidStyleAttributes {
   Error,  // fail the call
   Keep,   // write the inlined declarations and then the attribute's text as it was
 };
+// Nodes any document may have whatever its length, so that short inputs are never refused.
+inline constexpr std::size_t kTreeNodeAllowance = 4096;
 
 // The configuration of an Inliner. Built once and not changed afterwards.
 struct InlinerOptions {
@@ -35,6 +37,11 @@ struct InlinerOptions {
   std::shared_ptr<StylesheetCache> cache;
   std::optional<std::string> extraCss;
   std::size_t preallocateNodeCapacity = 32;
+  // The document tree may hold kTreeNodeAllowance nodes plus this many per input byte; a
+  // document that needs more fails instead of exhausting memory. 0 means no limit. Real
+  // documents stay far below one node per byte; misnested formatting elements, which the parser
+  // recreates in every later block, can make a tree quadratic in its input.
+  std::size_t maxTreeNodesPerInputByte = 8;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
   LoadLimits loadLimits;
   // Stops the call's loads once a stop is requested, from any thread; the call then fails.

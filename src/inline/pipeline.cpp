@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,14 +115,24 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
   return styles;
 }
 
+std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes) {
+  if (options.maxTreeNodesPerInputByte == 0) return Document::kNoNodeLimit;
+  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+  std::size_t perByte = options.maxTreeNodesPerInputByte;
+  std::size_t scaled = inputBytes > kMax / perByte ? kMax : inputBytes * perByte;
+  return scaled > kMax - kTreeNodeAllowance ? kMax : kTreeNodeAllowance + scaled;
+}
+
 }  // namespace
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
                                std::string& output, ParseMode mode, ReportRecorder* report) const {
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
-  Document document =
-      parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode);
+  std::size_t nodeLimit = treeNodeLimit(options_, html.size());
+  Document document = parseHtml(
+      html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode, nodeLimit);
+  if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements, the linked
   // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "selectors/legacy_case_insensitive_attributes.h"
 #include "selectors/parser_state.h"
@@ -138,19 +139,20 @@ std::optional<SelectorParseError> Parser::expectCloseParenthesis() {
 }
 
 bool Parser::skipToListSeparator() {
-  int depth = 0;
+  // The closers of the open blocks, innermost last. Only its own mirror closes a block: were a
+  // "]" to close a "(", the skip would stop inside a nested list, whose rest the caller would
+  // parse again as the next item, once more at every nesting level.
+  std::vector<TokenKind> closers;
   while (std::optional<Token> token = peek()) {
-    if (depth == 0 &&
+    if (closers.empty() &&
         (token->kind == TokenKind::Comma || token->kind == TokenKind::CloseParenthesis)) {
       return true;
     }
     next();
     if (css::opensBlock(token->kind)) {
-      ++depth;
-    } else if (depth > 0 && (token->kind == TokenKind::CloseParenthesis ||
-                             token->kind == TokenKind::CloseSquareBracket ||
-                             token->kind == TokenKind::CloseCurlyBracket)) {
-      --depth;
+      closers.push_back(css::closingKindOf(token->kind));
+    } else if (!closers.empty() && token->kind == closers.back()) {
+      closers.pop_back();
     }
   }
   return false;

@@ -209,8 +209,12 @@ test('--code-blocks passes the presets\' template code through', () => {
                '<?php echo $footer ?></body></html>');
 });
 
+// 100 formatting elements recreated in each of 100 blocks: about 10,000 nodes from 1,100 bytes.
+const misnested = `<p>${Array.from({ length: 100 }, (_, i) => `<b class=${i}>`).join('')}` +
+                  '<p>x'.repeat(100);
+
 describe('errors', () => {
-  const folder = tempFolder({ 'a.html': page, 'b.html': page });
+  const folder = tempFolder({ 'a.html': page, 'b.html': page, 'misnested.html': misnested });
   const a = path.join(folder, 'a.html');
   const cases = [
     { args: ['--bogus', a], status: 2,
@@ -223,6 +227,10 @@ describe('errors', () => {
     { args: ['--total-timeout', '2.5', a], status: 2, message: /--total-timeout needs a whole number/ },
     { args: ['--connect-timeout', '1s', a], status: 2,
       message: /--connect-timeout needs a whole number/ },
+    { args: ['--max-tree-nodes-per-input-byte', 'x', a], status: 2,
+      message: /--max-tree-nodes-per-input-byte needs a whole number/ },
+    { args: ['--max-tree-nodes-per-input-byte', '1', path.join(folder, 'misnested.html')],
+      status: 1, message: /Document tree exceeds \d+ nodes \(the limit for an input of \d+ bytes\)/ },
     { args: ['--fragment', a], status: 2, message: /--fragment needs the CSS to apply/ },
     { args: ['--code-blocks', 'handlebars,mustache', a], status: 2,
       message: /--code-blocks takes a list of handlebars, liquid, ejs, php, got 'mustache'/ },
@@ -263,7 +271,8 @@ describe('errors', () => {
     assert.match(help.stdout, /^Usage: parvane \[options\] \[FILE\|-\]/);
     for (const flag of ['--keep-style-tags', '--no-inline-style-tags', '--base-url', '--extra-css',
                         '--fragment', '--css', '--minify-css', '--keep-at-rules',
-                        '--keep-link-tags', '--no-load-remote-stylesheets', '--cache-size']) {
+                        '--keep-link-tags', '--no-load-remote-stylesheets', '--cache-size',
+                        '--max-tree-nodes-per-input-byte']) {
       assert.ok(help.stdout.includes(flag), flag);
     }
     assert.equal(parvane(['--version']).stdout, '0.18.0\n');

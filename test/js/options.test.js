@@ -15,7 +15,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
                    'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
-                   'codeBlocks', 'applyAttributes', 'resolveCssVariables'];
+                   'codeBlocks', 'applyAttributes', 'resolveCssVariables',
+                   'maxTreeNodesPerInputByte'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -52,7 +53,7 @@ describe('a field of the wrong type fails and names the field', () => {
     }
   }
   for (const field of ['preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
-                       'maxStylesheetSize']) {
+                       'maxStylesheetSize', 'maxTreeNodesPerInputByte']) {
     for (const value of [null, '32', true, {}]) {
       cases.push({ field, value, code: 'NumberExpected',
                    base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
@@ -201,6 +202,20 @@ describe('the first failure is the one reported', () => {
 });
 
 describe('accepted values', () => {
+  test('maxTreeNodesPerInputByte bounds the tree of misnested formatting elements', () => {
+    // 200 open formatting elements recreated in each of 200 blocks: about 40,000 nodes.
+    let document = '<p>';
+    for (let i = 0; i < 200; i++) document += `<b class=${i}>`;
+    document += '<p>x'.repeat(200);
+    const limit = 4096 + 8 * document.length;
+    assertThrowsCode(() => inline(document), 'GenericFailure',
+                     `Document tree exceeds ${limit} nodes (the limit for an input of ` +
+                     `${document.length} bytes)`);
+    assert.equal(inline(document, { maxTreeNodesPerInputByte: 0 }),
+                 inline(document, { maxTreeNodesPerInputByte: 32 }));
+    assert.equal(inline('<p>x</p>', { maxTreeNodesPerInputByte: 1 }), inline('<p>x</p>'));
+  });
+
   test('preallocateNodeCapacity of 0 gives the same output as the default', () => {
     const document = '<style>p{color:red}</style><div><p>a</p><p>b</p></div>';
     assert.equal(inline(document, { preallocateNodeCapacity: 0 }), inline(document));

@@ -155,6 +155,22 @@ TEST(SelectorParser, BoundsNestingAndLengthSoMatchingCannotExhaustTheStack) {
   EXPECT_TRUE(parseSelectorList(chain(600, " ") + ":is(" + chain(600, " ") + ")", atoms).ok());
 }
 
+TEST(SelectorParser, ForgivingListsSkipWholeBlocksOnly) {
+  AtomTable atoms;
+  // A closer of another kind does not end a block: the "]" inside ":is(" is an ordinary token,
+  // so the comma after it is still inside the block.
+  EXPECT_TRUE(parseSelectorList(":is(a, b:is(], c))", atoms).ok());
+  EXPECT_EQ(parseSelectorList(":is(a:is(], b)", atoms).error().kind,
+            SelectorParseErrorKind::UnexpectedEnd);
+
+  // An item that fails at every nesting level: when a stray "]" ended the skipped block early,
+  // the rest of each level was parsed again as the next item, doubling the work per level. The
+  // fuzzer found this taking minutes on 549 bytes; it must take one pass per level.
+  std::string deep = "a";
+  for (int i = 0; i < 31; ++i) deep += ":is(], ";
+  EXPECT_EQ(parseSelectorList(deep, atoms).error().kind, SelectorParseErrorKind::UnexpectedEnd);
+}
+
 TEST(SelectorParser, ErrorsCarryTheOffendingName) {
   AtomTable atoms;
   EXPECT_EQ(parseSelectorList("a:No-Such", atoms).error(),

@@ -1,0 +1,119 @@
+'use strict';
+// The add-on in worker threads: calls from several workers at once, and a worker that is
+// terminated while it waits on a stylesheet load.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const net = require('node:net');
+const path = require('node:path');
+const { once } = require('node:events');
+const { describe, test } = require('node:test');
+const { Worker } = require('node:worker_threads');
+const { inline, inlineFragment } = require('parvane');
+const { repoRoot, tempFolder } = require('./helpers.js');
+
+const corpusDir = path.join(repoRoot, 'test', 'data', 'corpus');
+
+// The calls each worker makes: corpus documents, a fragment, linked files through a shared
+// cache, and a call that fails; each result is the output or the error's code and message.
+function callsFor(folder) {
+  const documents = fs.readdirSync(corpusDir, { recursive: true })
+                        .filter((name) => name.endsWith('.html'))
+                        .sort()
+                        .slice(0, 12)
+                        .map((name) => fs.readFileSync(path.join(corpusDir, name), 'utf8'));
+  return [
+    ...documents.map((html) => ({ kind: 'document', html, options: { loadRemoteStylesheets: false } })),
+    { kind: 'fragment', html: '<p class=a>x</p><p>y</p>', css: '.a{color:red} p{margin:0}' },
+    { kind: 'document', html: '<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><p>x',
+      options: { baseUrl: `file://${folder}/`, cache: { size: 1 } } },
+    { kind: 'document', html: '<link rel=stylesheet href=missing.css><p>x',
+      options: { baseUrl: `file://${folder}/` } },
+  ];
+}
+
+const workerSource = `
+  const { parentPort, workerData } = require('node:worker_threads');
+  const { inline, inlineFragment } = require(workerData.module);
+  const results = [];
+  for (let round = 0; round < workerData.rounds; round++) {
+    for (const call of workerData.calls) {
+      try {
+        results.push(call.kind === 'fragment' ? inlineFragment(call.html, call.css, call.options)
+                                              : inline(call.html, call.options));
+      } catch (error) {
+        results.push(\`\${error.code}: \${error.message}\`);
+      }
+    }
+  }
+  parentPort.postMessage(results);
+`;
+
+function runOnMainThread(calls) {
+  return calls.map((call) => {
+    try {
+      return call.kind === 'fragment' ? inlineFragment(call.html, call.css, call.options)
+                                      : inline(call.html, call.options);
+    } catch (error) {
+      return `${error.code}: ${error.message}`;
+    }
+  });
+}
+
+describe('worker threads', () => {
+  test('eight workers at once get what the main thread gets', async () => {
+    const folder = tempFolder({ 'a.css': 'p { color: red }', 'b.css': 'p { margin: 0 }' });
+    const calls = callsFor(folder);
+    const expected = runOnMainThread(calls);
+    assert.match(expected.at(-1), /^GenericFailure: Missing stylesheet file: /);
+    assert.match(expected.at(-2), /style="color: red;margin: 0;"/);
+
+    const rounds = 3;
+    const workers = Array.from({ length: 8 }, () => new Worker(workerSource, {
+      eval: true, workerData: { module: require.resolve('parvane'), calls, rounds },
+    }));
+    // Both events are awaited from the start: a worker's exit can follow its message at once.
+    const results = await Promise.all(workers.map(async (worker) => {
+      const [[message]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
+      return message;
+    }));
+    for (const result of results) {
+      assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
+    }
+  });
+
+  // A load blocks inside the add-on, where termination cannot reach until the load returns; the
+  // load's time limit bounds how long that is.
+  test('a worker waiting on a stylesheet that never arrives ends within the load limit', async () => {
+    // A server that accepts connections and never answers them.
+    const sockets = [];
+    const server = net.createServer((socket) => sockets.push(socket));
+    server.listen(0, '127.0.0.1');
+    await once(server, 'listening');
+    const connected = once(server, 'connection');
+    const href = `http://127.0.0.1:${server.address().port}/never.css`;
+    const worker = new Worker(`
+      const { inline } = require(${JSON.stringify(require.resolve('parvane'))});
+      try {
+        inline('<link rel=stylesheet href="${href}"><p>x', { totalTimeout: 500 });
+      } catch {}
+    `, { eval: true });
+    const exited = once(worker, 'exit');
+    try {
+      await connected;
+      const started = Date.now();
+      worker.terminate();
+      const promptly = await Promise.race([
+        exited.then(() => true),
+        new Promise((resolve) => setTimeout(resolve, 2000, false)),
+      ]);
+      assert.ok(promptly, 'the worker was still running 2 s after terminate()');
+      assert.ok(Date.now() - started < 2000);
+    } finally {
+      // Closing the connection ends the load, so the worker ends even when termination waited.
+      for (const socket of sockets) socket.destroy();
+      server.close();
+      await exited;
+    }
+  });
+});
