@@ -33,9 +33,8 @@ void checkStylesheet(const parvane::css::ParsedStylesheet& sheet, std::string_vi
   }
 }
 
-std::vector<parvane::ElementStyles::Item> computedDeclarations(std::string_view text,
-                                                               std::uint8_t seed) {
-  std::vector<parvane::ElementStyles::Item> items;
+std::vector<parvane::StyleItem> computedDeclarations(std::string_view text, std::uint8_t seed) {
+  std::vector<parvane::StyleItem> items;
   auto parser = parvane::css::parseDeclarations(text);
   while (auto item = parser.next()) {
     if (const auto* declaration = std::get_if<parvane::css::Declaration>(&*item)) {
@@ -74,11 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   bool minify = (flags & 4) != 0;
-  std::vector<parvane::ElementStyles::Item> items = computedDeclarations(computed, flags);
+  std::vector<parvane::StyleItem> items = computedDeclarations(computed, flags);
   std::string out;
-  parvane::writeNewStyleValue(out, items, minify);
-  std::vector<std::string> buffers;
+  parvane::writeNewStyleValue(out, items, minify, (flags & 8) != 0);
+  parvane::StyleMergeScratch scratch;
   out.clear();
-  (void)parvane::writeMergedStyleValue(out, existingStyle, items, minify, buffers);
+  (void)parvane::writeMergedStyleValue(out, existingStyle, items, minify, scratch,
+                                       (flags & 8) != 0);
   return 0;
 }

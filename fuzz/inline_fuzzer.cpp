@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "inline/code_blocks.h"
 #include "parvane/parvane.h"
 
 namespace {
@@ -17,17 +18,20 @@ class InMemoryLoader : public parvane::StylesheetLoader {
  public:
   explicit InMemoryLoader(std::vector<std::string> texts) : texts_(std::move(texts)) {}
 
-  parvane::Result<std::string> loadStylesheet(std::string_view location) const override {
+  parvane::Result<std::string> loadStylesheet(std::string_view location,
+                                              const parvane::LoadContext&) const override {
     std::size_t index = location.size() % (texts_.size() + 1);
     if (index == texts_.size())
       return parvane::InlinerError::missingStylesheet(std::string(location));
     return texts_[index];
   }
-  parvane::Result<std::string> loadFromUrl(std::string_view url) const override {
-    return loadStylesheet(url);
+  parvane::Result<std::string> loadFromUrl(std::string_view url,
+                                           const parvane::LoadContext& context) const override {
+    return loadStylesheet(url, context);
   }
-  parvane::Result<std::string> loadFromPath(std::string_view location) const override {
-    return loadStylesheet(location);
+  parvane::Result<std::string> loadFromPath(std::string_view location,
+                                            const parvane::LoadContext& context) const override {
+    return loadStylesheet(location, context);
   }
 
  private:
@@ -68,6 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.preallocateNodeCapacity = more >> 2;
   // Always some limit: without one, misnested formatting elements legitimately exhaust memory.
   options.maxTreeNodesPerInputByte = 1 + treeLimit % 16;
+  // The e-mail options, from the limit byte's high bits.
+  options.keepUninlinable = options.importantUninlinable = options.keepImports =
+      (treeLimit & 16) != 0;
+  options.resolveNesting = options.keepFallbacks = (treeLimit & 32) != 0;
+  options.applyAttributes = options.resolveCssVariables = (treeLimit & 64) != 0;
+  if (treeLimit & 128) {
+    options.invalidStyleAttributes = parvane::InvalidStyleAttributes::Keep;
+    for (std::string_view preset : {"handlebars", "liquid", "ejs", "php"}) {
+      std::vector<parvane::CodeBlockDelimiters> pairs = *parvane::codeBlockPreset(preset);
+      options.codeBlocks.insert(options.codeBlocks.end(), pairs.begin(), pairs.end());
+    }
+  }
   options.loader = std::make_shared<InMemoryLoader>(std::move(stylesheets));
   parvane::Inliner inliner(std::move(options));
 

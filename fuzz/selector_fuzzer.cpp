@@ -1,6 +1,6 @@
 // The selector parser and matcher: a selector list over a parsed document. The elements a
-// selection yields, with caches shared across the whole walk, must be exactly those that match
-// when each element is tested alone with caches of its own.
+// selection yields (index, ancestor filter, memoised matcher) must be exactly those that the
+// straightforward reference matcher finds, element by element.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -11,8 +11,8 @@
 #include "html/parser.h"
 #include "inline/element_view.h"
 #include "inline/selection.h"
-#include "selectors/matcher.h"
 #include "selectors/parser.h"
+#include "selectors/reference_matcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   parvane::fuzzing::FuzzInput input(data, size);
@@ -31,12 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!element) std::abort();
     parvane::selectors::MatchCaches caches;
     parvane::selectors::MatchingContext context{caches};
-    if (parvane::selectors::matchesAnySelector(compiled.value(), *element, context)) {
+    if (document.quirksMode()) {
+      context.classAndIdCase = parvane::selectors::CaseSensitivity::AsciiCaseInsensitive;
+    }
+    if (parvane::selectors::reference::matchesAnySelector(compiled.value(), *element, context)) {
       alone.push_back(id);
     }
   }
 
-  parvane::selectors::MatchCaches shared;
+  parvane::SelectionCaches shared;
   parvane::Selection selection = parvane::select(document, std::move(compiled).value(), shared);
   std::vector<parvane::NodeId> selected;
   while (std::optional<parvane::ElementView> element = selection.next()) {
