@@ -240,4 +240,19 @@ std::size_t consumeBlockContents(Tokenizer& tokens) {
   return contentsEnd;
 }
 
+void skipBetweenRules(Tokenizer& tokens) {
+  std::string_view text = tokens.input();
+  while (true) {
+    tokens.skipWhitespaceAndComments();
+    std::string_view rest = text.substr(tokens.position());
+    if (rest.starts_with("<!--")) {
+      tokens.seek(tokens.position() + 4);
+    } else if (rest.starts_with("-->")) {
+      tokens.seek(tokens.position() + 3);
+    } else {
+      return;
+    }
+  }
+}
+
 }  // namespace parvane::css

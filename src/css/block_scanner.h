@@ -55,6 +55,10 @@ ScanStop scanToStop(Tokenizer& tokens, ScanStops stops);
 // where the contents end (the end of the input when the block is never closed).
 std::size_t consumeBlockContents(Tokenizer& tokens);
 
+// Moves over white space, comments and the HTML comment markers "<!--" and "-->", which CSS
+// ignores between top-level rules.
+void skipBetweenRules(Tokenizer& tokens);
+
 // Consumes the stop token that a scan stopped before (each is a single byte).
 inline void consumeStop(Tokenizer& tokens) {
   tokens.seek(tokens.position() + 1);

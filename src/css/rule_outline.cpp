@@ -15,22 +15,6 @@ std::string lowered(std::string_view name) {
   return text;
 }
 
-// Moves over white space, comments and the HTML comment markers, as the parser does between
-// top-level rules.
-void skipBetweenRules(Tokenizer& tokens) {
-  while (true) {
-    tokens.skipWhitespaceAndComments();
-    std::string_view rest = tokens.sliceFrom(tokens.position());
-    if (rest.starts_with("<!--")) {
-      tokens.seek(tokens.position() + 4);
-    } else if (rest.starts_with("-->")) {
-      tokens.seek(tokens.position() + 3);
-    } else {
-      return;
-    }
-  }
-}
-
 class RuleOutliner {
  public:
   explicit RuleOutliner(std::string_view css) : tokens_(css) {}

@@ -19,23 +19,6 @@ std::size_t declarationCapacity(std::size_t cssLength) {
       static_cast<std::size_t>(std::llround(static_cast<double>(cssLength) / 30.0)), 16);
 }
 
-// Moves over white space, comments and the HTML comment markers "<!--" and "-->", which CSS
-// ignores between top-level rules.
-void skipBetweenRules(Tokenizer& tokens) {
-  std::string_view text = tokens.input();
-  while (true) {
-    tokens.skipWhitespaceAndComments();
-    std::string_view rest = text.substr(tokens.position());
-    if (rest.starts_with("<!--")) {
-      tokens.seek(tokens.position() + 4);
-    } else if (rest.starts_with("-->")) {
-      tokens.seek(tokens.position() + 3);
-    } else {
-      return;
-    }
-  }
-}
-
 // Whether the item at the tokenizer starts like a custom property declaration ("--name:"),
 // which is no qualified rule.
 bool startsLikeCustomProperty(Tokenizer tokens) {
