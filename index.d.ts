@@ -107,6 +107,7 @@ export interface Options {
    * @defaultValue none
    */
   signal?: AbortSignal;
+  /**
    * What to do with a `style` attribute that does not parse (a template placeholder such as
    * `{{extraStyle}}`, say) on an element that receives declarations: `"error"` fails the call,
    * `"keep"` writes the inlined declarations and then the attribute's text as it was.
@@ -146,6 +147,7 @@ export interface Options {
   /**
    * Read nested style rules (CSS Nesting: `.card { & p { ... } }`, `.card { p { ... } }`,
    * `.card { .dark & { ... } }`) as the rules they stand for, and inline them like any other;
+  /**
    * without it they are skipped. Nested `@media`, `@supports`, `@container`, `@layer` and
    * `@scope` blocks are written, flattened, among the kept at-rules when `keepAtRules` is set.
    * @defaultValue false
@@ -178,6 +180,7 @@ export interface Options {
    * @defaultValue false
    */
   resolveCssVariables?: boolean;
+  /**
    * The document tree may hold 4096 nodes plus this many per byte of the HTML input; a document
    * whose tree needs more fails ("Document tree exceeds N nodes ...") instead of exhausting
    * memory. Every 16 bytes of an element's attribute values count as one more node. Real documents stay far below one node per byte. Converted to an unsigned 32-bit

@@ -1,0 +1,36 @@
+// Compiled (not run) by test/js/types.test.js: the package's types cover both module systems and
+// every exported function and option.
+import parvane, {
+  inline,
+  inlineAsync,
+  inlineFragment,
+  inlineFragmentAsync,
+  inlineReport,
+  inlineReportAsync,
+  version,
+} from 'parvane';
+import type { Options, ParvaneError, ParvaneErrorCode } from 'parvane';
+
+const options: Options = {
+  keepAtRules: true,
+  cache: { size: 4 },
+  totalTimeout: 500,
+  signal: new AbortController().signal,
+  invalidStyleAttributes: 'keep',
+  keepUninlinable: true,
+  codeBlocks: ['handlebars', { start: '[[', end: ']]' }],
+  applyAttributes: true,
+  resolveCssVariables: true,
+  maxTreeNodesPerInputByte: 8,
+};
+const html: string = inline('<p>x', options);
+const fragment: string = inlineFragment('<p>x', 'p{color:red}');
+const later: Promise<string> = inlineAsync('<p>x');
+const laterFragment: Promise<string> = inlineFragmentAsync('<p>x', '');
+const { report } = inlineReport('<p>x');
+const reported: Promise<{ html: string }> = inlineReportAsync('<p>x');
+const code: ParvaneErrorCode = 'StringExpected';
+function codeOf(error: ParvaneError): ParvaneErrorCode {
+  return error.code;
+}
+export { html, fragment, later, laterFragment, report, reported, code, codeOf, version, parvane };
