@@ -1,6 +1,7 @@
 #include "css/nesting.h"
 
 #include <array>
+#include <optional>
 
 #include "base/ascii_case.h"
 #include "css/block_scanner.h"
@@ -12,6 +13,13 @@ namespace {
 
 // Deeper nesting is skipped whole, so that hostile input cannot exhaust the stack.
 constexpr int kMaxDepth = 32;
+
+// Every level of nesting can multiply the selectors (a list under a list) and lengthen them (a
+// parent written for each "&"), so the text of a rule's resolved selectors grows exponentially
+// with its depth. A nested rule whose selectors would take the rule beyond this many bytes per
+// byte of its own text, plus a small allowance, is skipped whole.
+constexpr std::size_t kResolvedBytesPerRuleByte = 64;
+constexpr std::size_t kResolvedBytesAllowance = 256;
 
 constexpr std::array<std::string_view, 5> kConditionalGroupRules = {"media", "supports",
                                                                     "container", "layer", "scope"};
@@ -29,8 +37,10 @@ bool isCompound(std::string_view selector) {
   return selector.find_first_of(" \t\n>+~") == std::string_view::npos;
 }
 
-// The selector a nested selector stands for under one parent selector.
-std::string resolveAgainst(std::string_view nested, std::string_view parent) {
+// The selector a nested selector stands for under one parent selector, or none once it would
+// be longer than `budget` bytes.
+std::optional<std::string> resolveAgainst(std::string_view nested, std::string_view parent,
+                                          std::size_t budget) {
   std::string resolved;
   Tokenizer tokens(nested);
   std::size_t copied = 0;
@@ -38,6 +48,7 @@ std::string resolveAgainst(std::string_view nested, std::string_view parent) {
   while (std::optional<Token> token = tokens.next()) {
     if (!token->isDelim('&')) continue;
     resolved.append(nested.substr(copied, token->start - copied));
+    if (resolved.size() + parent.size() + 5 > budget) return std::nullopt;
     if (token->start == 0 || isCompound(parent)) {
       resolved.append(parent);
     } else {
@@ -46,18 +57,27 @@ std::string resolveAgainst(std::string_view nested, std::string_view parent) {
     copied = token->end;
     anyAmpersand = true;
   }
+  if (resolved.size() + parent.size() + nested.size() + 1 > budget) return std::nullopt;
   // A nested selector without "&" is relative to its parent: "> p" and "p" alike.
   if (!anyAmpersand) return std::string(parent) + " " + std::string(nested);
   resolved.append(nested.substr(copied));
   return resolved;
 }
 
-std::vector<std::string> resolveSelectors(std::string_view prelude,
-                                          const std::vector<std::string>& parents) {
+// The selectors a nested prelude stands for under its parents, taking their bytes from
+// `budget`; none when the budget runs out.
+std::optional<std::vector<std::string>> resolveSelectors(std::string_view prelude,
+                                                         const std::vector<std::string>& parents,
+                                                         std::size_t& budget) {
   std::vector<std::string> resolved;
   for (std::string_view nested : splitSelectorList(prelude)) {
     if (nested.empty()) continue;
-    for (const std::string& parent : parents) resolved.push_back(resolveAgainst(nested, parent));
+    for (const std::string& parent : parents) {
+      std::optional<std::string> selector = resolveAgainst(nested, parent, budget);
+      if (!selector) return std::nullopt;
+      budget -= selector->size();
+      resolved.push_back(std::move(*selector));
+    }
   }
   return resolved;
 }
@@ -82,7 +102,8 @@ bool startsCustomProperty(Tokenizer tokens) {
 
 class Flattener {
  public:
-  Flattener(Tokenizer& tokens, std::vector<FlatRule>& out) : tokens_(tokens), out_(out) {}
+  Flattener(Tokenizer& tokens, std::vector<FlatRule>& out, std::size_t budget)
+      : tokens_(tokens), out_(out), budget_(budget) {}
 
   // `selectorText` is what the rules of this block's own declarations are written with.
   void readBlock(const std::vector<std::string>& parents, const std::string& selectorText,
@@ -125,7 +146,13 @@ class Flattener {
         tokens_ = probe;
         consumeStop(tokens_);
         flush();
-        readNestedBlock(resolveSelectors(prelude, parents), depth);
+        std::optional<std::vector<std::string>> selectors =
+            resolveSelectors(prelude, parents, budget_);
+        if (!selectors) {
+          consumeBlockContents(tokens_);
+          continue;
+        }
+        readNestedBlock(std::move(*selectors), depth);
         continue;
       }
       std::string_view text = probe.slice(start, probe.position());
@@ -174,6 +201,8 @@ class Flattener {
 
   Tokenizer& tokens_;
   std::vector<FlatRule>& out_;
+  // The bytes of resolved selector text the rule may still make.
+  std::size_t budget_;
   std::vector<std::string> conditions_;
 };
 
@@ -183,7 +212,11 @@ std::vector<FlatRule> flattenStyleRule(Tokenizer& tokens, std::string_view selec
   std::vector<FlatRule> rules;
   std::vector<std::string> parents;
   for (std::string_view parent : splitSelectorList(selectorText)) parents.emplace_back(parent);
-  Flattener(tokens, rules).readBlock(parents, std::string(selectorText), 0, true);
+  Tokenizer block = tokens;
+  consumeBlockContents(block);
+  std::size_t ruleBytes = selectorText.size() + (block.position() - tokens.position());
+  Flattener(tokens, rules, kResolvedBytesAllowance + kResolvedBytesPerRuleByte * ruleBytes)
+      .readBlock(parents, std::string(selectorText), 0, true);
   return rules;
 }
 

@@ -117,5 +117,23 @@ TEST(PathologicalInput, LongNumbersAndEscapes) {
   EXPECT_EQ(sheet.declarations[0].name.size(), 400000u);
 }
 
+// Each level of a nested list under a list doubles the selectors, and each "&" written twice
+// doubles their length: thirty levels would resolve to gigabytes of selector text. The rules
+// that would grow the rule beyond a bounded multiple of its own text are skipped; the shallow
+// ones are still read.
+TEST(PathologicalInput, NestingThatMultipliesSelectors) {
+  for (std::string_view level : {".a, .b {", "& & {"}) {
+    std::string css = ".r { color: red; ";
+    for (int i = 0; i < 30; ++i) css.append(level).append(" margin: 0; ");
+    css.append(30, '}').push_back('}');
+    ParsedStylesheet sheet = parseStylesheet(css, StylesheetOptions{.resolveNesting = true});
+    std::size_t selectorBytes = 0;
+    for (const StyleRule& rule : sheet.rules) selectorBytes += rule.selectorText.size();
+    EXPECT_GE(sheet.rules.size(), 3u) << level;
+    EXPECT_LT(sheet.rules.size(), 30u) << level;
+    EXPECT_LE(selectorBytes, 256 + 2 * 64 * css.size()) << level;
+  }
+}
+
 }  // namespace
 }  // namespace parvane::css
