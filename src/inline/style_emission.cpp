@@ -68,7 +68,9 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   if (!data.inliningIgnored) styles = styles_.take(id);
   std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
   sortByCascadeOrder(items);
-  const std::string* styleAttribute = element.attribute(atoms::style);
+  // Only var() resolution and the mail attributes read the element's own style attribute here.
+  const std::string* styleAttribute =
+      variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
   bool rewriteOwn = false;
   if (variables_) {
     // Every element enters the scope, so that custom properties inherit through those that
