@@ -13,7 +13,7 @@ namespace parvane {
 // current one of the same name unless that one is important and the new one is not, or both are
 // equally important and the current one is more specific; so later wins ties.
 void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specificity,
-                       std::uint64_t firstSourceOrder,
+                       std::uint32_t firstSourceOrder,
                        std::span<const css::Declaration> declarations);
 
 }  // namespace parvane

@@ -9,6 +9,7 @@
 #include "inline/inliner.h"
 #include "inline/linked_stylesheets.h"
 #include "inline/report.h"
+#include "inline/rule_starts.h"
 #include "inline/selection.h"
 #include "inline/style_emission.h"
 #include "selectors/parser.h"
@@ -83,8 +84,10 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
         bool matchedAny = false;
         while (std::optional<ElementView> element = selection.next()) {
           matchedAny = true;
-          applyDeclarations(styles, element->id(), specificity,
-                            firstDeclaration + rule.declarationRange.start, declarations);
+          applyDeclarations(
+              styles, element->id(), specificity,
+              static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start),
+              declarations);
         }
         observer.selected(ruleIndex, compiled.text, matchedAny);
       };
@@ -178,7 +181,11 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
-  emission.keepFallbacks = options_.keepFallbacks;
+  RuleStarts ruleStarts;
+  if (options_.keepFallbacks) {
+    for (const auto& source : stylesheet.sources()) ruleStarts.add(source->stylesheet());
+    emission.fallbacks = &ruleStarts;
+  }
   emission.keepInvalidStyleAttributes =
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   emission.applyAttributes = options_.applyAttributes;

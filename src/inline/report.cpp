@@ -160,7 +160,7 @@ void ReportRecorder::countProperties(const StyleMap& styles) {
   std::unordered_map<std::string, std::size_t> positions;
   styles.forEachElement([&](std::span<const StyleItem> items) {
     for (const StyleItem& item : items) {
-      countUse(report_.properties, positions, propertyKey(item.name), 1);
+      countUse(report_.properties, positions, propertyKey(item.name()), 1);
     }
   });
 }

@@ -87,8 +87,9 @@ void appendDeclaration(std::string& out, std::string_view name, std::string_view
 
 // The earlier declarations of the item's name in its rule, each followed by ";", their
 // !important removed when `stripImportant` (as the winner's is where it is merged).
-void appendFallbacks(std::string& out, const StyleItem& item, bool minify, bool stripImportant) {
-  for (const css::Declaration& earlier : item.entry.earlierInRule) {
+void appendFallbacks(std::string& out, const CascadedDeclaration& item, bool minify,
+                     bool stripImportant) {
+  for (const css::Declaration& earlier : item.earlierInRule) {
     if (earlier.name.view() != item.name) continue;
     std::string_view value = earlier.value;
     if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
@@ -167,31 +168,29 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
 
 }  // namespace
 
-void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify,
-                        bool keepFallbacks) {
+void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
+                        bool minify) {
   bool first = true;
-  for (const StyleItem& item : declarations) {
+  for (const CascadedDeclaration& item : declarations) {
     if (minify && !first) out.push_back(';');
-    if (keepFallbacks) appendFallbacks(out, item, minify, false);
-    appendDeclaration(out, item.name, item.entry.value, minify);
+    appendFallbacks(out, item, minify, false);
+    appendDeclaration(out, item.name, item.value, minify);
     if (!minify) out.push_back(';');
     first = false;
   }
 }
 
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              std::span<const StyleItem> declarations, bool minify,
-                              bool keepFallbacks) {
-  writeNewStyleValue(out, declarations, minify, keepFallbacks);
+                              std::span<const CascadedDeclaration> declarations, bool minify) {
+  writeNewStyleValue(out, declarations, minify);
   // The unminified form already ends each declaration with ";".
   if (minify && !declarations.empty()) out.push_back(';');
   escapeAttribute(out, unparsed);
 }
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   std::span<const StyleItem> declarations, bool minify,
-                                   StyleMergeScratch& scratch, bool keepFallbacks,
-                                   OwnDeclarationRewrite* rewrite) {
+                                   std::span<const CascadedDeclaration> declarations, bool minify,
+                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -220,17 +219,17 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
   };
   // Computed normal declarations the attribute lacks; important ones take the place of the
   // attribute's normal copies unless it holds an important copy.
-  for (const StyleItem& item : declarations) {
+  for (const CascadedDeclaration& item : declarations) {
     std::uint32_t chain = names.last(item.name);
-    if (css::isImportant(item.entry.value)) {
+    if (css::isImportant(item.value)) {
       if (anyImportant(scratch, chain)) continue;
       for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
         scratch.own[chain - 1].overridden = true;
       }
     } else if (chain == 0) {
       startDeclaration();
-      if (keepFallbacks) appendFallbacks(out, item, minify, false);
-      appendDeclaration(out, item.name, item.entry.value, minify);
+      appendFallbacks(out, item, minify, false);
+      appendDeclaration(out, item.name, item.value, minify);
     }
   }
   for (std::size_t i = 0; i < scratch.ownCount; ++i) {
@@ -238,12 +237,12 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     startDeclaration();
     out.append(scratch.own[i].written);
   }
-  for (const StyleItem& item : declarations) {
-    if (!css::isImportant(item.entry.value)) continue;
+  for (const CascadedDeclaration& item : declarations) {
+    if (!css::isImportant(item.value)) continue;
     if (anyImportant(scratch, names.last(item.name))) continue;
     startDeclaration();
-    if (keepFallbacks) appendFallbacks(out, item, minify, true);
-    appendDeclaration(out, item.name, css::importantStripped(item.entry.value), minify);
+    appendFallbacks(out, item, minify, true);
+    appendDeclaration(out, item.name, css::importantStripped(item.value), minify);
   }
   return {};
 }

@@ -8,26 +8,36 @@
 #include <string_view>
 #include <vector>
 
+#include "css/declarations.h"
 #include "inline/result.h"
-#include "inline/style_map.h"
 
 namespace parvane {
+
+// A winning declaration as it is written: its name, its raw value ("!important" included when
+// written) or the value var() resolution made of it, and, when fallbacks are kept, the
+// declarations of its rule before it.
+struct CascadedDeclaration {
+  std::string_view name;
+  std::string_view value;
+  // Those of the same name are the fallbacks a client that rejects the value would use, written
+  // before it.
+  std::span<const css::Declaration> earlierInRule;
+};
 
 // The value of a new style attribute: "name: value;" per declaration, or "name:value" joined by
 // ";" when minified. `declarations` are in the order to write them (cascade order). Values are
 // trimmed; a double-quoted CSS string without a single quote in it is written with single
 // quotes, and every other double quote, ampersands, and quotes in names are written as
 // character references, so the text reads back as it was.
-// With keepFallbacks, each declaration is preceded by the earlier declarations of its name in
-// the rule it came from (see StyleEntry::earlierInRule), here and in the functions below.
-void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify,
-                        bool keepFallbacks = false);
+// Each declaration is preceded by the earlier declarations of its name in the rule it came from
+// (see CascadedDeclaration::earlierInRule), here and in the functions below.
+void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
+                        bool minify);
 
 // For an existing style attribute that does not parse: the new style value of `declarations`,
 // then the attribute's text as it was (a template placeholder, say), which is not looked into.
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              std::span<const StyleItem> declarations, bool minify,
-                              bool keepFallbacks);
+                              std::span<const CascadedDeclaration> declarations, bool minify);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.
@@ -69,8 +79,8 @@ class OwnDeclarationRewrite {
 // attribute's own important ones still win over them. Fails when the existing value does not
 // parse. With `rewrite`, each own declaration is written as it says.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   std::span<const StyleItem> declarations, bool minify,
-                                   StyleMergeScratch& scratch, bool keepFallbacks = false,
+                                   std::span<const CascadedDeclaration> declarations, bool minify,
+                                   StyleMergeScratch& scratch,
                                    OwnDeclarationRewrite* rewrite = nullptr);
 
 }  // namespace parvane

@@ -24,10 +24,8 @@ const std::string* firstAttributeValue(const ElementData& element, Atom localNam
 void sortByCascadeOrder(std::span<StyleItem> items) {
   constexpr std::size_t kInsertionSortLimit = 20;
   auto earlier = [](const StyleItem& a, const StyleItem& b) {
-    if (a.entry.specificity != b.entry.specificity) {
-      return a.entry.specificity < b.entry.specificity;
-    }
-    return a.entry.sourceOrder < b.entry.sourceOrder;
+    if (a.specificity != b.specificity) return a.specificity < b.specificity;
+    return a.sourceOrder < b.sourceOrder;
   };
   if (items.size() > kInsertionSortLimit) {
     std::sort(items.begin(), items.end(), earlier);
@@ -68,6 +66,13 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   if (!data.inliningIgnored) styles = styles_.take(id);
   std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
   sortByCascadeOrder(items);
+  declarations_.clear();
+  for (const StyleItem& item : items) {
+    declarations_.push_back({item.name(), item.value(),
+                             options_.fallbacks ? options_.fallbacks->earlierInRule(item)
+                                                : std::span<const css::Declaration>()});
+  }
+  std::span<CascadedDeclaration> declarations(declarations_);
   // Only var() resolution and the mail attributes read the element's own style attribute here.
   const std::string* styleAttribute =
       variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
@@ -75,8 +80,9 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   if (variables_) {
     // Every element enters the scope, so that custom properties inherit through those that
     // receive no declarations; an ignored element's own attribute still declares them.
-    rewriteOwn = variables_->enterElement(id, document_.node(id).parent, items, styleAttribute) &&
-                 !data.inliningIgnored;
+    rewriteOwn =
+        variables_->enterElement(id, document_.node(id).parent, declarations, styleAttribute) &&
+        !data.inliningIgnored;
   }
   if (!styles && !rewriteOwn) {
     SerializerHooks::writeAttributes(out, id, data);
@@ -85,11 +91,12 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     }
     return true;
   }
-  return writeStyledAttributes(out, element, items, rewriteOwn);
+  return writeStyledAttributes(out, element, declarations, rewriteOwn);
 }
 
 bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
-                                          std::span<const StyleItem> items, bool rewriteOwn) {
+                                          std::span<const CascadedDeclaration> declarations,
+                                          bool rewriteOwn) {
   writeClassAttribute(out, element);
   bool stylesWritten = false;
   std::size_t attributeStart = 0;
@@ -105,15 +112,14 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     out.push_back('"');
     valueStart = out.size();
     Result<void> merged =
-        writeMergedStyleValue(out, attribute.value, items, options_.minifyCss, mergeScratch_,
-                              options_.keepFallbacks, rewriteOwn ? &*variables_ : nullptr);
+        writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss, mergeScratch_,
+                              rewriteOwn ? &*variables_ : nullptr);
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {
         error_ = std::move(merged);
         return false;
       }
-      writeNewStyleValueBefore(out, attribute.value, items, options_.minifyCss,
-                               options_.keepFallbacks);
+      writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
     }
     out.push_back('"');
   }
@@ -121,7 +127,7 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     attributeStart = out.size();
     out.append(" style=\"");
     valueStart = out.size();
-    writeNewStyleValue(out, items, options_.minifyCss, options_.keepFallbacks);
+    writeNewStyleValue(out, declarations, options_.minifyCss);
     out.push_back('"');
   }
   std::size_t valueEnd = out.size() - 1;

@@ -7,6 +7,7 @@
 
 #include "html/serializer.h"
 #include "inline/result.h"
+#include "inline/rule_starts.h"
 #include "inline/style_attribute.h"
 #include "inline/style_map.h"
 #include "inline/variable_substitution.h"
@@ -19,7 +20,8 @@ struct StyleEmissionOptions {
   bool keepLinkTags = false;
   bool minifyCss = false;
   bool keepInvalidStyleAttributes = false;
-  bool keepFallbacks = false;
+  // Write before each declaration the earlier ones of its name in its rule, found here.
+  const RuleStarts* fallbacks = nullptr;
   // Write width, height, bgcolor, align and valign attributes from the styles (mail_attributes.h).
   bool applyAttributes = false;
   // Resolve var() in the written declarations and leave custom properties out.
@@ -44,12 +46,14 @@ class StyleEmission final : public SerializerHooks {
   // Writes the style attribute, merged with the element's own when it has one; false on a
   // failed merge.
   bool writeStyledAttributes(std::string& out, const ElementData& element,
-                             std::span<const StyleItem> items, bool rewriteOwn);
+                             std::span<const CascadedDeclaration> declarations, bool rewriteOwn);
 
   const Document& document_;
   StyleMap styles_;
   const StyleEmissionOptions& options_;
   Result<void> error_;
+  // The element's declarations as they are written, reused from element to element.
+  std::vector<CascadedDeclaration> declarations_;
   StyleMergeScratch mergeScratch_;
   std::optional<VariableSubstitution> variables_;
   std::string styleValue_;

@@ -9,12 +9,12 @@
 
 namespace parvane {
 
-StyleEntry* ElementStyles::find(std::string_view name) {
+StyleItem* ElementStyles::find(std::string_view name) {
   return map_->find(map_->runs_[record_], name);
 }
 
-void ElementStyles::add(std::string_view name, StyleEntry entry) {
-  map_->add(map_->runs_[record_], name, entry);
+void ElementStyles::add(StyleItem item) {
+  map_->add(map_->runs_[record_], item);
 }
 
 std::span<StyleItem> ElementStyles::items() {
@@ -77,23 +77,23 @@ void StyleMap::grow(Run& run) {
   run.capacity = static_cast<std::uint32_t>(capacity);
 }
 
-StyleEntry* StyleMap::find(Run& run, std::string_view name) {
+StyleItem* StyleMap::find(Run& run, std::string_view name) {
   if (run.indexMask == 0) {
     for (StyleItem& item : std::span<StyleItem>(run.items, run.size)) {
-      if (item.name == name) return &item.entry;
+      if (item.name() == name) return &item;
     }
     return nullptr;
   }
   for (std::size_t place = std::hash<std::string_view>{}(name);; ++place) {
     std::uint32_t found = nameIndex_[run.indexStart + (place & run.indexMask)];
     if (found == 0) return nullptr;
-    if (run.items[found - 1].name == name) return &run.items[found - 1].entry;
+    if (run.items[found - 1].name() == name) return &run.items[found - 1];
   }
 }
 
-void StyleMap::add(Run& run, std::string_view name, StyleEntry entry) {
+void StyleMap::add(Run& run, StyleItem item) {
   if (run.size == run.capacity) grow(run);
-  std::construct_at(run.items + run.size, StyleItem{name, entry});
+  std::construct_at(run.items + run.size, item);
   ++run.size;
   if (run.indexMask != 0 && run.size * 2 <= run.indexMask + 1) {
     indexName(run, run.size - 1);
@@ -103,7 +103,7 @@ void StyleMap::add(Run& run, std::string_view name, StyleEntry entry) {
 }
 
 void StyleMap::indexName(Run& run, std::uint32_t position) {
-  for (std::size_t place = std::hash<std::string_view>{}(run.items[position].name);; ++place) {
+  for (std::size_t place = std::hash<std::string_view>{}(run.items[position].name());; ++place) {
     std::uint32_t& slot = nameIndex_[run.indexStart + (place & run.indexMask)];
     if (slot == 0) {
       slot = position + 1;

@@ -13,32 +13,23 @@
 
 namespace parvane {
 
-// A computed declaration: the specificity of the selector that matched, the declaration's place
-// in source order across all of the call's CSS, and the raw value text, "!important" included
-// when written. The value views one of the call's CSS texts.
-struct StyleEntry {
-  StyleEntry() = default;
-  StyleEntry(std::uint32_t specificity, std::string_view value, std::uint64_t sourceOrder = 0,
-             std::span<const css::Declaration> earlierInRule = {})
-      : specificity(specificity),
-        value(value),
-        sourceOrder(sourceOrder),
-        earlierInRule(earlierInRule) {}
-
-  std::uint32_t specificity = 0;
-  std::string_view value;
-  std::uint64_t sourceOrder = 0;
-  // The declarations of the winning rule before the winner: those of the same name are the
-  // fallbacks a client that rejects the winning value would use.
-  std::span<const css::Declaration> earlierInRule;
-};
-
-// One winning declaration of an element. Names are exact byte strings: COLOR and color are two
-// properties.
+// One winning declaration of an element: the stylesheet declaration, the specificity of the
+// selector that matched, and the declaration's place in source order across all of the call's
+// CSS. The declaration views one of the call's parsed stylesheets. Names are exact byte strings:
+// COLOR and color are two properties.
+//
+// Kept to 16 bytes, since a large document holds one per element and property: the source order
+// fits 32 bits, as 2^32 declarations would take 192 GiB of parsed stylesheets.
 struct StyleItem {
-  std::string_view name;
-  StyleEntry entry;
+  const css::Declaration* declaration = nullptr;
+  std::uint32_t specificity = 0;
+  std::uint32_t sourceOrder = 0;
+
+  std::string_view name() const { return declaration->name; }
+  // The raw value text, "!important" included when written.
+  std::string_view value() const { return declaration->value; }
 };
+static_assert(sizeof(StyleItem) == 16);
 
 class StyleMap;
 
@@ -47,8 +38,8 @@ class StyleMap;
 class ElementStyles {
  public:
   // Valid until the next add() to this element, which may move its items.
-  StyleEntry* find(std::string_view name);
-  void add(std::string_view name, StyleEntry entry);
+  StyleItem* find(std::string_view name);
+  void add(StyleItem item);
 
   std::span<StyleItem> items();
 
@@ -114,8 +105,8 @@ class StyleMap {
 
   StyleItem* allocate(std::size_t count);
   void grow(Run& run);
-  StyleEntry* find(Run& run, std::string_view name);
-  void add(Run& run, std::string_view name, StyleEntry entry);
+  StyleItem* find(Run& run, std::string_view name);
+  void add(Run& run, StyleItem item);
   void indexName(Run& run, std::uint32_t position);
   void rebuildIndex(Run& run);
 

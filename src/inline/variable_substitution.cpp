@@ -30,14 +30,14 @@ CustomPropertyScope::Origin originOf(std::string_view value, bool fromAttribute)
 }  // namespace
 
 bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
-                                        std::span<StyleItem>& computed,
+                                        std::span<CascadedDeclaration>& computed,
                                         const std::string* styleAttribute) {
   scope_.enter(element, parent);
   valuesUsed_ = 0;
   invalidOwnNames_.clear();
-  for (const StyleItem& item : computed) {
+  for (const CascadedDeclaration& item : computed) {
     if (isCustomProperty(item.name)) {
-      scope_.declare(item.name, item.entry.value, originOf(item.entry.value, false));
+      scope_.declare(item.name, item.value, originOf(item.value, false));
     }
   }
 
@@ -81,18 +81,18 @@ bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
   return rewritable;
 }
 
-void VariableSubstitution::rewriteComputed(std::span<StyleItem>& computed) {
+void VariableSubstitution::rewriteComputed(std::span<CascadedDeclaration>& computed) {
   std::string lowerName;
-  auto kept = std::remove_if(computed.begin(), computed.end(), [&](StyleItem& item) {
+  auto kept = std::remove_if(computed.begin(), computed.end(), [&](CascadedDeclaration& item) {
     if (isCustomProperty(item.name)) return true;
-    if (!invalidOwnNames_.empty() && !css::isImportant(item.entry.value)) {
+    if (!invalidOwnNames_.empty() && !css::isImportant(item.value)) {
       assignLowerCase(lowerName, item.name);
       if (std::ranges::find(invalidOwnNames_, lowerName) != invalidOwnNames_.end()) return true;
     }
-    if (!containsVarReference(item.entry.value)) return false;
-    std::optional<std::string_view> value = substituted(item.entry.value);
+    if (!containsVarReference(item.value)) return false;
+    std::optional<std::string_view> value = substituted(item.value);
     if (!value) return true;
-    item.entry.value = *value;
+    item.value = *value;
     return false;
   });
   computed = computed.first(static_cast<std::size_t>(kept - computed.begin()));

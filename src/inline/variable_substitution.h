@@ -9,7 +9,6 @@
 
 #include "inline/css_variables.h"
 #include "inline/style_attribute.h"
-#include "inline/style_map.h"
 
 namespace parvane {
 
@@ -25,7 +24,7 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
   // `computed`, leaving out what it drops. An attribute that does not parse declares nothing. True
   // when the attribute parsed and has declarations to rewrite; it is then to be merged through
   // rewrite().
-  bool enterElement(NodeId element, NodeId parent, std::span<StyleItem>& computed,
+  bool enterElement(NodeId element, NodeId parent, std::span<CascadedDeclaration>& computed,
                     const std::string* styleAttribute);
 
   std::optional<std::string_view> rewrite(std::string_view name, std::string_view value) override;
@@ -33,7 +32,7 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
  private:
   // `value` with its references substituted, in storage that lasts until the next element.
   std::optional<std::string_view> substituted(std::string_view value);
-  void rewriteComputed(std::span<StyleItem>& computed);
+  void rewriteComputed(std::span<CascadedDeclaration>& computed);
 
   CustomPropertyScope scope_;
   // Substituted values of the current element; a deque, so that views into earlier strings

@@ -2,12 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "cpp/html/hand_built_document.h"
 
 namespace parvane {
 namespace {
 
 using testing::HandBuiltDocument;
+
+// Declarations to file under elements, kept alive for the maps that view them.
+class Declarations {
+ public:
+  StyleItem item(std::string_view name, std::uint32_t specificity, std::string_view value) {
+    const css::Declaration& declaration =
+        declarations_.emplace_back(css::Declaration{css::TokenText(name), value});
+    return {&declaration, specificity, static_cast<std::uint32_t>(declarations_.size())};
+  }
+
+ private:
+  std::deque<css::Declaration> declarations_;
+};
 
 std::string serialized(Document& document, const StyleEmissionOptions& options = {}) {
   std::string out;
@@ -71,14 +86,20 @@ TEST(StyleEmission, OnlyTheFirstStyleAttributeIsMerged) {
                        {{"style", "top:0", ns::xlink}, {"style", "margin:0"}, {"title", "t"}});
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
-  styles.entryFor(p, 1).add("color", {1, "red"});
+  Declarations declarations;
+  styles.entryFor(p, 1).add(declarations.item("color", 1, "red"));
   ASSERT_TRUE(serializeWithStyles(b.document(), std::move(styles), {}, out).ok());
   EXPECT_EQ(out, "<p xlink:style=\"color: red;top: 0\" style=\"margin:0\" title=\"t\"></p>");
 }
 
+struct Computed {
+  std::uint32_t specificity;
+  const char* value;
+};
+
 struct StyleCase {
   const char* name;
-  std::vector<std::pair<const char*, StyleEntry>> computed;
+  std::vector<std::pair<const char*, Computed>> computed;
   const char* existing;  // nullptr: no style attribute
   bool minify;
   const char* expected;
@@ -96,10 +117,9 @@ TEST_P(StyleAttribute, IsWrittenOrMerged) {
   StyleMap styles(b.document().nodeCount(), 16);
   ElementStyles entry = styles.entryFor(p, c.computed.size());
   // Entries are in source order as listed.
-  std::uint64_t sourceOrder = 0;
-  for (auto [name, value] : c.computed) {
-    value.sourceOrder = sourceOrder++;
-    entry.add(name, value);
+  Declarations declarations;
+  for (auto [name, computed] : c.computed) {
+    entry.add(declarations.item(name, computed.specificity, computed.value));
   }
   StyleEmissionOptions options;
   options.minifyCss = c.minify;
@@ -273,7 +293,8 @@ TEST(StyleEmission, IgnoredElementsKeepTheirStyleAttribute) {
   std::get<ElementNodeData>(b.document().node(p).data).inliningIgnored = true;
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
-  styles.entryFor(p, 1).add("color", {1, "red"});
+  Declarations declarations;
+  styles.entryFor(p, 1).add(declarations.item("color", 1, "red"));
   ASSERT_TRUE(serializeWithStyles(b.document(), std::move(styles), {}, out).ok());
   EXPECT_EQ(out, "<p style=\"color\"></p>");
 }

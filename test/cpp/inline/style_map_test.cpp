@@ -53,9 +53,8 @@ class ReferenceStyles {
 void expectSameItems(std::span<const StyleItem> actual, const std::vector<StyleItem>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].name, expected[i].name) << i;
-    EXPECT_EQ(actual[i].entry.sourceOrder, expected[i].entry.sourceOrder) << i;
-    EXPECT_EQ(actual[i].entry.value, expected[i].entry.value) << i;
+    EXPECT_EQ(actual[i].declaration, expected[i].declaration) << i;
+    EXPECT_EQ(actual[i].sourceOrder, expected[i].sourceOrder) << i;
   }
 }
 
@@ -65,7 +64,14 @@ void expectSameItems(std::span<const StyleItem> actual, const std::vector<StyleI
 TEST(StyleMap, BehavesAsAMapOfVectors) {
   std::vector<std::string> names;
   for (int i = 0; i < 80; ++i) names.push_back("p" + std::to_string(i));
-  const std::string values[] = {"a", "b", "c"};
+  // Three declarations per name, with values "a", "b" and "c".
+  std::vector<css::Declaration> declarations;
+  for (const std::string& name : names) {
+    for (std::string_view value : {"a", "b", "c"}) {
+      declarations.push_back({css::TokenText(std::string_view(name)), value});
+    }
+  }
+  const css::Declaration rewritten{css::TokenText(std::string_view("taken")), "taken"};
 
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
@@ -77,7 +83,7 @@ TEST(StyleMap, BehavesAsAMapOfVectors) {
     std::uniform_int_distribution<std::size_t> anyName(0, seed % 2 == 0 ? 79 : 9);
     StyleMap styles(nodeCount, 4);
     ReferenceStyles reference;
-    std::uint64_t sourceOrder = 0;
+    std::uint32_t sourceOrder = 0;
 
     for (int step = 0; step < 400; ++step) {
       NodeId element = anyElement(random);
@@ -90,7 +96,7 @@ TEST(StyleMap, BehavesAsAMapOfVectors) {
         expectSameItems(*taken, *expected);
         // The emission sorts and rewrites what it takes; no other element may see it.
         std::ranges::reverse(*taken);
-        for (StyleItem& item : *taken) item.entry.value = "taken";
+        for (StyleItem& item : *taken) item.declaration = &rewritten;
         continue;
       }
       std::size_t length = segmentLength(random);
@@ -98,17 +104,17 @@ TEST(StyleMap, BehavesAsAMapOfVectors) {
       std::vector<StyleItem>& expected = reference.entryFor(element);
       EXPECT_TRUE(styles.contains(element));
       for (std::size_t i = 0; i < length; ++i) {
-        std::string_view name = names[anyName(random)];
-        StyleEntry entry{0, values[random() % 3], sourceOrder++};
-        StyleEntry* found = actual.find(name);
+        StyleItem item{&declarations[anyName(random) * 3 + random() % 3], 0, sourceOrder++};
+        std::string_view name = item.name();
+        StyleItem* found = actual.find(name);
         auto expectedFound = std::ranges::find(expected, name, &StyleItem::name);
         ASSERT_EQ(found != nullptr, expectedFound != expected.end()) << name;
         if (found) {
-          EXPECT_EQ(found->sourceOrder, expectedFound->entry.sourceOrder);
-          if (random() % 2 == 0) *found = expectedFound->entry = entry;
+          EXPECT_EQ(found->sourceOrder, expectedFound->sourceOrder);
+          if (random() % 2 == 0) *found = *expectedFound = item;
         } else {
-          actual.add(name, entry);
-          expected.push_back({name, entry});
+          actual.add(item);
+          expected.push_back(item);
         }
       }
       expectSameItems(actual.items(), expected);
