@@ -29,8 +29,8 @@ struct CascadedDeclaration {
 // trimmed; a double-quoted CSS string without a single quote in it is written with single
 // quotes, and every other double quote, ampersands, and quotes in names are written as
 // character references, so the text reads back as it was.
-// Each declaration is preceded by the earlier declarations of its name in the rule it came from
-// (see CascadedDeclaration::earlierInRule), here and in the functions below.
+// Each declaration is preceded by the fallbacks it carries (see
+// CascadedDeclaration::earlierInRule), here and in the functions below.
 void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
                         bool minify);
 
