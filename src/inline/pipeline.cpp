@@ -66,6 +66,9 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
                     SelectorObserver& observer) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
+  for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
+    caches.indexKeys.push_back(&source->indexKeys());
+  }
   std::uint64_t firstDeclaration = 0;
   std::size_t firstRule = 0;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
@@ -81,9 +84,9 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
       auto apply = [&](Selection& selection) {
         std::uint32_t specificity = selection.specificity();
         bool matchedAny = false;
-        while (std::optional<ElementView> element = selection.next()) {
+        while (std::optional<NodeId> element = selection.nextId()) {
           matchedAny = true;
-          applyDeclarations(styles, element->id(), specificity,
+          applyDeclarations(styles, *element, specificity,
                             firstDeclaration + rule.declarationRange.start, declarations);
         }
         observer.selected(ruleIndex, compiled.text, matchedAny);
