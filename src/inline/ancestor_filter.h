@@ -36,13 +36,18 @@ class AncestorFilter {
   bool ancestorsMayHold(NodeId element, const Names& required);
 
  private:
-  const Names& pathOf(NodeId element);
-  bool isElement(NodeId id) const;
+  // The names on the path of the node, or none when it is not an element.
+  const Names* pathOf(NodeId node);
 
   const Document* document_;
+  // Per node; empty until known, and for nodes that are not elements, since every element's path
+  // holds at least its local name.
   std::vector<Names> paths_;
-  std::vector<bool> known_;
-  std::vector<NodeId> pending_;
+  struct Pending {
+    NodeId id;
+    const ElementData* element;
+  };
+  std::vector<Pending> pending_;
 };
 
 }  // namespace parvane
