@@ -19,7 +19,8 @@ class AncestorFilter {
   class Names {
    public:
     void add(char kind, std::string_view name);
-    bool empty() const { return words_ == std::array<std::uint64_t, 4>{}; }
+    // Or-ed by hand: comparing the arrays calls memcmp on every probe.
+    bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
     bool covers(const Names& required) const;
 
    private:
