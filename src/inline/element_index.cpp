@@ -1,12 +1,25 @@
 #include "inline/element_index.h"
 
 #include <bit>
+#include <cstring>
 
 #include "base/ascii_case.h"
 
 namespace parvane {
 
 namespace {
+
+// Every ASCII capital of the word lowered, the other bytes kept: a byte gets 0x20 added when it
+// lies in 'A'..'Z', found by adding to its low seven bits with the top bit as the carry.
+std::uint64_t loweredWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t low = word & ~kHigh;
+  std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+  std::uint64_t capitals = atLeastA & ~pastZ & ~word & kHigh;
+  return word | (capitals >> 2);
+}
 
 char lowered(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -64,13 +77,26 @@ ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* 
 }
 
 std::uint32_t ElementIndex::hashOf(Kind kind, std::string_view text) const {
-  // FNV-1a, over the text lowered when case does not count.
-  std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(kind);
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(caseInsensitive_ ? lowered(c) : c);
-    hash *= 16777619u;
+  // Eight bytes at a time, each word lowered first when case does not count; the last word is
+  // padded with zeros.
+  std::uint64_t hash = (0x9E3779B97F4A7C15ull ^ text.size()) + static_cast<std::uint64_t>(kind);
+  auto mix = [&](std::uint64_t word) {
+    if (caseInsensitive_) word = loweredWord(word);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    mix(word);
   }
-  return hash;
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    mix(word);
+  }
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 std::size_t ElementIndex::findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const {
