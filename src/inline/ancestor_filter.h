@@ -36,6 +36,9 @@ class AncestorFilter {
   // Whether the element's ancestors (the element itself excluded) may hold every required name.
   bool ancestorsMayHold(NodeId element, const Names& required);
 
+  // Works out the element's path now, while a pass over the elements has its record at hand.
+  void file(NodeId element) { pathOf(element); }
+
  private:
   // The names on the path of the node, or none when it is not an element.
   const Names* pathOf(NodeId node);

@@ -4,6 +4,7 @@
 
 #include "base/atoms.h"
 #include "css/selector_text.h"
+#include "inline/ancestor_filter.h"
 #include "inline/rightmost_key.h"
 #include "selectors/matcher.h"
 #include "selectors/parser.h"
@@ -44,6 +45,7 @@ IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
       RightmostKey key = rightmostKey(selector);
       if (key.kind == RightmostKey::Kind::Id) keys.ids.push_back(key.text);
       if (key.kind == RightmostKey::Kind::Class) keys.classes.push_back(key.text);
+      if (!AncestorFilter::requiredOfAncestors(selector).empty()) keys.asksOfAncestors = true;
     }
   }
   return keys;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ascii_case.h"
+#include "inline/ancestor_filter.h"
 
 namespace parvane {
 
@@ -61,10 +62,11 @@ ElementIndex::ElementIndex(const Document& document)
       filesEveryText_(true),
       texts_(tableSizeFor(64)),
       names_(tableSizeFor(64)) {
-  build(document);
+  build(document, nullptr);
 }
 
-ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* const> keys)
+ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* const> keys,
+                           AncestorFilter* ancestors)
     : caseInsensitive_(document.quirksMode()), filesEveryText_(false), names_(tableSizeFor(64)) {
   std::size_t total = 0;
   for (const IndexKeys* set : keys) total += set->ids.size() + set->classes.size();
@@ -73,7 +75,7 @@ ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* 
     for (std::string_view id : set->ids) addText(Kind::Id, id);
     for (std::string_view name : set->classes) addText(Kind::Class, name);
   }
-  build(document);
+  build(document, ancestors);
 }
 
 std::uint32_t ElementIndex::hashOf(Kind kind, std::string_view text) const {
@@ -166,7 +168,7 @@ void ElementIndex::file(std::vector<Entry>& entries, Kind kind, std::string_view
   entries.push_back(Entry{ordinal, position});
 }
 
-void ElementIndex::build(const Document& document) {
+void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
   const std::vector<NodeId>& elements = document.elements();
   std::vector<Entry> entries;
   std::vector<std::uint32_t> nameOf(elements.size(), kFree);
@@ -188,6 +190,7 @@ void ElementIndex::build(const Document& document) {
       }
       start = end;
     }
+    if (ancestors) ancestors->file(elements[position]);
   }
 
   lastFiled_ = {};

@@ -16,7 +16,11 @@ namespace parvane {
 struct IndexKeys {
   std::vector<std::string_view> ids;
   std::vector<std::string_view> classes;
+  // Some selector asks names of its subject's ancestors.
+  bool asksOfAncestors = false;
 };
+
+class AncestorFilter;
 
 // The positions in a document's element list of the elements that carry each id, class name and
 // local name, each list in element-list order. Ids and class names are filed under the
@@ -29,8 +33,10 @@ class ElementIndex {
   // Files every id and class name of the document.
   explicit ElementIndex(const Document& document);
   // Files only the ids and class names that the key sets name; the sets' texts must outlive the
-  // index.
-  ElementIndex(const Document& document, std::span<const IndexKeys* const> keys);
+  // index. When given the ancestor filter, works out every element's path on the same pass, which
+  // reads each element's names once for both.
+  ElementIndex(const Document& document, std::span<const IndexKeys* const> keys,
+               AncestorFilter* ancestors);
 
   // The elements with this id or class, or none when the key was not filed.
   std::optional<std::span<const std::uint32_t>> withId(std::string_view id) const;
@@ -56,7 +62,7 @@ class ElementIndex {
   };
   static constexpr std::uint32_t kFree = ~std::uint32_t{0};
 
-  void build(const Document& document);
+  void build(const Document& document, AncestorFilter* ancestors);
   std::uint32_t hashOf(Kind kind, std::string_view text) const;
   std::size_t findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const;
   std::size_t findNameSlot(const AtomEntry* name) const;

@@ -60,7 +60,12 @@ void Selection::begin(std::uint32_t memoRows) {
     if (caches.indexKeys.empty()) {
       caches.index.emplace(*document_);
     } else {
-      caches.index.emplace(*document_, caches.indexKeys);
+      bool asksOfAncestors =
+          std::any_of(caches.indexKeys.begin(), caches.indexKeys.end(),
+                      [](const IndexKeys* keys) { return keys->asksOfAncestors; });
+      if (asksOfAncestors) caches.ancestors.emplace(*document_);
+      caches.index.emplace(*document_, caches.indexKeys,
+                           asksOfAncestors ? &*caches.ancestors : nullptr);
     }
     chains.reserveElements(document_->nodeCount());
   }

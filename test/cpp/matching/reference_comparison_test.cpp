@@ -288,8 +288,9 @@ TEST(ReferenceComparison, LongChainsMatchTheSameElements) {
 }
 
 // One stylesheet of generated selectors per document, selected as an inline call selects: the
-// index files only the sheet's keys. Some rounds write one class in capitals in the document
-// alone, and some are in quirks mode, where class and id selectors ignore ASCII case.
+// index files only the sheet's keys, and the ancestor paths are worked out on the same pass. Some
+// rounds write one class in capitals in the document alone, and some are in quirks mode, where
+// class and id selectors ignore ASCII case.
 TEST(ReferenceComparison, StylesheetSelectorsMatchTheSameElementsWithOnlyTheirKeysFiled) {
   Generator generator(20251221);
   for (int round = 0; round < 200; ++round) {
@@ -297,6 +298,9 @@ TEST(ReferenceComparison, StylesheetSelectorsMatchTheSameElementsWithOnlyTheirKe
     if (round % 2 == 1) markup = renamed(markup, "b", "B");
     Document document = buildDocument(markup);
     document.setQuirksMode(round % 4 >= 2);
+    // The ancestor paths are worked out in element-list order, which then no longer follows the
+    // tree.
+    if (round % 3 == 2) rearrange(document, generator);
     std::string css;
     for (int i = 0; i < 20; ++i) {
       std::string text = generator.selector();
@@ -386,6 +390,36 @@ TEST(ReferenceComparison, LoneKeySelectorsMatchTheSameElementsInEveryDocumentMod
           << entry.text << " quirks: " << quirks;
       ++rule;
     }
+  }
+}
+
+// An element moved under elements created after it comes before its new ancestors in the element
+// list, so the pass that works out the ancestor paths in list order meets it first; its child's
+// selectors ask the moved element's path.
+TEST(ReferenceComparison, ElementsMovedUnderLaterElementsKeepTheirNewAncestors) {
+  Document document = buildDocument(
+      "<p id=moved class=x><i id=leaf></i></p><div id=outer class=m><section id=inner "
+      "class=n><span id=anchor>"
+      "</span></section></div>");
+  auto idOf = [&](std::string_view id) {
+    for (NodeId element : document.elements()) {
+      if (const std::string* value = elementView(document, element)->element().attribute(atoms::id);
+          value && *value == id) {
+        return element;
+      }
+    }
+    return kNoNode;
+  };
+  document.insertBefore(idOf("anchor"), idOf("moved"));
+  const std::string css =
+      ".m i { a: b } .n > .x > i { a: b } div section p i { a: b } .m .n i { a: b }";
+  css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+  std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+  IndexKeys keys = indexKeysOf(compiled);
+  std::vector<std::vector<NodeId>> expected = referenceStylesheetMatches(document, compiled);
+  EXPECT_EQ(stylesheetMatches(document, compiled, keys), expected);
+  for (const std::vector<NodeId>& matches : expected) {
+    EXPECT_EQ(matches, std::vector<NodeId>{idOf("leaf")});
   }
 }
 
