@@ -34,10 +34,6 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
   return compiled;
 }
 
-}  // namespace parvane
-
-namespace parvane {
-
 IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
   IndexKeys keys;
   for (const CompiledSelector& entry : compiled) {

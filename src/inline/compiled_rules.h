@@ -32,13 +32,9 @@ struct CompiledSelector {
 // one that does not compile carries its error, as it would fail against any document.
 std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& stylesheet);
 
-}  // namespace parvane
-
-namespace parvane {
-
 // The ids and classes that the compiled selectors' rightmost compounds look the element index up
-// by; a selector compiled again for a document's names looks up the same texts. The texts view the
-// selectors, which must not move.
+// by, and whether any selector asks names of ancestors; a selector compiled again for a
+// document's names looks up the same texts. The texts view the selectors, which must not move.
 IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled);
 
 }  // namespace parvane

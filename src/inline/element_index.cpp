@@ -1,5 +1,6 @@
 #include "inline/element_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
