@@ -41,7 +41,7 @@ bool AncestorFilter::Names::covers(const Names& required) const {
 }
 
 AncestorFilter::AncestorFilter(const Document& document)
-    : document_(&document), paths_(document.nodeCount()), known_(document.nodeCount(), false) {
+    : document_(&document), paths_(document.nodeCount()) {
   pending_.reserve(64);
 }
 
@@ -71,25 +71,27 @@ AncestorFilter::Names AncestorFilter::requiredOfAncestors(const selectors::Selec
 
 bool AncestorFilter::ancestorsMayHold(NodeId element, const Names& required) {
   NodeId parent = document_->node(element).parent;
-  if (!isElement(parent)) return required.empty();
-  return pathOf(parent).covers(required);
-}
-
-bool AncestorFilter::isElement(NodeId id) const {
-  return id != kNoNode && document_->node(id).asElement() != nullptr;
+  const Names* path = parent == kNoNode ? nullptr : pathOf(parent);
+  return path ? path->covers(required) : required.empty();
 }
 
 // Climbs to the nearest ancestor whose path is known, then files the paths on the way back down.
-const AncestorFilter::Names& AncestorFilter::pathOf(NodeId element) {
+// A known path answers without looking at the node.
+const AncestorFilter::Names* AncestorFilter::pathOf(NodeId node) {
+  if (!paths_[node].empty()) return &paths_[node];
   pending_.clear();
-  NodeId current = element;
-  while (isElement(current) && !known_[current]) {
-    pending_.push_back(current);
-    current = document_->node(current).parent;
+  NodeId current = node;
+  while (current != kNoNode && paths_[current].empty()) {
+    const Node& record = document_->node(current);
+    const ElementNodeData* data = record.asElement();
+    if (!data) break;
+    pending_.push_back(Pending{current, &data->element});
+    current = record.parent;
   }
-  Names path = isElement(current) ? paths_[current] : Names();
+  if (pending_.empty()) return nullptr;
+  Names path = current != kNoNode ? paths_[current] : Names();
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-    const ElementData& data = document_->node(*it).asElement()->element;
+    const ElementData& data = *it->element;
     path.add(kLocalName, data.name.local.view());
     if (const std::string* id = data.attribute(atoms::id)) path.add(kId, *id);
     std::string_view classes = data.classValue.value;
@@ -100,10 +102,9 @@ const AncestorFilter::Names& AncestorFilter::pathOf(NodeId element) {
       if (end > start) path.add(kClass, classes.substr(start, end - start));
       start = end;
     }
-    paths_[*it] = path;
-    known_[*it] = true;
+    paths_[it->id] = path;
   }
-  return paths_[element];
+  return &paths_[node];
 }
 
 }  // namespace parvane

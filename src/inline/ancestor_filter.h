@@ -19,7 +19,8 @@ class AncestorFilter {
   class Names {
    public:
     void add(char kind, std::string_view name);
-    bool empty() const { return words_ == std::array<std::uint64_t, 4>{}; }
+    // Or-ed by hand: comparing the arrays calls memcmp on every probe.
+    bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
     bool covers(const Names& required) const;
 
    private:
@@ -35,14 +36,22 @@ class AncestorFilter {
   // Whether the element's ancestors (the element itself excluded) may hold every required name.
   bool ancestorsMayHold(NodeId element, const Names& required);
 
+  // Works out the element's path now, while a pass over the elements has its record at hand.
+  void file(NodeId element) { pathOf(element); }
+
  private:
-  const Names& pathOf(NodeId element);
-  bool isElement(NodeId id) const;
+  // The names on the path of the node, or none when it is not an element.
+  const Names* pathOf(NodeId node);
 
   const Document* document_;
+  // Per node; empty until known, and for nodes that are not elements, since every element's path
+  // holds at least its local name.
   std::vector<Names> paths_;
-  std::vector<bool> known_;
-  std::vector<NodeId> pending_;
+  struct Pending {
+    NodeId id;
+    const ElementData* element;
+  };
+  std::vector<Pending> pending_;
 };
 
 }  // namespace parvane

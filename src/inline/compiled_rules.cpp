@@ -4,6 +4,8 @@
 
 #include "base/atoms.h"
 #include "css/selector_text.h"
+#include "inline/ancestor_filter.h"
+#include "inline/rightmost_key.h"
 #include "selectors/matcher.h"
 #include "selectors/parser.h"
 #include "selectors/static_names.h"
@@ -30,6 +32,19 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
     });
   }
   return compiled;
+}
+
+IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
+  IndexKeys keys;
+  for (const CompiledSelector& entry : compiled) {
+    for (const selectors::Selector& selector : entry.selectors) {
+      RightmostKey key = rightmostKey(selector);
+      if (key.kind == RightmostKey::Kind::Id) keys.ids.push_back(key.text);
+      if (key.kind == RightmostKey::Kind::Class) keys.classes.push_back(key.text);
+      if (!AncestorFilter::requiredOfAncestors(selector).empty()) keys.asksOfAncestors = true;
+    }
+  }
+  return keys;
 }
 
 }  // namespace parvane

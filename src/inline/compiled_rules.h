@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "css/stylesheet.h"
+#include "inline/element_index.h"
 #include "selectors/parse_error.h"
 #include "selectors/selector.h"
 
@@ -30,5 +31,10 @@ struct CompiledSelector {
 // The selectors of every style rule, rule after rule and in the order each list writes them;
 // one that does not compile carries its error, as it would fail against any document.
 std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& stylesheet);
+
+// The ids and classes that the compiled selectors' rightmost compounds look the element index up
+// by, and whether any selector asks names of ancestors; a selector compiled again for a
+// document's names looks up the same texts. The texts view the selectors, which must not move.
+IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled);
 
 }  // namespace parvane

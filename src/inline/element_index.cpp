@@ -1,62 +1,245 @@
 #include "inline/element_index.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "base/ascii_case.h"
+#include "inline/ancestor_filter.h"
 
 namespace parvane {
 
-ElementIndex::ElementIndex(const Document& document) {
-  const std::vector<NodeId>& elements = document.elements();
-  for (std::uint32_t position = 0; position < elements.size(); ++position) {
-    const ElementNodeData* node = document.node(elements[position]).asElement();
-    if (!node) continue;
-    const ElementData& element = node->element;
-    localNames_[element.name.local.entry()].push_back(position);
-    if (const std::string* id = element.attribute(atoms::id)) file(ids_, *id, position);
-    std::string_view classes = element.classValue.value;
-    std::size_t start = 0;
-    while (start < classes.size()) {
-      while (start < classes.size() && isAsciiWhitespace(classes[start])) ++start;
-      std::size_t end = start;
-      while (end < classes.size() && !isAsciiWhitespace(classes[end])) ++end;
-      if (end > start) file(classes_, classes.substr(start, end - start), position);
-      start = end;
+namespace {
+
+// Every ASCII capital of the word lowered, the other bytes kept: a byte gets 0x20 added when it
+// lies in 'A'..'Z', found by adding to its low seven bits with the top bit as the carry.
+std::uint64_t loweredWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t low = word & ~kHigh;
+  std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+  std::uint64_t capitals = atLeastA & ~pastZ & ~word & kHigh;
+  return word | (capitals >> 2);
+}
+
+char lowered(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowered(a[i]) != lowered(b[i])) return false;
+  }
+  return true;
+}
+
+// Room for the keys at most half full, so that probes stay short.
+std::size_t tableSizeFor(std::size_t keys) {
+  return std::bit_ceil(std::max<std::size_t>(16, keys * 2));
+}
+
+std::size_t pointerHash(const AtomEntry* name) {
+  auto bits = reinterpret_cast<std::uintptr_t>(name);
+  return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+}
+
+// Turns per-ordinal counts into run starts, with the total at the end.
+void countsToStarts(std::vector<std::uint32_t>& counts) {
+  std::uint32_t start = 0;
+  for (std::uint32_t& count : counts) {
+    std::uint32_t runLength = count;
+    count = start;
+    start += runLength;
+  }
+  counts.push_back(start);
+}
+
+}  // namespace
+
+ElementIndex::ElementIndex(const Document& document)
+    : caseInsensitive_(document.quirksMode()),
+      filesEveryText_(true),
+      texts_(tableSizeFor(64)),
+      names_(tableSizeFor(64)) {
+  build(document, nullptr);
+}
+
+ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* const> keys,
+                           AncestorFilter* ancestors)
+    : caseInsensitive_(document.quirksMode()), filesEveryText_(false), names_(tableSizeFor(64)) {
+  std::size_t total = 0;
+  for (const IndexKeys* set : keys) total += set->ids.size() + set->classes.size();
+  texts_.resize(tableSizeFor(total));
+  for (const IndexKeys* set : keys) {
+    for (std::string_view id : set->ids) addText(Kind::Id, id);
+    for (std::string_view name : set->classes) addText(Kind::Class, name);
+  }
+  build(document, ancestors);
+}
+
+std::uint32_t ElementIndex::hashOf(Kind kind, std::string_view text) const {
+  // Eight bytes at a time, each word lowered first when case does not count; the last word is
+  // padded with zeros.
+  std::uint64_t hash = (0x9E3779B97F4A7C15ull ^ text.size()) + static_cast<std::uint64_t>(kind);
+  auto mix = [&](std::uint64_t word) {
+    if (caseInsensitive_) word = loweredWord(word);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    mix(word);
+  }
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    mix(word);
+  }
+  return static_cast<std::uint32_t>(hash >> 32);
+}
+
+std::size_t ElementIndex::findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const {
+  std::size_t mask = texts_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TextSlot& slot = texts_[i];
+    if (slot.ordinal == kFree) return i;
+    if (slot.hash == hash && slot.kind == kind &&
+        (caseInsensitive_ ? equalIgnoringCase(slot.text, text) : slot.text == text)) {
+      return i;
     }
   }
 }
 
-std::span<const std::uint32_t> ElementIndex::withId(std::string_view id) {
-  return find(ids_, id);
+std::size_t ElementIndex::findNameSlot(const AtomEntry* name) const {
+  std::size_t mask = names_.size() - 1;
+  for (std::size_t i = pointerHash(name) & mask;; i = (i + 1) & mask) {
+    if (names_[i].ordinal == kFree || names_[i].name == name) return i;
+  }
 }
 
-std::span<const std::uint32_t> ElementIndex::withClass(std::string_view name) {
-  return find(classes_, name);
+std::uint32_t ElementIndex::addText(Kind kind, std::string_view text) {
+  std::uint32_t hash = hashOf(kind, text);
+  std::size_t at = findTextSlot(kind, text, hash);
+  if (texts_[at].ordinal != kFree) return texts_[at].ordinal;
+  if ((textCount_ + 1) * 2 > texts_.size()) {
+    std::vector<TextSlot> old(tableSizeFor(textCount_ + 1));
+    old.swap(texts_);
+    for (const TextSlot& slot : old) {
+      if (slot.ordinal != kFree) texts_[findTextSlot(slot.kind, slot.text, slot.hash)] = slot;
+    }
+    at = findTextSlot(kind, text, hash);
+  }
+  texts_[at] = TextSlot{text, hash, kind, textCount_};
+  lastFiled_.push_back(kFree);
+  return textCount_++;
+}
+
+std::uint32_t ElementIndex::addName(const AtomEntry* name) {
+  std::size_t at = findNameSlot(name);
+  if (names_[at].ordinal != kFree) return names_[at].ordinal;
+  if ((nameCount_ + 1) * 2 > names_.size()) {
+    std::vector<NameSlot> old(tableSizeFor(nameCount_ + 1));
+    old.swap(names_);
+    for (const NameSlot& slot : old) {
+      if (slot.ordinal != kFree) names_[findNameSlot(slot.name)] = slot;
+    }
+    at = findNameSlot(name);
+  }
+  names_[at] = NameSlot{name, nameCount_};
+  return nameCount_++;
+}
+
+void ElementIndex::file(std::vector<Entry>& entries, Kind kind, std::string_view text,
+                        std::uint32_t position) {
+  std::uint32_t ordinal;
+  if (filesEveryText_) {
+    ordinal = addText(kind, text);
+  } else {
+    const TextSlot& slot = texts_[findTextSlot(kind, text, hashOf(kind, text))];
+    if (slot.ordinal == kFree) return;
+    ordinal = slot.ordinal;
+  }
+  // An element whose class attribute names a class twice is filed once.
+  if (lastFiled_[ordinal] == position) return;
+  lastFiled_[ordinal] = position;
+  entries.push_back(Entry{ordinal, position});
+}
+
+void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
+  const std::vector<NodeId>& elements = document.elements();
+  std::vector<Entry> entries;
+  std::vector<std::uint32_t> nameOf(elements.size(), kFree);
+  for (std::uint32_t position = 0; position < elements.size(); ++position) {
+    const ElementNodeData* node = document.node(elements[position]).asElement();
+    if (!node) continue;
+    const ElementData& element = node->element;
+    nameOf[position] = addName(element.name.local.entry());
+    if (const std::string* id = element.attribute(atoms::id)) {
+      file(entries, Kind::Id, *id, position);
+    }
+    std::string_view classes = element.classValue.value;
+    for (std::size_t start = 0; start < classes.size();) {
+      while (start < classes.size() && isAsciiWhitespace(classes[start])) ++start;
+      std::size_t end = start;
+      while (end < classes.size() && !isAsciiWhitespace(classes[end])) ++end;
+      if (end > start) {
+        file(entries, Kind::Class, classes.substr(start, end - start), position);
+      }
+      start = end;
+    }
+    if (ancestors) ancestors->file(elements[position]);
+  }
+
+  lastFiled_ = {};
+  textStarts_.assign(textCount_, 0);
+  for (const Entry& entry : entries) ++textStarts_[entry.ordinal];
+  countsToStarts(textStarts_);
+  textPositions_.resize(entries.size());
+  std::vector<std::uint32_t> cursor(textStarts_.begin(), textStarts_.end() - 1);
+  for (const Entry& entry : entries) textPositions_[cursor[entry.ordinal]++] = entry.position;
+
+  nameStarts_.assign(nameCount_, 0);
+  for (std::uint32_t ordinal : nameOf) {
+    if (ordinal != kFree) ++nameStarts_[ordinal];
+  }
+  countsToStarts(nameStarts_);
+  namePositions_.resize(nameStarts_.back());
+  cursor.assign(nameStarts_.begin(), nameStarts_.end() - 1);
+  for (std::uint32_t position = 0; position < nameOf.size(); ++position) {
+    if (nameOf[position] != kFree) namePositions_[cursor[nameOf[position]]++] = position;
+  }
+}
+
+std::optional<std::span<const std::uint32_t>> ElementIndex::find(Kind kind,
+                                                                 std::string_view text) const {
+  const TextSlot& slot = texts_[findTextSlot(kind, text, hashOf(kind, text))];
+  if (slot.ordinal == kFree) {
+    if (filesEveryText_) return std::span<const std::uint32_t>();
+    return std::nullopt;
+  }
+  std::span<const std::uint32_t> all = textPositions_;
+  return all.subspan(textStarts_[slot.ordinal],
+                     textStarts_[slot.ordinal + 1] - textStarts_[slot.ordinal]);
+}
+
+std::optional<std::span<const std::uint32_t>> ElementIndex::withId(std::string_view id) const {
+  return find(Kind::Id, id);
+}
+
+std::optional<std::span<const std::uint32_t>> ElementIndex::withClass(std::string_view name) const {
+  return find(Kind::Class, name);
 }
 
 std::span<const std::uint32_t> ElementIndex::withLocalName(Atom name) const {
-  auto found = localNames_.find(name.entry());
-  return found == localNames_.end() ? std::span<const std::uint32_t>() : found->second;
-}
-
-void ElementIndex::file(TextLists& lists, std::string_view key, std::uint32_t position) {
-  std::string_view lowerKey = lowered(key);
-  auto found = lists.find(lowerKey);
-  if (found == lists.end()) found = lists.emplace(std::string(lowerKey), 0).first;
-  std::vector<std::uint32_t>& list = found->second;
-  // An element whose class attribute names a class twice is filed once.
-  if (list.empty() || list.back() != position) list.push_back(position);
-}
-
-std::span<const std::uint32_t> ElementIndex::find(const TextLists& lists, std::string_view key) {
-  auto found = lists.find(lowered(key));
-  return found == lists.end() ? std::span<const std::uint32_t>() : found->second;
-}
-
-std::string_view ElementIndex::lowered(std::string_view text) {
-  scratch_.assign(text);
-  for (char& c : scratch_) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return scratch_;
+  const NameSlot& slot = names_[findNameSlot(name.entry())];
+  if (slot.ordinal == kFree) return {};
+  std::span<const std::uint32_t> all = namePositions_;
+  return all.subspan(nameStarts_[slot.ordinal],
+                     nameStarts_[slot.ordinal + 1] - nameStarts_[slot.ordinal]);
 }
 
 }  // namespace parvane

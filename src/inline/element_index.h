@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/atoms.h"
@@ -13,36 +11,81 @@
 
 namespace parvane {
 
+// The ids and class names that the rightmost compounds of some selectors look up; the texts view
+// the selectors.
+struct IndexKeys {
+  std::vector<std::string_view> ids;
+  std::vector<std::string_view> classes;
+  // Some selector asks names of its subject's ancestors.
+  bool asksOfAncestors = false;
+};
+
+class AncestorFilter;
+
 // The positions in a document's element list of the elements that carry each id, class name and
-// local name, each list in element-list order. Ids and class names are filed ASCII-lowercased, so
-// a list holds every element that could match under any case sensitivity, and the matcher makes
-// the exact test.
+// local name, each list in element-list order. Ids and class names are filed under the
+// document's case rule (ASCII case-insensitive in quirks mode, exact otherwise), so a list holds
+// exactly the elements that an id or class selector of that text matches. The lists live in two
+// arrays, filled after counting the entries of each key: building allocates per index, never per
+// key or element.
 class ElementIndex {
  public:
+  // Files every id and class name of the document.
   explicit ElementIndex(const Document& document);
+  // Files only the ids and class names that the key sets name; the sets' texts must outlive the
+  // index. When given the ancestor filter, works out every element's path on the same pass, which
+  // reads each element's names once for both.
+  ElementIndex(const Document& document, std::span<const IndexKeys* const> keys,
+               AncestorFilter* ancestors);
 
-  std::span<const std::uint32_t> withId(std::string_view id);
-  std::span<const std::uint32_t> withClass(std::string_view name);
+  // The elements with this id or class, or none when the key was not filed.
+  std::optional<std::span<const std::uint32_t>> withId(std::string_view id) const;
+  std::optional<std::span<const std::uint32_t>> withClass(std::string_view name) const;
   std::span<const std::uint32_t> withLocalName(Atom name) const;
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
+  enum class Kind : std::uint8_t { Id, Class };
+  // Open addressing; a key's ordinal numbers its run in the position arrays.
+  struct TextSlot {
+    std::string_view text;
+    std::uint32_t hash = 0;
+    Kind kind = Kind::Id;
+    std::uint32_t ordinal = kFree;
   };
-  using TextLists =
-      std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
+  struct NameSlot {
+    const AtomEntry* name = nullptr;
+    std::uint32_t ordinal = kFree;
+  };
+  struct Entry {
+    std::uint32_t ordinal;
+    std::uint32_t position;
+  };
+  static constexpr std::uint32_t kFree = ~std::uint32_t{0};
 
-  void file(TextLists& lists, std::string_view key, std::uint32_t position);
-  std::span<const std::uint32_t> find(const TextLists& lists, std::string_view key);
-  std::string_view lowered(std::string_view text);
+  void build(const Document& document, AncestorFilter* ancestors);
+  std::uint32_t hashOf(Kind kind, std::string_view text) const;
+  std::size_t findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const;
+  std::size_t findNameSlot(const AtomEntry* name) const;
+  std::uint32_t addText(Kind kind, std::string_view text);
+  std::uint32_t addName(const AtomEntry* name);
+  void file(std::vector<Entry>& entries, Kind kind, std::string_view text, std::uint32_t position);
+  std::optional<std::span<const std::uint32_t>> find(Kind kind, std::string_view text) const;
 
-  TextLists ids_;
-  TextLists classes_;
-  std::unordered_map<const AtomEntry*, std::vector<std::uint32_t>> localNames_;
-  std::string scratch_;
+  bool caseInsensitive_;
+  // Whether a key that was not filed is one that no element carries.
+  bool filesEveryText_;
+  std::vector<TextSlot> texts_;
+  std::uint32_t textCount_ = 0;
+  std::vector<NameSlot> names_;
+  std::uint32_t nameCount_ = 0;
+  // Per ordinal, where its run starts; one more than there are keys, so that a run ends where the
+  // next begins.
+  std::vector<std::uint32_t> textStarts_;
+  std::vector<std::uint32_t> nameStarts_;
+  std::vector<std::uint32_t> textPositions_;
+  std::vector<std::uint32_t> namePositions_;
+  // Per ordinal, the last position filed under it, while the index is built.
+  std::vector<std::uint32_t> lastFiled_;
 };
 
 }  // namespace parvane

@@ -10,7 +10,8 @@ CachedStylesheet::CachedStylesheet(std::string_view css, const css::StylesheetOp
     : css_(css),
       options_(options),
       stylesheet_(css::parseStylesheet(css_, options)),
-      selectors_(compileRuleSelectors(stylesheet_)) {}
+      selectors_(compileRuleSelectors(stylesheet_)),
+      indexKeys_(indexKeysOf(selectors_)) {}
 
 ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes)
     : maxEntries_(maxEntries), maxBytes_(maxBytes) {

@@ -27,12 +27,14 @@ class CachedStylesheet {
   const css::StylesheetOptions& options() const { return options_; }
   const css::ParsedStylesheet& stylesheet() const { return stylesheet_; }
   const std::vector<CompiledSelector>& selectors() const { return selectors_; }
+  const IndexKeys& indexKeys() const { return indexKeys_; }
 
  private:
   std::string css_;
   css::StylesheetOptions options_;
   css::ParsedStylesheet stylesheet_;
   std::vector<CompiledSelector> selectors_;
+  IndexKeys indexKeys_;
 };
 
 // Parsed stylesheets keyed by their CSS text and parse options, shared by the calls of one

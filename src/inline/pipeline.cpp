@@ -67,6 +67,9 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
                     SelectorObserver& observer) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
+  for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
+    caches.indexKeys.push_back(&source->indexKeys());
+  }
   std::uint64_t firstDeclaration = 0;
   std::size_t firstRule = 0;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
@@ -82,10 +85,10 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
       auto apply = [&](Selection& selection) {
         std::uint32_t specificity = selection.specificity();
         bool matchedAny = false;
-        while (std::optional<ElementView> element = selection.next()) {
+        while (std::optional<NodeId> element = selection.nextId()) {
           matchedAny = true;
           applyDeclarations(
-              styles, element->id(), specificity,
+              styles, *element, specificity,
               static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start),
               declarations);
         }

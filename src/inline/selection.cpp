@@ -3,43 +3,39 @@
 #include <algorithm>
 #include <cassert>
 #include <utility>
-#include <variant>
 
+#include "inline/rightmost_key.h"
 #include "selectors/matcher.h"
 
 namespace parvane {
 
 namespace {
 
-// The index lists that hold every element the selector's rightmost compound can match, or none
-// when the compound names no id, class or local name. The most selective key wins: an id, then a
-// class, then a local name, which an element may carry as written or lowercased.
-bool rightmostCandidates(const selectors::Selector& selector, ElementIndex& index,
-                         std::vector<std::span<const std::uint32_t>>& lists) {
-  const selectors::ClassSelector* firstClass = nullptr;
-  const selectors::LocalNameSelector* type = nullptr;
-  for (const selectors::Component& component : selector.components) {
-    if (std::holds_alternative<selectors::CombinatorComponent>(component)) break;
-    if (const auto* id = std::get_if<selectors::IdSelector>(&component)) {
-      lists.push_back(index.withId(id->name));
+// Adds the index lists that hold every element the selector's rightmost compound can match;
+// false when the compound names no id, class or local name, or its key was not filed. A local
+// name may be carried as written or lowercased.
+bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
+                       std::vector<std::span<const std::uint32_t>>& lists) {
+  std::optional<std::span<const std::uint32_t>> list;
+  switch (key.kind) {
+    case RightmostKey::Kind::None:
+      return false;
+    case RightmostKey::Kind::Id:
+      list = index.withId(key.text);
+      break;
+    case RightmostKey::Kind::Class:
+      list = index.withClass(key.text);
+      break;
+    case RightmostKey::Kind::LocalName:
+      lists.push_back(index.withLocalName(key.type->lowerName));
+      if (key.type->name != key.type->lowerName) {
+        lists.push_back(index.withLocalName(key.type->name));
+      }
       return true;
-    }
-    if (const auto* name = std::get_if<selectors::ClassSelector>(&component)) {
-      if (!firstClass) firstClass = name;
-    } else if (const auto* local = std::get_if<selectors::LocalNameSelector>(&component)) {
-      type = local;
-    }
   }
-  if (firstClass) {
-    lists.push_back(index.withClass(firstClass->name));
-    return true;
-  }
-  if (type) {
-    lists.push_back(index.withLocalName(type->lowerName));
-    if (type->name != type->lowerName) lists.push_back(index.withLocalName(type->name));
-    return true;
-  }
-  return false;
+  if (!list) return false;
+  lists.push_back(*list);
+  return true;
 }
 
 }  // namespace
@@ -61,11 +57,21 @@ void Selection::begin(std::uint32_t memoRows) {
   SelectionCaches& caches = *caches_;
   selectors::ChainMemo& chains = caches.match.chains();
   if (!caches.index) {
-    caches.index.emplace(*document_);
+    if (caches.indexKeys.empty()) {
+      caches.index.emplace(*document_);
+    } else {
+      bool asksOfAncestors =
+          std::any_of(caches.indexKeys.begin(), caches.indexKeys.end(),
+                      [](const IndexKeys* keys) { return keys->asksOfAncestors; });
+      if (asksOfAncestors) caches.ancestors.emplace(*document_);
+      caches.index.emplace(*document_, caches.indexKeys,
+                           asksOfAncestors ? &*caches.ancestors : nullptr);
+    }
     chains.reserveElements(document_->nodeCount());
   }
   chains.beginGeneration(memoRows);
   chooseCandidates(*caches.index);
+  if (decided_) return;
   std::vector<AncestorFilter::Names>& required = caches.requiredOfAncestors;
   required.clear();
   for (const selectors::Selector& selector : *selectors_) {
@@ -75,15 +81,19 @@ void Selection::begin(std::uint32_t memoRows) {
   requiredOfAncestors_ = required;
 }
 
-void Selection::chooseCandidates(ElementIndex& index) {
+void Selection::chooseCandidates(const ElementIndex& index) {
   std::vector<std::span<const std::uint32_t>>& lists = caches_->candidateLists;
   lists.clear();
+  bool decided = true;
   for (const selectors::Selector& selector : *selectors_) {
-    if (!rightmostCandidates(selector, index, lists)) {
+    RightmostKey key = rightmostKey(selector);
+    if (!addCandidateLists(key, index, lists)) {
       visitAll_ = true;
       return;
     }
+    decided = decided && key.decidesMatch;
   }
+  decided_ = decided;
   if (lists.size() == 1) {
     candidates_ = lists.front();
     return;
@@ -97,8 +107,12 @@ void Selection::chooseCandidates(ElementIndex& index) {
   candidates_ = merged;
 }
 
-std::optional<ElementView> Selection::next() {
+std::optional<NodeId> Selection::nextId() {
   const std::vector<NodeId>& elements = document_->elements();
+  if (decided_) {
+    if (cursor_ == candidates_.size()) return std::nullopt;
+    return elements[candidates_[cursor_++]];
+  }
   std::size_t end = visitAll_ ? elements.size() : candidates_.size();
   while (cursor_ < end) {
     std::size_t position = visitAll_ ? cursor_ : candidates_[cursor_];
@@ -116,10 +130,16 @@ std::optional<ElementView> Selection::next() {
       if (document_->quirksMode()) {
         context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
       }
-      if (selectors::matchesSelector((*selectors_)[i], element, context)) return element;
+      if (selectors::matchesSelector((*selectors_)[i], element, context)) return id;
     }
   }
   return std::nullopt;
+}
+
+std::optional<ElementView> Selection::next() {
+  std::optional<NodeId> id = nextId();
+  if (!id) return std::nullopt;
+  return elementView(*document_, *id);
 }
 
 Selection select(const Document& document, selectors::SelectorList selectors,

@@ -20,6 +20,10 @@ namespace parvane {
 // storage the selection under way works in, so that a selection allocates nothing once it has
 // grown.
 struct SelectionCaches {
+  // The keys of the call's selectors, set before the first selection: the index then files only
+  // these, and a selection whose key is not among them visits every element. With none given it
+  // files every id and class.
+  std::vector<const IndexKeys*> indexKeys;
   selectors::MatchCaches match;
   std::optional<ElementIndex> index;
   std::optional<AncestorFilter> ancestors;
@@ -32,8 +36,9 @@ struct SelectionCaches {
 // document's element list, each at most once. Only the elements that the rightmost compound of
 // some selector could match are visited: those with its id, else one of its classes, else its
 // local name; a selector with none of these visits every element. A candidate whose ancestors
-// lack a name the selector asks of them is turned down before matching. One selection at a time
-// may use a set of caches.
+// lack a name the selector asks of them is turned down before matching, and when every selector
+// is one id, class or type selector that its index list decides, the candidates are yielded
+// without looking at them. One selection at a time may use a set of caches.
 class Selection {
  public:
   // Borrows a list whose chain memo rows are assigned (`memoRows` of them, as assignMemoSlots
@@ -52,10 +57,12 @@ class Selection {
 
   // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
+  // The same, as the element's node id.
+  std::optional<NodeId> nextId();
 
  private:
   void begin(std::uint32_t memoRows);
-  void chooseCandidates(ElementIndex& index);
+  void chooseCandidates(const ElementIndex& index);
 
   const Document* document_;
   // Empty when the list is borrowed.
@@ -64,6 +71,8 @@ class Selection {
   SelectionCaches* caches_;
   // Positions in the element list; when `visitAll_` is set, every position is a candidate.
   bool visitAll_ = false;
+  // Every candidate matches.
+  bool decided_ = false;
   std::span<const std::uint32_t> candidates_;
   // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
   std::span<const AncestorFilter::Names> requiredOfAncestors_;

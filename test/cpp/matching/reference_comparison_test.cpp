@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "css/stylesheet.h"
+#include "html/parser.h"
 #include "inline/compiled_rules.h"
 #include "inline/selection.h"
 #include "selectors/parser.h"
@@ -109,6 +110,9 @@ std::vector<NodeId> referenceMatches(const Document& document,
   for (NodeId id : document.elements()) {
     ElementView element = *elementView(document, id);
     selectors::MatchingContext context{caches};
+    if (document.quirksMode()) {
+      context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
+    }
     if (selectors::reference::matchesAnySelector(list, element, context)) found.push_back(id);
   }
   return found;
@@ -119,6 +123,44 @@ std::vector<NodeId> selectionMatches(const Document& document, selectors::Select
   Selection selection = select(document, std::move(list), caches);
   std::vector<NodeId> found;
   while (std::optional<ElementView> element = selection.next()) found.push_back(element->id());
+  return found;
+}
+
+// What the selectors of one stylesheet match when the index files only the keys the sheet's
+// selectors look up, as an inline call selects: each rule's matches, rule after rule.
+std::vector<std::vector<NodeId>> stylesheetMatches(const Document& document,
+                                                   const std::vector<CompiledSelector>& compiled,
+                                                   const IndexKeys& keys) {
+  SelectionCaches caches;
+  caches.indexKeys.push_back(&keys);
+  std::vector<std::vector<NodeId>> found;
+  for (const CompiledSelector& entry : compiled) {
+    if (entry.error) continue;
+    std::vector<NodeId>& matches = found.emplace_back();
+    auto collect = [&](Selection& selection) {
+      while (std::optional<NodeId> id = selection.nextId()) matches.push_back(*id);
+    };
+    if (!entry.needsDocumentNames) {
+      Selection selection(document, entry.selectors, entry.memoRows, caches);
+      collect(selection);
+      continue;
+    }
+    Selection selection = select(
+        document, selectors::parseSelectorList(entry.text, document.atoms()).value(), caches);
+    collect(selection);
+  }
+  return found;
+}
+
+// The straightforward matcher's answers for the same rules.
+std::vector<std::vector<NodeId>> referenceStylesheetMatches(
+    const Document& document, const std::vector<CompiledSelector>& compiled) {
+  std::vector<std::vector<NodeId>> found;
+  for (const CompiledSelector& entry : compiled) {
+    if (entry.error) continue;
+    found.push_back(referenceMatches(
+        document, selectors::parseSelectorList(entry.text, document.atoms()).value()));
+  }
   return found;
 }
 
@@ -242,6 +284,142 @@ TEST(ReferenceComparison, LongChainsMatchTheSameElements) {
       std::vector<NodeId> expected = referenceMatches(document, list);
       EXPECT_EQ(selectionMatches(document, std::move(list), caches), expected) << text;
     }
+  }
+}
+
+// One stylesheet of generated selectors per document, selected as an inline call selects: the
+// index files only the sheet's keys, and the ancestor paths are worked out on the same pass. Some
+// rounds write one class in capitals in the document alone, and some are in quirks mode, where
+// class and id selectors ignore ASCII case.
+TEST(ReferenceComparison, StylesheetSelectorsMatchTheSameElementsWithOnlyTheirKeysFiled) {
+  Generator generator(20251221);
+  for (int round = 0; round < 200; ++round) {
+    std::string markup = generator.markup();
+    if (round % 2 == 1) markup = renamed(markup, "b", "B");
+    Document document = buildDocument(markup);
+    document.setQuirksMode(round % 4 >= 2);
+    // The ancestor paths are worked out in element-list order, which then no longer follows the
+    // tree.
+    if (round % 3 == 2) rearrange(document, generator);
+    std::string css;
+    for (int i = 0; i < 20; ++i) {
+      std::string text = generator.selector();
+      if (generator.pick(5) == 0) text += ", " + generator.selector();
+      css += text + " { a: b }\n";
+    }
+    // The parse views the text.
+    css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+    std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+    IndexKeys keys = indexKeysOf(compiled);
+    EXPECT_EQ(stylesheetMatches(document, compiled, keys),
+              referenceStylesheetMatches(document, compiled))
+        << "stylesheet:\n"
+        << css << "document: " << markup << "\nquirks: " << document.quirksMode();
+  }
+}
+
+// Documents where the index list of a lone id, class or type selector could be taken for its
+// matches wrongly: names that differ only in case, in both document modes; a class written twice
+// or between every kind of whitespace; foreign elements whose names keep capitals, beside HTML
+// elements of the lowercased name; lists that mix such selectors with ones that need matching.
+TEST(ReferenceComparison, LoneKeySelectorsMatchTheSameElementsInEveryDocumentMode) {
+  const std::string markup =
+      "<div id=Main class='Box box\tbox\fwide\nbox'><p class='a A a'>x</p><P id=main class=BOX></P>"
+      "<svg id=pic><linearGradient id=g class=Box /><foreignObject><p class=wide></p>"
+      "</foreignObject><rect class='a\ra' /></svg><lineargradient class=box></lineargradient>"
+      "<math><mi class=A></mi></math></div>";
+  const char* selectors[] = {
+      ".box",
+      ".Box",
+      ".BOX",
+      "#main",
+      "#Main",
+      "#MAIN",
+      ".a",
+      ".A",
+      ".wide",
+      "p",
+      "P",
+      "svg",
+      "SVG",
+      "rect",
+      "linearGradient",
+      "lineargradient",
+      "foreignObject",
+      "foreignobject",
+      "mi",
+      "#g",
+      ".box, #main",
+      ".a, p",
+      ".A, .a",
+      ".box, p .a",
+      "div > .wide",
+      ".missing",
+      "#missing",
+      "nosuch",
+      "*",
+      ".box.wide",
+      "p.a",
+      "svg|rect",
+      "*|rect",
+      "|rect",
+      "#main, .missing",
+  };
+  for (bool quirks : {false, true}) {
+    Document document =
+        parseHtml((quirks ? "" : "<!DOCTYPE html>") + markup, 0, ParseMode::WholeDocument);
+    ASSERT_EQ(document.quirksMode(), quirks);
+    std::string css;
+    for (const char* text : selectors) css += std::string(text) + " { a: b }\n";
+    css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+    std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+    IndexKeys keys = indexKeysOf(compiled);
+    std::vector<std::vector<NodeId>> found = stylesheetMatches(document, compiled, keys);
+    std::vector<std::vector<NodeId>> expected = referenceStylesheetMatches(document, compiled);
+    ASSERT_EQ(found.size(), expected.size());
+    std::size_t rule = 0;
+    for (const CompiledSelector& entry : compiled) {
+      if (entry.error) continue;
+      EXPECT_EQ(found[rule], expected[rule]) << entry.text << " quirks: " << quirks;
+      // With every key of the document filed, as a selection without the call's keys files them.
+      SelectionCaches everyKey;
+      EXPECT_EQ(selectionMatches(document,
+                                 selectors::parseSelectorList(entry.text, document.atoms()).value(),
+                                 everyKey),
+                expected[rule])
+          << entry.text << " quirks: " << quirks;
+      ++rule;
+    }
+  }
+}
+
+// An element moved under elements created after it comes before its new ancestors in the element
+// list, so the pass that works out the ancestor paths in list order meets it first; its child's
+// selectors ask the moved element's path.
+TEST(ReferenceComparison, ElementsMovedUnderLaterElementsKeepTheirNewAncestors) {
+  Document document = buildDocument(
+      "<p id=moved class=x><i id=leaf></i></p><div id=outer class=m><section id=inner "
+      "class=n><span id=anchor>"
+      "</span></section></div>");
+  auto idOf = [&](std::string_view id) {
+    for (NodeId element : document.elements()) {
+      if (const std::string* value = elementView(document, element)->element().attribute(atoms::id);
+          value && *value == id) {
+        return element;
+      }
+    }
+    return kNoNode;
+  };
+  document.insertBefore(idOf("anchor"), idOf("moved"));
+  const std::string css =
+      ".m i { a: b } .n > .x > i { a: b } div section p i { a: b } .m .n i { a: b }";
+  css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+  std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+  IndexKeys keys = indexKeysOf(compiled);
+  std::vector<std::vector<NodeId>> expected = referenceStylesheetMatches(document, compiled);
+  EXPECT_EQ(stylesheetMatches(document, compiled, keys), expected);
+  for (const std::vector<NodeId>& matches : expected) {
+    EXPECT_EQ(matches, std::vector<NodeId>{idOf("leaf")});
   }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "selectors/selector.h"
+
+namespace parvane {
+
+// The name in a selector's rightmost compound that the element index finds its candidates by:
+// an id, else the first class, else the type; none when the compound names none of these.
+struct RightmostKey {
+  enum class Kind : std::uint8_t { None, Id, Class, LocalName };
+  Kind kind = Kind::None;
+  // The id or class name.
+  std::string_view text;
+  const selectors::LocalNameSelector* type = nullptr;
+  // The selector is this one id, class or type selector alone, and a type selector's name needs
+  // no lowercasing: every element the index files under the key matches, so matching adds
+  // nothing.
+  bool decidesMatch = false;
+};
+
+RightmostKey rightmostKey(const selectors::Selector& selector);
+
+}  // namespace parvane
