@@ -1,28 +1,18 @@
 #include "inline/inliner.h"
 
-#include <cmath>
-#include <limits>
-
 #include "base/utf8_text.h"
 #include "inline/code_block_inline.h"
 #include "inline/report.h"
 
 namespace parvane {
 
-std::uint64_t outputCapacity(std::uint64_t inputLength) {
-  constexpr double kTwoTo64 = 18446744073709551616.0;
-  double scaled = std::round(static_cast<double>(inputLength) * 1.5);
-  if (scaled >= kTwoTo64) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(scaled);
-}
-
 namespace {
 
 Result<std::string> inlineToText(const Inliner& inliner, std::string_view html,
                                  std::optional<std::string_view> css, ParseMode mode,
                                  ReportRecorder* report) {
+  // inlineTo reserves the output once the computed styles tell how much they add.
   std::string output;
-  output.reserve(static_cast<std::size_t>(outputCapacity(html.size())));
   if (Result<void> done = inliner.inlineTo(html, css, output, mode, report); !done) {
     return std::move(done).error();
   }

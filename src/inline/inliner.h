@@ -17,10 +17,6 @@ namespace parvane {
 class ReportRecorder;
 struct InlineReport;
 
-// Initial capacity of the output buffer: one and a half times the input, rounded half away from
-// zero, saturating at the largest 64-bit value.
-std::uint64_t outputCapacity(std::uint64_t inputLength);
-
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
 // serve several threads at once; the stylesheet caches carry their own locks.
 class Inliner {
