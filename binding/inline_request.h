@@ -7,14 +7,15 @@
 
 #include "binding_error.h"
 #include "parvane/parvane.h"
+#include "text_buffer.h"
 
 namespace parvane::binding {
 
 // The converted arguments of one inline or inlineFragment call. Apart from `signal`, it holds no
 // JavaScript value, so it can be run on any thread.
 struct InlineRequest {
-  std::string html;
-  std::optional<std::string> css;  // present exactly for a fragment
+  TextBuffer html;
+  std::optional<TextBuffer> css;  // present exactly for a fragment
   InlinerOptions options;
   std::optional<napi_value> signal;
   // Whether the call also reports what became of the CSS (documents only).
