@@ -62,9 +62,11 @@ void execute(napi_env, void* data) {
   AsyncInline& call = **static_cast<SharedCall*>(data);
   call.request.options.stopToken = call.stop.get_token();
   try {
-    Result<std::string> inlined = runInlineRequest(std::move(call.request), &call.report);
+    // The output leaves this thread with the call, so it is the call's own, not a kept buffer.
+    std::string output;
+    Result<void> inlined = runInlineRequest(call.request, output, &call.report);
     if (inlined) {
-      call.outcome.emplace(std::move(inlined).value());
+      call.outcome.emplace(std::move(output));
     } else {
       call.outcome.emplace(inlinerFailure(inlined.error()));
     }

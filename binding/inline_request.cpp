@@ -36,12 +36,11 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
 }  // namespace
 
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               ParseMode mode) {
+                                               ParseMode mode, TextBuffer html) {
   if (mode == ParseMode::WholeDocument) {
     BindingResult<std::array<napi_value, 2>> arguments = readArguments<2>(env, info);
     if (!arguments) return std::move(arguments).error();
     auto [htmlArgument, optionsArgument] = arguments.value();
-    TextBuffer html;
     if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
       return std::move(read).error();
     }
@@ -50,7 +49,6 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
   BindingResult<std::array<napi_value, 3>> arguments = readArguments<3>(env, info);
   if (!arguments) return std::move(arguments).error();
   auto [htmlArgument, cssArgument, optionsArgument] = arguments.value();
-  TextBuffer html;
   if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
     return std::move(read).error();
   }
@@ -61,11 +59,12 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
   return completeRequest(env, std::move(html), std::move(css), optionsArgument);
 }
 
-Result<std::string> runInlineRequest(InlineRequest request, InlineReport* report) {
+Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   Inliner inliner(std::move(request.options));
-  if (request.css) return inliner.inlineFragment(request.html.view(), request.css->view());
-  if (request.withReport && report) return inliner.inlineDocument(request.html.view(), *report);
-  return inliner.inlineDocument(request.html.view());
+  if (request.css)
+    return inliner.inlineFragmentInto(request.html.view(), request.css->view(), output);
+  return inliner.inlineDocumentInto(request.html.view(), output,
+                                    request.withReport ? report : nullptr);
 }
 
 BindingError inlinerFailure(const InlinerError& error) {
