@@ -9,6 +9,7 @@
 
 #include "abort_signal.h"
 #include "js_values.h"
+#include "output_string.h"
 #include "report_object.h"
 #include "throw_error.h"
 
@@ -88,7 +89,7 @@ void settle(napi_env env, AsyncInline& call) {
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
   BindingResult<napi_value> text =
       call.request.withReport ? createReportedResult(env, call.outcome->value(), call.report)
-                              : createString(env, call.outcome->value());
+                              : createOutputString(env, call.outcome->value());
   if (!text) return rejectWithBindingError(env, call, text.error());
   call.settled = true;
   napi_resolve_deferred(env, call.deferred, text.value());

@@ -11,6 +11,7 @@
 #include "inline_request.h"
 #include "js_values.h"
 #include "options.h"
+#include "output_string.h"
 #include "parvane/parvane.h"
 #include "report_object.h"
 #include "thread_scratch.h"
@@ -69,7 +70,7 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
   scratch.input = std::move(call.html);
   if (!inlined) return inlinerFailure(inlined.error());
   if (withReport) return createReportedResult(env, scratch.output, report);
-  return createString(env, scratch.output);
+  return createOutputString(env, scratch.output);
 }
 
 BindingResult<napi_value> inlineReportLater(napi_env env, napi_callback_info info) {
