@@ -61,8 +61,9 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   Inliner inliner(std::move(request.options));
-  if (request.css)
+  if (request.css) {
     return inliner.inlineFragmentInto(request.html.view(), request.css->view(), output);
+  }
   return inliner.inlineDocumentInto(request.html.view(), output,
                                     request.withReport ? report : nullptr);
 }
