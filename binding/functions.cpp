@@ -58,7 +58,7 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
                                     bool withReport) {
   ThreadScratch scratch;
   BindingResult<InlineRequest> request =
-      readInlineRequest(env, info, mode, std::move(scratch.input));
+      readInlineRequest(env, info, mode, std::move(scratch.input()));
   if (!request) return std::move(request).error();
   InlineRequest& call = request.value();
   if (BindingResult<void> open = refuseAbortedSignal(env, call); !open) {
@@ -66,24 +66,21 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
   }
   call.withReport = withReport;
   InlineReport report;
-  Result<void> inlined = runInlineRequest(call, scratch.output, &report);
-  scratch.input = std::move(call.html);
+  Result<void> inlined = runInlineRequest(call, scratch.output(), &report);
+  scratch.input() = std::move(call.html);
   if (!inlined) return inlinerFailure(inlined.error());
-  if (withReport) return createReportedResult(env, scratch.output, report);
-  return createOutputString(env, scratch.output);
+  if (withReport) return createReportedResult(env, scratch.output(), report);
+  return createOutputString(env, scratch.output());
 }
 
-BindingResult<napi_value> inlineReportLater(napi_env env, napi_callback_info info) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, ParseMode::WholeDocument);
+BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode,
+                                      bool withReport) {
+  CallBuffers buffers = takeKeptBuffers();
+  BindingResult<InlineRequest> request =
+      readInlineRequest(env, info, mode, std::move(buffers.input));
   if (!request) return std::move(request).error();
-  request.value().withReport = true;
-  return startAsyncInline(env, std::move(request).value());
-}
-
-BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
-  if (!request) return std::move(request).error();
-  return startAsyncInline(env, std::move(request).value());
+  request.value().withReport = withReport;
+  return startAsyncInline(env, std::move(request).value(), std::move(buffers.output));
 }
 
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
@@ -95,11 +92,11 @@ napi_value inlineFragmentCallback(napi_env env, napi_callback_info info) {
 }
 
 napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, false); });
 }
 
 napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment, false); });
 }
 
 napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
@@ -107,7 +104,7 @@ napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
 }
 
 napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineReportLater(env, info); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, true); });
 }
 
 napi_value versionCallback(napi_env env, napi_callback_info) {

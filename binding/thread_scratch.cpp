@@ -11,22 +11,18 @@ namespace {
 // buffers are kept, a ten-megabyte one's are not.
 constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
 
-struct KeptBuffers {
-  TextBuffer input;
-  std::string output;
-};
-
-thread_local KeptBuffers kept;
+thread_local CallBuffers kept;
 
 }  // namespace
 
-ThreadScratch::ThreadScratch()
-    : input(std::exchange(kept.input, TextBuffer())),
-      output(std::exchange(kept.output, std::string())) {}
+CallBuffers takeKeptBuffers() {
+  return CallBuffers{std::exchange(kept.input, TextBuffer()),
+                     std::exchange(kept.output, std::string())};
+}
 
-ThreadScratch::~ThreadScratch() {
-  if (input.capacity() <= kKeptCapacity) kept.input = std::move(input);
-  if (output.capacity() <= kKeptCapacity) kept.output = std::move(output);
+void keepBuffers(CallBuffers buffers) {
+  if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
+  if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);
 }
 
 }  // namespace parvane::binding

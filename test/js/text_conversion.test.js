@@ -4,6 +4,8 @@
 // back as written (lone surrogates as U+FFFD), whatever the calls before it held.
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
@@ -65,13 +67,30 @@ describe('kept buffers', () => {
     '<style>p{color:red}</style><p>\u00e9</p>',
   ];
 
-  test('a run of synchronous calls returns what calls with buffers of their own return',
+  // Each document's output from the first call of a process of its own, before any buffer is
+  // kept, as a hash.
+  const hash = (text) => crypto.createHash('sha256').update(text).digest('hex');
+  const alone = documents.map((html) => execFileSync(process.execPath, ['-e', `
+      const crypto = require('node:crypto');
+      const html = require('node:fs').readFileSync(0, 'utf8');
+      const output = require('parvane').inline(html, { loadRemoteStylesheets: false });
+      process.stdout.write(crypto.createHash('sha256').update(output).digest('hex'));`],
+      { input: html, cwd: repoRoot, encoding: 'utf8', maxBuffer: 1 << 20 }));
+
+  test('a run of synchronous calls returns what each call alone returns', () => {
+    for (let round = 0; round < 2; round++) {
+      documents.forEach((html, i) => assert.equal(hash(inline(html, options)), alone[i], `#${i}`));
+    }
+  });
+
+  test('asynchronous calls, one at a time or several in flight beside synchronous ones, too',
        async () => {
-         const own = [];
-         for (const html of documents) own.push(await inlineAsync(html, options));
-         for (let round = 0; round < 2; round++) {
-           documents.forEach((html, i) => assert.equal(inline(html, options), own[i], `#${i}`));
+         for (const [i, html] of documents.entries()) {
+           assert.equal(hash(await inlineAsync(html, options)), alone[i], `#${i}`);
          }
+         const inFlight = documents.map((html) => inlineAsync(html, options));
+         documents.forEach((html, i) => assert.equal(hash(inline(html, options)), alone[i], `#${i}`));
+         (await Promise.all(inFlight)).forEach((output, i) => assert.equal(hash(output), alone[i]));
        });
 
   test('a call made while another reads its options gets buffers of its own', () => {
