@@ -55,7 +55,8 @@ void BM_ParseSerializeScaled(benchmark::State& state) {
     Document document = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument);
     SerializerHooks asWritten;
     std::string out;
-    out.reserve(html.size() + html.size() / 2);  // as the inliner reserves its output
+    // As the inliner reserves the output of a document that no selector matches.
+    out.reserve(html.size() + html.size() / 16 + 4096);
     benchmark::DoNotOptimize(serializeChildren(document, kDocumentNode, asWritten, out));
     benchmark::DoNotOptimize(out.data());
   }

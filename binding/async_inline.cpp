@@ -9,20 +9,23 @@
 
 #include "abort_signal.h"
 #include "js_values.h"
+#include "output_string.h"
 #include "report_object.h"
+#include "thread_scratch.h"
 #include "throw_error.h"
 
 namespace parvane::binding {
 
 namespace {
 
-// One asynchronous call. The pool thread reads `request` and writes `outcome`; everything else is
-// touched on the JavaScript thread only. Shared by the async work and the abort listener, so that
-// whichever finishes last frees it.
+// One asynchronous call. The pool thread reads `request` and writes `output`, `report` and
+// `outcome`; everything else is touched on the JavaScript thread only. Shared by the async work
+// and the abort listener, so that whichever finishes last frees it.
 struct AsyncInline {
   InlineRequest request;
   std::stop_source stop;
-  std::optional<BindingResult<std::string>> outcome;
+  std::string output;
+  std::optional<BindingResult<void>> outcome;
   InlineReport report;
 
   napi_async_work work = nullptr;
@@ -62,9 +65,9 @@ void execute(napi_env, void* data) {
   AsyncInline& call = **static_cast<SharedCall*>(data);
   call.request.options.stopToken = call.stop.get_token();
   try {
-    Result<std::string> inlined = runInlineRequest(std::move(call.request), &call.report);
+    Result<void> inlined = runInlineRequest(call.request, call.output, &call.report);
     if (inlined) {
-      call.outcome.emplace(std::move(inlined).value());
+      call.outcome.emplace();
     } else {
       call.outcome.emplace(inlinerFailure(inlined.error()));
     }
@@ -84,9 +87,9 @@ void settle(napi_env env, AsyncInline& call) {
     return rejectWithBindingError(env, call, {napi_generic_failure, "The call did not run"});
   }
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
-  BindingResult<napi_value> text =
-      call.request.withReport ? createReportedResult(env, call.outcome->value(), call.report)
-                              : createString(env, call.outcome->value());
+  BindingResult<napi_value> text = call.request.withReport
+                                       ? createReportedResult(env, call.output, call.report)
+                                       : createOutputString(env, call.output);
   if (!text) return rejectWithBindingError(env, call, text.error());
   call.settled = true;
   napi_resolve_deferred(env, call.deferred, text.value());
@@ -96,6 +99,7 @@ void complete(napi_env env, napi_status, void* data) {
   std::unique_ptr<SharedCall> shared(static_cast<SharedCall*>(data));
   AsyncInline& call = **shared;
   settle(env, call);
+  keepBuffers({std::move(call.request.html), std::move(call.output)});
   if (call.signal != nullptr) {
     // A failure here leaves a listener that finds the call settled; nothing else depends on it.
     (void)removeAbortListener(env, referenced(env, call.signal), referenced(env, call.listener));
@@ -146,9 +150,11 @@ BindingResult<void> listenForAbort(napi_env env, const SharedCall& call, napi_va
 
 }  // namespace
 
-BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request) {
+BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request,
+                                           std::string output) {
   auto call = std::make_shared<AsyncInline>();
   call->request = std::move(request);
+  call->output = std::move(output);
   napi_value promise;
   if (napi_status status = napi_create_promise(env, &call->deferred, &promise); status != napi_ok) {
     return BindingError{status, "Failed to create a promise"};

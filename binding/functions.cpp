@@ -11,8 +11,10 @@
 #include "inline_request.h"
 #include "js_values.h"
 #include "options.h"
+#include "output_string.h"
 #include "parvane/parvane.h"
 #include "report_object.h"
+#include "thread_scratch.h"
 #include "throw_error.h"
 
 namespace parvane::binding {
@@ -52,65 +54,57 @@ BindingResult<void> refuseAbortedSignal(napi_env env, const InlineRequest& reque
   return BindingError{napi_pending_exception, "The operation was aborted"};
 }
 
-BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, ParseMode mode) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
+BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, ParseMode mode,
+                                    bool withReport) {
+  ThreadScratch scratch;
+  BindingResult<InlineRequest> request =
+      readInlineRequest(env, info, mode, std::move(scratch.input()));
   if (!request) return std::move(request).error();
-  if (BindingResult<void> open = refuseAbortedSignal(env, request.value()); !open) {
+  InlineRequest& call = request.value();
+  if (BindingResult<void> open = refuseAbortedSignal(env, call); !open) {
     return std::move(open).error();
   }
-  Result<std::string> inlined = runInlineRequest(std::move(request).value());
-  if (!inlined) return inlinerFailure(inlined.error());
-  return createString(env, inlined.value());
-}
-
-BindingResult<napi_value> inlineReportNow(napi_env env, napi_callback_info info) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, ParseMode::WholeDocument);
-  if (!request) return std::move(request).error();
-  if (BindingResult<void> open = refuseAbortedSignal(env, request.value()); !open) {
-    return std::move(open).error();
-  }
-  request.value().withReport = true;
+  call.withReport = withReport;
   InlineReport report;
-  Result<std::string> inlined = runInlineRequest(std::move(request).value(), &report);
+  Result<void> inlined = runInlineRequest(call, scratch.output(), &report);
+  scratch.input() = std::move(call.html);
   if (!inlined) return inlinerFailure(inlined.error());
-  return createReportedResult(env, inlined.value(), report);
+  if (withReport) return createReportedResult(env, scratch.output(), report);
+  return createOutputString(env, scratch.output());
 }
 
-BindingResult<napi_value> inlineReportLater(napi_env env, napi_callback_info info) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, ParseMode::WholeDocument);
+BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode,
+                                      bool withReport) {
+  CallBuffers buffers = takeKeptBuffers();
+  BindingResult<InlineRequest> request =
+      readInlineRequest(env, info, mode, std::move(buffers.input));
   if (!request) return std::move(request).error();
-  request.value().withReport = true;
-  return startAsyncInline(env, std::move(request).value());
-}
-
-BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode) {
-  BindingResult<InlineRequest> request = readInlineRequest(env, info, mode);
-  if (!request) return std::move(request).error();
-  return startAsyncInline(env, std::move(request).value());
+  request.value().withReport = withReport;
+  return startAsyncInline(env, std::move(request).value(), std::move(buffers.output));
 }
 
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument); });
+  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument, false); });
 }
 
 napi_value inlineFragmentCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::Fragment); });
+  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::Fragment, false); });
 }
 
 napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, false); });
 }
 
 napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment, false); });
 }
 
 napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineReportNow(env, info); });
+  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument, true); });
 }
 
 napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineReportLater(env, info); });
+  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, true); });
 }
 
 napi_value versionCallback(napi_env env, napi_callback_info) {

@@ -21,8 +21,8 @@ BindingResult<std::array<napi_value, N>> readArguments(napi_env env, napi_callba
   return arguments;
 }
 
-BindingResult<InlineRequest> completeRequest(napi_env env, std::string html,
-                                             std::optional<std::string> css,
+BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
+                                             std::optional<TextBuffer> css,
                                              napi_value optionsArgument) {
   BindingResult<std::optional<Options>> options = convertOptions(env, optionsArgument);
   if (!options) return std::move(options).error();
@@ -36,30 +36,36 @@ BindingResult<InlineRequest> completeRequest(napi_env env, std::string html,
 }  // namespace
 
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               ParseMode mode) {
+                                               ParseMode mode, TextBuffer html) {
   if (mode == ParseMode::WholeDocument) {
     BindingResult<std::array<napi_value, 2>> arguments = readArguments<2>(env, info);
     if (!arguments) return std::move(arguments).error();
     auto [htmlArgument, optionsArgument] = arguments.value();
-    BindingResult<std::string> html = toText(env, htmlArgument);
-    if (!html) return std::move(html).error();
-    return completeRequest(env, std::move(html).value(), std::nullopt, optionsArgument);
+    if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
+      return std::move(read).error();
+    }
+    return completeRequest(env, std::move(html), std::nullopt, optionsArgument);
   }
   BindingResult<std::array<napi_value, 3>> arguments = readArguments<3>(env, info);
   if (!arguments) return std::move(arguments).error();
   auto [htmlArgument, cssArgument, optionsArgument] = arguments.value();
-  BindingResult<std::string> html = toText(env, htmlArgument);
-  if (!html) return std::move(html).error();
-  BindingResult<std::string> css = toText(env, cssArgument);
-  if (!css) return std::move(css).error();
-  return completeRequest(env, std::move(html).value(), std::move(css).value(), optionsArgument);
+  if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
+    return std::move(read).error();
+  }
+  TextBuffer css;
+  if (BindingResult<void> read = readText(env, cssArgument, css); !read) {
+    return std::move(read).error();
+  }
+  return completeRequest(env, std::move(html), std::move(css), optionsArgument);
 }
 
-Result<std::string> runInlineRequest(InlineRequest request, InlineReport* report) {
+Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   Inliner inliner(std::move(request.options));
-  if (request.css) return inliner.inlineFragment(request.html, *request.css);
-  if (request.withReport && report) return inliner.inlineDocument(request.html, *report);
-  return inliner.inlineDocument(request.html);
+  if (request.css) {
+    return inliner.inlineFragmentInto(request.html.view(), request.css->view(), output);
+  }
+  return inliner.inlineDocumentInto(request.html.view(), output,
+                                    request.withReport ? report : nullptr);
 }
 
 BindingError inlinerFailure(const InlinerError& error) {

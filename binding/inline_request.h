@@ -7,14 +7,15 @@
 
 #include "binding_error.h"
 #include "parvane/parvane.h"
+#include "text_buffer.h"
 
 namespace parvane::binding {
 
 // The converted arguments of one inline or inlineFragment call. Apart from `signal`, it holds no
 // JavaScript value, so it can be run on any thread.
 struct InlineRequest {
-  std::string html;
-  std::optional<std::string> css;  // present exactly for a fragment
+  TextBuffer html;
+  std::optional<TextBuffer> css;  // present exactly for a fragment
   InlinerOptions options;
   std::optional<napi_value> signal;
   // Whether the call also reports what became of the CSS (documents only).
@@ -22,13 +23,16 @@ struct InlineRequest {
 };
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
-// synchronous functions always have; the first failure is returned.
+// synchronous functions always have; the first failure is returned. The html text is read into
+// `html`, whose storage the request then holds.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               ParseMode mode);
+                                               ParseMode mode, TextBuffer html = {});
 
-// Runs the request, on any thread, filling `report` when the request asks for one. May throw
-// what the core throws: std::bad_alloc, CachePoisonedError.
-Result<std::string> runInlineRequest(InlineRequest request, InlineReport* report = nullptr);
+// Runs the request, on any thread, writing the output over `output` and filling `report` when
+// the request asks for one. The run takes the request's options; its texts stay. May throw what
+// the core throws: std::bad_alloc, CachePoisonedError.
+Result<void> runInlineRequest(InlineRequest& request, std::string& output,
+                              InlineReport* report = nullptr);
 
 // The message an inliner failure carries in JavaScript; its code is GenericFailure.
 BindingError inlinerFailure(const InlinerError& error);

@@ -82,6 +82,26 @@ BindingResult<std::string> toText(napi_env env, napi_value value) {
   return text;
 }
 
+BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into) {
+  // The length in UTF-16 units is known without a pass over the text, unlike the UTF-8 length,
+  // and bounds it: a unit takes at most three bytes, a surrogate pair four for its two units.
+  std::size_t units = 0;
+  if (napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
+      status != napi_ok) {
+    return BindingError{status, "Expected a string, got " + describeValue(env, value)};
+  }
+  // Node-API writes a terminating NUL, so the buffer holds one byte more than the text.
+  std::size_t capacity = units * 3 + 1;
+  std::size_t length = 0;
+  if (napi_status status =
+          napi_get_value_string_utf8(env, value, into.prepare(capacity), capacity, &length);
+      status != napi_ok) {
+    return BindingError{status, "Failed to read a JavaScript string"};
+  }
+  into.setSize(length);
+  return {};
+}
+
 BindingResult<bool> toBool(napi_env env, napi_value value) {
   bool result = false;
   if (napi_status status = napi_get_value_bool(env, value, &result); status != napi_ok) {

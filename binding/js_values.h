@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "binding_error.h"
+#include "text_buffer.h"
 
 namespace parvane::binding {
 
@@ -21,6 +22,8 @@ std::string_view typeName(napi_valuetype type);
 
 // The UTF-8 text of a JavaScript string.
 BindingResult<std::string> toText(napi_env env, napi_value value);
+// The same text, read into `into` in one pass, for the long texts of a call.
+BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into);
 BindingResult<bool> toBool(napi_env env, napi_value value);
 // A JavaScript number as an unsigned 32-bit integer, by Node-API's rules (ToUint32).
 BindingResult<std::uint32_t> toUint32(napi_env env, napi_value value);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "js_values.h"
+#include "output_string.h"
 
 namespace parvane::binding {
 namespace {
@@ -140,8 +141,9 @@ BindingResult<napi_value> createReportedResult(napi_env env, std::string_view ht
   }
   BindingResult<napi_value> result = createObject(env);
   if (!result) return result;
-  for (BindingResult<void> set : {setProperty(env, result.value(), "html", createString(env, html)),
-                                  setProperty(env, result.value(), "report", target)}) {
+  for (BindingResult<void> set :
+       {setProperty(env, result.value(), "html", createOutputString(env, html)),
+        setProperty(env, result.value(), "report", target)}) {
     if (!set) return std::move(set).error();
   }
   return result;

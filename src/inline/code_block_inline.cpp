@@ -23,7 +23,6 @@ Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_
   if (css) shieldedCss = shieldCssCodeBlocks(*css, placeholders);
 
   std::string output;
-  output.reserve(static_cast<std::size_t>(outputCapacity(shieldedHtml.size())));
   if (Result<void> done = inliner.inlineTo(shieldedHtml, shieldedCss, output, mode, report);
       !done) {
     return std::move(done).error();

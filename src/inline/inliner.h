@@ -17,10 +17,6 @@ namespace parvane {
 class ReportRecorder;
 struct InlineReport;
 
-// Initial capacity of the output buffer: one and a half times the input, rounded half away from
-// zero, saturating at the largest 64-bit value.
-std::uint64_t outputCapacity(std::uint64_t inputLength);
-
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
 // serve several threads at once; the stylesheet caches carry their own locks.
 class Inliner {
@@ -48,6 +44,14 @@ class Inliner {
   // Inlines a complete HTML document as inlineDocument does, and fills `report` with what became
   // of its CSS.
   Result<std::string> inlineDocument(std::string_view html, InlineReport& report) const;
+  // As inlineDocument and inlineFragment, writing the output over `output` and keeping its
+  // storage, so that a caller that keeps one string for its calls does not allocate it each time.
+  // A failed call leaves `output` unspecified; `report`, when given, is filled as inlineDocument
+  // fills it.
+  Result<void> inlineDocumentInto(std::string_view html, std::string& output,
+                                  InlineReport* report = nullptr) const;
+  Result<void> inlineFragmentInto(std::string_view html, std::string_view css,
+                                  std::string& output) const;
   // Appends the inlined HTML to `output`. `css` is present exactly in Fragment mode.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
                         std::string& output, ParseMode mode,

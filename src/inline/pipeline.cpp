@@ -8,6 +8,7 @@
 #include "inline/cascade.h"
 #include "inline/inliner.h"
 #include "inline/linked_stylesheets.h"
+#include "inline/output_capacity.h"
 #include "inline/report.h"
 #include "inline/rule_starts.h"
 #include "inline/selection.h"
@@ -193,7 +194,10 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   emission.applyAttributes = options_.applyAttributes;
   emission.resolveCssVariables = options_.resolveCssVariables;
-  return serializeWithStyles(document, applyRules(document, stylesheet, report), emission, output);
+  StyleMap styles = applyRules(document, stylesheet, report);
+  std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
+  output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
+  return serializeWithStyles(document, std::move(styles), emission, output);
 }
 
 }  // namespace parvane

@@ -386,20 +386,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p>a</p>"}),
     [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
-TEST(Inliner, OutputCapacity) {
-  const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 0},
-                                                           {1, 2},
-                                                           {2, 3},
-                                                           {3, 5},
-                                                           {5, 8},
-                                                           {10, 15},
-                                                           {11, 17},
-                                                           {UINT64_MAX, UINT64_MAX},
-                                                           {3ULL << 62, UINT64_MAX},
-                                                           {1ULL << 63, 3ULL << 62}};
-  for (auto [input, expected] : cases) EXPECT_EQ(outputCapacity(input), expected) << input;
-}
-
 TEST(Inliner, DefaultOptions) {
   InlinerOptions options;
   EXPECT_TRUE(options.inlineStyleTags);

@@ -1,0 +1,70 @@
+#include "output_string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "utf16_text.h"
+
+namespace parvane::binding {
+
+namespace {
+
+// Above this, V8 decodes the UTF-8 itself, which needs no copy beside the string: the copy of a
+// large output would cost more memory than its decoding saves time.
+constexpr std::size_t kTranscodedLimit = std::size_t{1} << 20;
+
+bool isAscii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof(word));
+    if ((word & kHighBits) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The UTF-16 copy of the outputs of the JavaScript thread, kept for the next call.
+struct Utf16Scratch {
+  std::unique_ptr<char16_t[]> units;
+  std::size_t capacity = 0;
+
+  char16_t* room(std::size_t size) {
+    if (size > capacity) {
+      units.reset();
+      units = std::make_unique_for_overwrite<char16_t[]>(size);
+      capacity = size;
+    }
+    return units.get();
+  }
+};
+
+thread_local Utf16Scratch utf16Scratch;
+
+}  // namespace
+
+BindingResult<napi_value> createOutputString(napi_env env, std::string_view output) {
+  napi_value result;
+  napi_status status;
+  // V8's UTF-8 decoder walks the text after its first non-ASCII byte twice, a byte at a time, to
+  // size the string and then to fill it; decoding once into UTF-16 here, where the text is known
+  // to be valid, and handing over the units is faster. ASCII is its own Latin-1 form.
+  if (isAscii(output)) {
+    status = napi_create_string_latin1(env, output.data(), output.size(), &result);
+  } else if (output.size() <= kTranscodedLimit) {
+    char16_t* units = utf16Scratch.room(output.size());
+    std::size_t length = utf8ToUtf16(output, units);
+    status = napi_create_string_utf16(env, units, length, &result);
+  } else {
+    status = napi_create_string_utf8(env, output.data(), output.size(), &result);
+  }
+  if (status != napi_ok) return BindingError{status, "Failed to create the result string"};
+  return result;
+}
+
+}  // namespace parvane::binding

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "parvane/parvane.h"
+
+namespace parvane {
+namespace {
+
+std::vector<std::string> corpusDocuments() {
+  std::vector<std::filesystem::path> paths;
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() == ".html") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> documents;
+  for (const std::filesystem::path& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    documents.push_back(contents.str());
+  }
+  return documents;
+}
+
+// One output string kept across calls, which leave in it whatever the previous call wrote and
+// its room, gives what a fresh string per call gives: through the plain pipeline, the code block
+// shield, the report, and fragments, with invalid UTF-8 in the CSS repaired.
+TEST(InlineInto, KeptOutputMatchesAFreshOne) {
+  std::vector<std::string> documents = corpusDocuments();
+  ASSERT_FALSE(documents.empty());
+  // The largest first, so that later calls write into room left by a longer text.
+  std::sort(documents.begin(), documents.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  documents.push_back("");
+  documents.push_back("<p class=a>{{x}}</p>");
+
+  InlinerOptions plain;
+  plain.loadRemoteStylesheets = false;
+  InlinerOptions codeBlocks = plain;
+  codeBlocks.codeBlocks = {{"{{", "}}"}};
+  InlinerOptions kept = plain;
+  kept.keepAtRules = true;
+  kept.extraCss = "@media print{p{color:\xff}} .a{color:red}";
+
+  std::string output = "left over from an earlier call";
+  for (const InlinerOptions& options : {plain, codeBlocks, kept}) {
+    Inliner inliner(options);
+    for (const std::string& html : documents) {
+      Result<std::string> fresh = inliner.inlineDocument(html);
+      ASSERT_TRUE(fresh.ok());
+      ASSERT_TRUE(inliner.inlineDocumentInto(html, output).ok());
+      EXPECT_EQ(output, fresh.value());
+
+      InlineReport freshReport;
+      InlineReport keptReport;
+      ASSERT_TRUE(inliner.inlineDocument(html, freshReport).ok());
+      ASSERT_TRUE(inliner.inlineDocumentInto(html, output, &keptReport).ok());
+      EXPECT_EQ(output, fresh.value());
+      EXPECT_EQ(keptReport.dropped.size(), freshReport.dropped.size());
+      EXPECT_EQ(keptReport.unmatched.size(), freshReport.unmatched.size());
+      EXPECT_EQ(keptReport.properties.size(), freshReport.properties.size());
+
+      Result<std::string> fragment = inliner.inlineFragment(html, "p{margin:0}");
+      ASSERT_TRUE(fragment.ok());
+      ASSERT_TRUE(inliner.inlineFragmentInto(html, "p{margin:0}", output).ok());
+      EXPECT_EQ(output, fragment.value());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvane
