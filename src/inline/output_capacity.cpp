@@ -24,7 +24,7 @@ std::size_t outputCapacity(std::size_t inputLength, const StyleMap& styles,
   styles.forEachElement([&](std::span<const StyleItem> items) {
     written += kStyleAttributeBytes;
     for (const StyleItem& item : items) {
-      written += item.name.size() + item.entry.value.size() + kDeclarationBytes;
+      written += item.name().size() + item.value().size() + kDeclarationBytes;
     }
   });
   std::size_t kept = keptTextLength == 0 ? 0 : keptTextLength + kStyleElementBytes;

@@ -53,12 +53,14 @@ TEST(OutputCapacity, HoldsTheWrittenDocument) {
     std::string html;
     for (int i = 0; i < 500; ++i) html.append(c.html);
     Document document = parseHtml(html, 32, ParseMode::Fragment);
+    std::vector<css::Declaration> declarations;
+    for (const Declaration& d : c.declarations)
+      declarations.push_back(css::Declaration{css::TokenText(d.name), d.value});
     StyleMap styles(document.nodeCount(), document.elements().size());
-    std::uint64_t order = 0;
+    std::uint32_t order = 0;
     for (NodeId element : document.elements()) {
-      ElementStyles entry = styles.entryFor(element, c.declarations.size());
-      for (const Declaration& d : c.declarations)
-        entry.add(d.name, StyleEntry(0, d.value, order++));
+      ElementStyles entry = styles.entryFor(element, declarations.size());
+      for (const css::Declaration& d : declarations) entry.add(StyleItem{&d, 0, order++});
     }
     StyleEmissionOptions options;
     options.minifyCss = c.minify;
