@@ -1,5 +1,8 @@
 #include "html/document.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace parvane {
 
 Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
@@ -11,10 +14,104 @@ Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   return document;
 }
 
-NodeId Document::pushNode(NodeData data) {
+NodeId Document::push(NodeData data) {
   if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
     nodeLimitExceeded_ = true;
   return nodes_.push(Node{.data = std::move(data)});
+}
+
+NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
+                             bool inliningIgnored) {
+  std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(attributes.size());
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    stored[i] = ElementAttribute{attributes[i].name, arena_.copy(attributes[i].value)};
+  }
+  ElementData element{name, stored, {}};
+  auto classAttribute = std::find_if(stored.begin(), stored.end(), [](const ElementAttribute& a) {
+    return a.name.local == atoms::class_;
+  });
+  if (classAttribute != stored.end()) {
+    std::swap(*classAttribute, stored.back());
+    element.attributes = stored.first(stored.size() - 1);
+    element.classValue = ClassValue::fromAttributeValue(stored.back().value);
+  }
+  return push(ElementNodeData{element, inliningIgnored});
+}
+
+NodeId Document::pushCopy(NodeId original) {
+  NodeData data = node(original).data;
+  // The copy shares the text but not the room after it.
+  if (TextData* text = std::get_if<TextData>(&data)) text->reserve = 0;
+  return push(std::move(data));
+}
+
+NodeId Document::pushText(std::string_view text) {
+  return push(TextData{arena_.copy(text)});
+}
+
+NodeId Document::pushComment(std::string_view text) {
+  return push(CommentData{arena_.copy(text)});
+}
+
+void Document::appendText(NodeId textNode, std::string_view text) {
+  TextData* target = node(textNode).asText();
+  assert(target != nullptr && "not a text node");
+  if (text.empty()) return;
+  std::size_t size = target->text.size() + text.size();
+  char* end = const_cast<char*>(target->text.data()) + target->text.size();
+  if (text.size() <= target->reserve ||
+      arena_.extendLatest(end + target->reserve, text.size() - target->reserve)) {
+    std::memcpy(end, text.data(), text.size());
+    target->reserve -= std::min(target->reserve, text.size());
+    target->text = std::string_view(target->text.data(), size);
+    return;
+  }
+  // Moved to the end of the arena with as much room again, so that a text that keeps growing
+  // among other nodes is copied a logarithmic number of times.
+  char* moved = arena_.allocateBytes(2 * size);
+  std::memcpy(moved, target->text.data(), target->text.size());
+  std::memcpy(moved + target->text.size(), text.data(), text.size());
+  target->text = std::string_view(moved, size);
+  target->reserve = size;
+}
+
+void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute> attributes) {
+  ElementNodeData* data = node(id).asElement();
+  assert(data != nullptr && "not an element");
+  ElementData& target = data->element;
+  auto lacks = [&](std::span<const ElementAttribute> list, const ElementAttribute& attribute) {
+    return std::none_of(list.begin(), list.end(),
+                        [&](const ElementAttribute& old) { return old.name == attribute.name; });
+  };
+  // The class attribute is held apart from the list: a repeated start tag's class is taken when
+  // the element has none.
+  bool hasClass = target.classValue.kind != ClassValue::Kind::Absent;
+  bool changes = std::any_of(attributes.begin(), attributes.end(), [&](const ElementAttribute& a) {
+    return a.name.local == atoms::class_ ? !hasClass : lacks(target.attributes, a);
+  });
+  if (!changes) return;
+  // The stored list is shared with copies of the element, so the grown one is stored anew.
+  std::span<ElementAttribute> stored =
+      arena_.allocateArray<ElementAttribute>(target.attributes.size() + attributes.size() + 1);
+  std::copy(target.attributes.begin(), target.attributes.end(), stored.begin());
+  std::size_t size = target.attributes.size();
+  std::optional<ElementAttribute> classAttribute;
+  if (hasClass) classAttribute = target.attributesWithClass().back();
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::class_) {
+      if (!classAttribute)
+        classAttribute = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+      continue;
+    }
+    if (lacks(stored.first(size), attribute)) {
+      stored[size++] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+    }
+  }
+  target.attributes = stored.first(size);
+  if (classAttribute) {
+    stored[size] = *classAttribute;
+    if (!hasClass) target.classValue = ClassValue::fromAttributeValue(classAttribute->value);
+  }
 }
 
 void Document::chargeNodes(std::size_t nodes) {
@@ -80,7 +177,7 @@ void Document::reparentChildren(NodeId from, NodeId to) {
   while (NodeId child = node(from).firstChild) append(to, child);
 }
 
-const std::string* Document::HrefIterator::href() const {
+const std::string_view* Document::HrefIterator::href() const {
   const ElementNodeData* element = document_->node(document_->linkElements_[index_]).asElement();
   return element ? element->element.attribute(atoms::href) : nullptr;
 }

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/atoms.h"
+#include "html/document_arena.h"
 #include "html/node.h"
 #include "html/node_blocks.h"
 
@@ -29,7 +31,22 @@ class Document {
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
-  NodeId pushNode(NodeData data);
+  // Copies the attribute values into the document's arena, with the list and the class held as
+  // ElementData describes.
+  NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
+                     bool inliningIgnored = false);
+  NodeId pushText(std::string_view text);
+  NodeId pushComment(std::string_view text);
+  NodeId pushDoctype(DoctypeData doctype) { return push(DoctypeNodeData(std::move(doctype))); }
+  NodeId pushProcessingInstruction(ProcessingInstructionData instruction) {
+    return push(std::move(instruction));
+  }
+  // A new node with the payload of `original`, sharing its stored texts and attributes.
+  NodeId pushCopy(NodeId original);
+  // Appends to a Text node's text.
+  void appendText(NodeId textNode, std::string_view text);
+  // Adds each attribute whose name the element has no attribute of yet, the class included.
+  void addMissingAttributes(NodeId element, std::span<const ElementAttribute> attributes);
   // Counts `nodes` more against the node limit without making any: the weight of an element's
   // attribute text, which the parser copies each time it recreates a formatting element.
   void chargeNodes(std::size_t nodes);
@@ -81,7 +98,10 @@ class Document {
  private:
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
+  NodeId push(NodeData data);
+
   NodeBlocks nodes_;
+  DocumentArena arena_;
   std::size_t nodeLimit_ = kNoNodeLimit;
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;
@@ -137,7 +157,7 @@ class Document::HrefIterator {
   bool operator==(const HrefIterator& other) const { return index_ == other.index_; }
 
  private:
-  const std::string* href() const;
+  const std::string_view* href() const;
   void skipUnusable() {
     while (index_ < document_->linkElements_.size() && href() == nullptr) ++index_;
   }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/atoms.h"
@@ -30,9 +30,10 @@ struct QualifiedName {
   friend bool operator==(const QualifiedName&, const QualifiedName&) = default;
 };
 
+// Once part of an element, the value lives in its document's arena (see DocumentArena).
 struct ElementAttribute {
   QualifiedName name;
-  std::string value;
+  std::string_view value;
 };
 
 // The hash behind the class-name filter; matching must probe with the same function.
@@ -47,25 +48,30 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
 struct ClassValue {
   enum class Kind : std::uint8_t { Absent, Single, Multiple };
 
-  std::string value;         // the attribute value as written
+  std::string_view value;    // the attribute value as written
   std::uint64_t filter = 0;  // Multiple only: the union of every name's filter bits
   // Last, so that its padding can hold the next member of an element (see ElementNodeData).
   Kind kind = Kind::Absent;
 
-  static ClassValue fromAttributeValue(std::string value);
+  static ClassValue fromAttributeValue(std::string_view value);
 };
 
+// Made by Document::pushElement, which takes the first attribute named "class" (any namespace)
+// out of the list by moving the last attribute into its place, and keeps its value as the class
+// value. The list is an array in the document's arena, followed there by that class attribute.
 struct ElementData {
   QualifiedName name;
-  std::vector<ElementAttribute> attributes;  // never holds the first class attribute
+  std::span<const ElementAttribute> attributes;  // never holds the first class attribute
   [[no_unique_address]] ClassValue classValue;
 
-  // Takes the first attribute named "class" (any namespace) out of the list by moving the last
-  // attribute into its place, and keeps its value as the class value.
-  ElementData(QualifiedName name, std::vector<ElementAttribute> attributes);
+  // The list followed by the class attribute: the attributes the element was made with, in an
+  // order that makes the same element again.
+  std::span<const ElementAttribute> attributesWithClass() const {
+    return {attributes.data(), attributes.size() + (classValue.kind != ClassValue::Kind::Absent)};
+  }
 
   // The value of the first attribute with this local name, no namespace and no prefix.
-  const std::string* attribute(Atom localName) const;
+  const std::string_view* attribute(Atom localName) const;
 };
 
 struct DocumentData {};
@@ -83,11 +89,14 @@ struct DoctypeNodeData {
       : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
   std::shared_ptr<const DoctypeData> fields;
 };
+// Texts live in the document's arena. A text that grew by appending elsewhere than at the end of
+// the arena owns `reserve` unused bytes after it, so that it grows in place next time.
 struct TextData {
-  std::string text;
+  std::string_view text;
+  std::size_t reserve = 0;
 };
 struct CommentData {
-  std::string text;
+  std::string_view text;
 };
 // The element is the largest node payload and so sets the size of every node record: the flag
 // sits in the padding at the end of the element rather than in eight bytes of its own.
@@ -120,5 +129,7 @@ struct Node {
     return doctype ? doctype->fields.get() : nullptr;
   }
 };
+// Every node of a document is one of these, so their size is most of a document's memory.
+static_assert(sizeof(Node) <= 104);
 
 }  // namespace parvane

@@ -111,10 +111,11 @@ void TreeBuilder<Sink>::insertAt(const InsertionLocation& where, NodeId node) {
 }
 
 template <class Sink>
-std::vector<ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token, Atom ns) {
-  std::vector<ElementAttribute> attributes;
+std::span<const ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token,
+                                                                   Atom ns) {
+  std::vector<ElementAttribute>& attributes = attributeBuffer_;
+  attributes.clear();
   std::span<const TokenAttribute> source = token.tag->attributes();
-  attributes.reserve(source.size());
   for (const TokenAttribute& attribute : source) {
     QualifiedName name{ns::none, Atom(), Atom()};
     std::string_view local = attribute.name;
@@ -397,8 +398,8 @@ void TreeBuilder<Sink>::clearStackBackTo(std::initializer_list<Tag> names) {
 template TreeBuilder<DocumentSink>::InsertionLocation TreeBuilder<DocumentSink>::appropriatePlace(
     NodeId) const;
 template void TreeBuilder<DocumentSink>::insertAt(const InsertionLocation&, NodeId);
-template std::vector<ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(const TreeToken&,
-                                                                                Atom);
+template std::span<const ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(
+    const TreeToken&, Atom);
 template NodeId TreeBuilder<DocumentSink>::createElementForToken(const TreeToken&, Atom);
 template NodeId TreeBuilder<DocumentSink>::insertElement(const TreeToken&, Atom);
 template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);

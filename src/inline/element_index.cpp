@@ -11,7 +11,7 @@ ElementIndex::ElementIndex(const Document& document) {
     if (!node) continue;
     const ElementData& element = node->element;
     localNames_[element.name.local.entry()].push_back(position);
-    if (const std::string* id = element.attribute(atoms::id)) file(ids_, *id, position);
+    if (const std::string_view* id = element.attribute(atoms::id)) file(ids_, *id, position);
     std::string_view classes = element.classValue.value;
     std::size_t start = 0;
     while (start < classes.size()) {

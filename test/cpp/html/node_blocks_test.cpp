@@ -18,7 +18,9 @@ namespace parvane {
 namespace {
 
 Node textNode(std::size_t i) {
-  return Node{.parent = static_cast<NodeLink>(i), .data = TextData{std::to_string(i)}};
+  return Node{.parent = static_cast<NodeLink>(i),
+              .lastChild = static_cast<NodeLink>(3 * i + 1),
+              .data = DocumentData{}};
 }
 
 TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
@@ -32,7 +34,7 @@ TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
     ASSERT_EQ(blocks.size(), plain.size());
     for (NodeId id = 0; id < plain.size(); ++id) {
       ASSERT_EQ(blocks[id].parent, plain[id].parent) << "first block " << firstBlockSize;
-      ASSERT_EQ(blocks[id].asText()->text, plain[id].asText()->text);
+      ASSERT_EQ(blocks[id].lastChild, plain[id].lastChild);
     }
   }
 }
