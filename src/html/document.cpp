@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace parvane {
 
@@ -35,14 +36,25 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
     element.attributes = stored.first(stored.size() - 1);
     element.classValue = ClassValue::fromAttributeValue(stored.back().value);
   }
-  return push(ElementNodeData{element, inliningIgnored});
+  return push(storeElement(ElementNodeData{element, inliningIgnored}));
 }
 
 NodeId Document::pushCopy(NodeId original) {
-  NodeData data = node(original).data;
-  // The copy shares the text but not the room after it.
-  if (TextData* text = std::get_if<TextData>(&data)) text->reserve = 0;
-  return push(std::move(data));
+  // The element record is the copy's own: its attributes may grow apart from the original's.
+  if (const ElementNodeData* element = node(original).asElement()) {
+    return push(storeElement(*element));
+  }
+  return push(node(original).data);
+}
+
+ElementNodeData* Document::storeElement(const ElementNodeData& element) {
+  ElementNodeData* stored = arena_.allocateArray<ElementNodeData>(1).data();
+  return new (stored) ElementNodeData(element);
+}
+
+NodeId Document::pushProcessingInstruction(std::string_view target, std::string_view data) {
+  ProcessingInstructionData* stored = arena_.allocateArray<ProcessingInstructionData>(1).data();
+  return push(new (stored) ProcessingInstructionData{arena_.copy(target), arena_.copy(data)});
 }
 
 NodeId Document::pushText(std::string_view text) {
@@ -59,10 +71,11 @@ void Document::appendText(NodeId textNode, std::string_view text) {
   if (text.empty()) return;
   std::size_t size = target->text.size() + text.size();
   char* end = const_cast<char*>(target->text.data()) + target->text.size();
-  if (text.size() <= target->reserve ||
-      arena_.extendLatest(end + target->reserve, text.size() - target->reserve)) {
+  auto room = textRoom_.find(textNode);
+  std::size_t unused = room == textRoom_.end() ? 0 : room->second;
+  if (text.size() <= unused || arena_.extendLatest(end + unused, text.size() - unused)) {
     std::memcpy(end, text.data(), text.size());
-    target->reserve -= std::min(target->reserve, text.size());
+    if (unused != 0) room->second -= std::min(unused, text.size());
     target->text = std::string_view(target->text.data(), size);
     return;
   }
@@ -72,7 +85,7 @@ void Document::appendText(NodeId textNode, std::string_view text) {
   std::memcpy(moved, target->text.data(), target->text.size());
   std::memcpy(moved + target->text.size(), text.data(), text.size());
   target->text = std::string_view(moved, size);
-  target->reserve = size;
+  textRoom_[textNode] = size;
 }
 
 void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute> attributes) {

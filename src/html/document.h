@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/atoms.h"
@@ -38,9 +39,7 @@ class Document {
   NodeId pushText(std::string_view text);
   NodeId pushComment(std::string_view text);
   NodeId pushDoctype(DoctypeData doctype) { return push(DoctypeNodeData(std::move(doctype))); }
-  NodeId pushProcessingInstruction(ProcessingInstructionData instruction) {
-    return push(std::move(instruction));
-  }
+  NodeId pushProcessingInstruction(std::string_view target, std::string_view data);
   // A new node with the payload of `original`, sharing its stored texts and attributes.
   NodeId pushCopy(NodeId original);
   // Appends to a Text node's text.
@@ -99,9 +98,13 @@ class Document {
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
   NodeId push(NodeData data);
+  ElementNodeData* storeElement(const ElementNodeData& element);
 
   NodeBlocks nodes_;
   DocumentArena arena_;
+  // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
+  // so that it grows in place next time. A copy of the node shares the text but not the room.
+  std::unordered_map<NodeId, std::size_t> textRoom_;
   std::size_t nodeLimit_ = kNoNodeLimit;
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;

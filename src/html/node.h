@@ -89,28 +89,27 @@ struct DoctypeNodeData {
       : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
   std::shared_ptr<const DoctypeData> fields;
 };
-// Texts live in the document's arena. A text that grew by appending elsewhere than at the end of
-// the arena owns `reserve` unused bytes after it, so that it grows in place next time.
+// Texts live in the document's arena.
 struct TextData {
   std::string_view text;
-  std::size_t reserve = 0;
 };
 struct CommentData {
   std::string_view text;
 };
-// The element is the largest node payload and so sets the size of every node record: the flag
-// sits in the padding at the end of the element rather than in eight bytes of its own.
+// The flag sits in the padding at the end of the element rather than in eight bytes of its own.
 struct ElementNodeData {
   [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
 };
 struct ProcessingInstructionData {
-  std::string target;
-  std::string data;
+  std::string_view target;
+  std::string_view data;
 };
 
-using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData, ElementNodeData,
-                              ProcessingInstructionData>;
+// A node record holds at most two words of payload: elements and processing instructions live in
+// the document's arena, which keeps the record of every text node as small as an element's.
+using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData,
+                              ElementNodeData*, const ProcessingInstructionData*>;
 
 struct Node {
   NodeLink parent = kNoNode;
@@ -120,8 +119,14 @@ struct Node {
   NodeLink lastChild = kNoNode;
   NodeData data;
 
-  const ElementNodeData* asElement() const { return std::get_if<ElementNodeData>(&data); }
-  ElementNodeData* asElement() { return std::get_if<ElementNodeData>(&data); }
+  const ElementNodeData* asElement() const {
+    ElementNodeData* const* element = std::get_if<ElementNodeData*>(&data);
+    return element ? *element : nullptr;
+  }
+  ElementNodeData* asElement() {
+    ElementNodeData** element = std::get_if<ElementNodeData*>(&data);
+    return element ? *element : nullptr;
+  }
   const TextData* asText() const { return std::get_if<TextData>(&data); }
   TextData* asText() { return std::get_if<TextData>(&data); }
   const DoctypeData* asDoctype() const {
@@ -130,6 +135,6 @@ struct Node {
   }
 };
 // Every node of a document is one of these, so their size is most of a document's memory.
-static_assert(sizeof(Node) <= 104);
+static_assert(sizeof(Node) <= 48);
 
 }  // namespace parvane

@@ -83,7 +83,7 @@ TEST(Serializer, DoctypeCommentAndProcessingInstruction) {
   doc.append(kDocumentNode,
              doc.pushDoctype(DoctypeData{"html", std::nullopt, std::nullopt, false}));
   b.comment(kDocumentNode, " a <b> & ");
-  doc.append(kDocumentNode, doc.pushProcessingInstruction({"xml", "v=1"}));
+  doc.append(kDocumentNode, doc.pushProcessingInstruction("xml", "v=1"));
   EXPECT_EQ(serialized(doc), "<!DOCTYPE html><!-- a <b> & --><?xml v=1>");
 }
 
