@@ -82,7 +82,7 @@ void Document::appendText(NodeId textNode, std::string_view text) {
   // Moved to the end of the arena with as much room again, so that a text that keeps growing
   // among other nodes is copied a logarithmic number of times.
   char* moved = arena_.allocateBytes(2 * size);
-  std::memcpy(moved, target->text.data(), target->text.size());
+  if (!target->text.empty()) std::memcpy(moved, target->text.data(), target->text.size());
   std::memcpy(moved + target->text.size(), text.data(), text.size());
   target->text = std::string_view(moved, size);
   textRoom_[textNode] = size;

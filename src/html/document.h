@@ -47,7 +47,7 @@ class Document {
   // Adds each attribute whose name the element has no attribute of yet, the class included.
   void addMissingAttributes(NodeId element, std::span<const ElementAttribute> attributes);
   // Counts `nodes` more against the node limit without making any: the weight of an element's
-  // attribute text, which the parser copies each time it recreates a formatting element.
+  // attribute text, which every formatting element the parser recreates writes out again.
   void chargeNodes(std::size_t nodes);
 
   const Node& node(NodeId id) const {

@@ -83,7 +83,7 @@ struct DoctypeData {
   bool forceQuirks = false;
 };
 // A document has at most one doctype, so its fields live outside the node record, which then
-// needs no more room than an element.
+// needs no more room than a text.
 struct DoctypeNodeData {
   DoctypeNodeData(DoctypeData doctype)
       : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
