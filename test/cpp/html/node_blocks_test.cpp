@@ -24,10 +24,11 @@ Node textNode(std::size_t i) {
 }
 
 TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
-  for (std::size_t firstBlockSize : {0UL, 1UL, 3UL, 32UL, 64UL, 1000UL, 1UL << 40}) {
+  for (std::size_t firstBlockSize : {0UL, 1UL, 3UL, 32UL, 64UL, 1000UL, 1UL << 15, 1UL << 40}) {
     NodeBlocks blocks(firstBlockSize);
     std::vector<Node> plain;
-    for (std::size_t i = 0; i < 20000; ++i) {
+    // Past the doubling blocks into several of the largest.
+    for (std::size_t i = 0; i < 4 * NodeBlocks::kLargestBlock + 20000; ++i) {
       EXPECT_EQ(blocks.push(textNode(i)), i);
       plain.push_back(textNode(i));
     }
