@@ -23,18 +23,24 @@ NodeId Document::push(NodeData data) {
 
 NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                              bool inliningIgnored) {
+  auto classAttribute =
+      std::find_if(attributes.begin(), attributes.end(),
+                   [](const ElementAttribute& a) { return a.name.local == atoms::class_; });
   std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(attributes.size());
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
-    stored[i] = ElementAttribute{attributes[i].name, arena_.copy(attributes[i].value)};
-  }
+  auto store = [&](std::size_t at, const ElementAttribute& attribute) {
+    stored[at] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+  };
   ElementData element{name, stored, {}};
-  auto classAttribute = std::find_if(stored.begin(), stored.end(), [](const ElementAttribute& a) {
-    return a.name.local == atoms::class_;
-  });
-  if (classAttribute != stored.end()) {
-    std::swap(*classAttribute, stored.back());
-    element.attributes = stored.first(stored.size() - 1);
-    element.classValue = ClassValue::fromAttributeValue(stored.back().value);
+  if (classAttribute == attributes.end()) {
+    for (std::size_t i = 0; i < attributes.size(); ++i) store(i, attributes[i]);
+  } else {
+    std::size_t classIndex = static_cast<std::size_t>(classAttribute - attributes.begin());
+    store(0, *classAttribute);
+    for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
+      store(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
+    }
+    element.attributes = stored.subspan(1);
+    element.classValue = ClassValue::fromAttributeValue(stored[0].value);
   }
   return push(storeElement(ElementNodeData{element, inliningIgnored}));
 }
@@ -92,39 +98,49 @@ void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute>
   ElementNodeData* data = node(id).asElement();
   assert(data != nullptr && "not an element");
   ElementData& target = data->element;
-  auto lacks = [&](std::span<const ElementAttribute> list, const ElementAttribute& attribute) {
-    return std::none_of(list.begin(), list.end(),
-                        [&](const ElementAttribute& old) { return old.name == attribute.name; });
-  };
+  auto [entry, fresh] = grownElements_.try_emplace(id);
+  GrownAttributes& grown = entry->second;
+  if (fresh) {
+    for (const ElementAttribute& attribute : target.attributes) grown.names.insert(attribute.name);
+  }
   // The class attribute is held apart from the list: a repeated start tag's class is taken when
   // the element has none.
   bool hasClass = target.classValue.kind != ClassValue::Kind::Absent;
-  bool changes = std::any_of(attributes.begin(), attributes.end(), [&](const ElementAttribute& a) {
-    return a.name.local == atoms::class_ ? !hasClass : lacks(target.attributes, a);
-  });
-  if (!changes) return;
-  // The stored list is shared with copies of the element, so the grown one is stored anew.
-  std::span<ElementAttribute> stored =
-      arena_.allocateArray<ElementAttribute>(target.attributes.size() + attributes.size() + 1);
-  std::copy(target.attributes.begin(), target.attributes.end(), stored.begin());
-  std::size_t size = target.attributes.size();
-  std::optional<ElementAttribute> classAttribute;
-  if (hasClass) classAttribute = target.attributesWithClass().back();
+  bool addsClass = false;
+  std::size_t added = 0;
   for (const ElementAttribute& attribute : attributes) {
     if (attribute.name.local == atoms::class_) {
-      if (!classAttribute)
-        classAttribute = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
-      continue;
-    }
-    if (lacks(stored.first(size), attribute)) {
-      stored[size++] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+      addsClass = addsClass || !hasClass;
+    } else if (!grown.names.contains(attribute.name)) {
+      ++added;
     }
   }
-  target.attributes = stored.first(size);
-  if (classAttribute) {
-    stored[size] = *classAttribute;
-    if (!hasClass) target.classValue = ClassValue::fromAttributeValue(classAttribute->value);
+  if (added == 0 && !addsClass) return;
+  std::size_t size = target.attributes.size();
+  if (addsClass || added > grown.spare) {
+    // Stored anew with as much room again, ahead of the list for a class that may come later, so
+    // that growing by one attribute at a time copies the list a logarithmic number of times.
+    std::size_t capacity = 2 * (size + added);
+    std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(1 + capacity);
+    if (hasClass) stored[0] = target.attributesWithClass().front();
+    std::copy(target.attributes.begin(), target.attributes.end(), stored.begin() + 1);
+    target.attributes = stored.subspan(1, size);
+    grown.spare = capacity - size;
   }
+  // Past the end of the list only: copies of the element and formatting entries share the list.
+  ElementAttribute* list = const_cast<ElementAttribute*>(target.attributes.data());
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::class_) {
+      if (target.classValue.kind == ClassValue::Kind::Absent) {
+        list[-1] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+        target.classValue = ClassValue::fromAttributeValue(list[-1].value);
+      }
+    } else if (grown.names.insert(attribute.name).second) {
+      list[size++] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+      --grown.spare;
+    }
+  }
+  target.attributes = std::span<const ElementAttribute>(list, size);
 }
 
 void Document::chargeNodes(std::size_t nodes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/atoms.h"
@@ -105,6 +106,19 @@ class Document {
   // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
   // so that it grows in place next time. A copy of the node shares the text but not the room.
   std::unordered_map<NodeId, std::size_t> textRoom_;
+  struct QualifiedNameHash {
+    std::size_t operator()(const QualifiedName& name) const {
+      std::hash<Atom> hash;
+      return hash(name.local) ^ (hash(name.ns) * 31) ^ (hash(name.prefix) * 131);
+    }
+  };
+  // Elements given attributes after their creation (a parse's html and body elements): the names
+  // of their list, and the unused records after it.
+  struct GrownAttributes {
+    std::unordered_set<QualifiedName, QualifiedNameHash> names;
+    std::size_t spare = 0;
+  };
+  std::unordered_map<NodeId, GrownAttributes> grownElements_;
   std::size_t nodeLimit_ = kNoNodeLimit;
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;

@@ -58,16 +58,17 @@ struct ClassValue {
 
 // Made by Document::pushElement, which takes the first attribute named "class" (any namespace)
 // out of the list by moving the last attribute into its place, and keeps its value as the class
-// value. The list is an array in the document's arena, followed there by that class attribute.
+// value. The list is an array in the document's arena, preceded there by that class attribute.
 struct ElementData {
   QualifiedName name;
   std::span<const ElementAttribute> attributes;  // never holds the first class attribute
   [[no_unique_address]] ClassValue classValue;
 
-  // The list followed by the class attribute: the attributes the element was made with, in an
+  // The class attribute followed by the list: the attributes the element was made with, in an
   // order that makes the same element again.
   std::span<const ElementAttribute> attributesWithClass() const {
-    return {attributes.data(), attributes.size() + (classValue.kind != ClassValue::Kind::Absent)};
+    std::size_t hasClass = classValue.kind != ClassValue::Kind::Absent;
+    return {attributes.data() - hasClass, attributes.size() + hasClass};
   }
 
   // The value of the first attribute with this local name, no namespace and no prefix.

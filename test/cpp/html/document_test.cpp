@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,7 @@ TEST(Document, AddedAttributesLeaveCopiesAsTheyWere) {
     EXPECT_EQ(names, c.list);
     EXPECT_EQ(grown.classValue.value, c.classValue);
     if (!c.classValue.empty()) {
-      EXPECT_EQ(grown.attributesWithClass().back().value, c.classValue);
+      EXPECT_EQ(grown.attributesWithClass().front().value, c.classValue);
     }
     std::span<const ElementAttribute> after =
         doc.node(copy).asElement()->element.attributesWithClass();
@@ -258,6 +259,41 @@ TEST(Document, AddedAttributesLeaveCopiesAsTheyWere) {
       EXPECT_EQ(after[i].value, before[i].value);
     }
   }
+}
+
+// Repeated start tags growing one element's attributes, against a plain list that adds each
+// missing name in turn, with copies taken on the way that must keep what they had.
+TEST(Document, AttributesGrownManyTimesReadAsAPlainList) {
+  Document doc = Document::withCapacity(0);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("a" + std::to_string(i % 200));
+  NodeId body = pushElement(doc, atoms::body, {attr(atoms::id, "first")});
+  std::vector<std::pair<std::string, std::string>> expected = {{"id", "first"}};
+  std::string expectedClass;
+  std::vector<std::pair<NodeId, std::vector<std::pair<std::string, std::string>>>> copies;
+  auto listOf = [&](NodeId id) {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const ElementAttribute& attribute : doc.node(id).asElement()->element.attributes) {
+      list.emplace_back(attribute.name.local.view(), attribute.value);
+    }
+    return list;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string value = "v" + std::to_string(i);
+    std::vector<ElementAttribute> tag = {
+        {QualifiedName{ns::none, doc.atoms().intern(names[i]), Atom()}, value}};
+    if (i == 150) tag.push_back(attr(atoms::class_, "late"));
+    if (i == 250) tag.push_back(attr(atoms::class_, "later"));
+    doc.addMissingAttributes(body, tag);
+    bool present = std::any_of(expected.begin(), expected.end(),
+                               [&](const auto& entry) { return entry.first == names[i]; });
+    if (!present) expected.emplace_back(names[i], value);
+    if (i == 150) expectedClass = "late";
+    ASSERT_EQ(listOf(body), expected) << "after tag " << i;
+    ASSERT_EQ(doc.node(body).asElement()->element.classValue.value, expectedClass);
+    if (i % 37 == 0) copies.emplace_back(doc.pushCopy(body), expected);
+  }
+  for (const auto& [copy, list] : copies) EXPECT_EQ(listOf(copy), list) << "copy " << copy;
 }
 
 TEST(Atoms, InterningGivesIdentity) {
