@@ -94,23 +94,23 @@ class DocumentGenerator {
                  std::vector<std::pair<std::string_view, std::string_view>> attributes = {}) {
     std::vector<ElementAttribute> list;
     for (auto [attributeName, value] : attributes) {
-      list.push_back(
-          {{ns::none, document_.atoms().intern(attributeName), Atom()}, std::string(value)});
+      list.push_back({{ns::none, document_.atoms().intern(attributeName), Atom()}, value});
     }
+    std::string classValue;
     if (withClass && !classes_.empty()) {
-      std::string value = classes_[next_++ % classes_.size()];
-      if (next_ % 3 == 0) value += " " + classes_[next_++ % classes_.size()];
-      list.push_back({{ns::none, atoms::class_, Atom()}, std::move(value)});
+      classValue = classes_[next_++ % classes_.size()];
+      if (next_ % 3 == 0) classValue += " " + classes_[next_++ % classes_.size()];
+      list.push_back({{ns::none, atoms::class_, Atom()}, classValue});
     }
     QualifiedName qualified{ns::html, document_.atoms().intern(name), Atom()};
-    NodeId id = document_.pushNode(ElementNodeData{ElementData(qualified, std::move(list))});
+    NodeId id = document_.pushElement(qualified, list);
     document_.recordElement(id);
     document_.append(parent, id);
     return id;
   }
 
   void text(NodeId parent, std::string_view content) {
-    document_.append(parent, document_.pushNode(TextData{std::string(content)}));
+    document_.append(parent, document_.pushText(content));
   }
 
   Document document_;

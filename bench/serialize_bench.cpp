@@ -9,22 +9,21 @@
 namespace parvane {
 namespace {
 
-ElementAttribute attribute(AtomTable& atoms, std::string_view name, std::string value) {
-  return {QualifiedName{ns::none, atoms.intern(name), Atom()}, std::move(value)};
+ElementAttribute attribute(AtomTable& atoms, std::string_view name, std::string_view value) {
+  return {QualifiedName{ns::none, atoms.intern(name), Atom()}, value};
 }
 
 // Rows of a typical e-mail layout table: nested cells, links, images, escaped text.
 Document buildDocument(int rows) {
   Document doc = Document::withCapacity(static_cast<std::size_t>(rows) * 12);
   auto element = [&](NodeId parent, Atom local, std::vector<ElementAttribute> attributes) {
-    NodeId id = doc.pushNode(ElementNodeData{
-        ElementData(QualifiedName{ns::html, local, Atom()}, std::move(attributes))});
+    NodeId id = doc.pushElement(QualifiedName{ns::html, local, Atom()}, attributes);
     doc.recordElement(id);
     doc.append(parent, id);
     return id;
   };
-  auto text = [&](NodeId parent, std::string value) {
-    doc.append(parent, doc.pushNode(TextData{std::move(value)}));
+  auto text = [&](NodeId parent, std::string_view value) {
+    doc.append(parent, doc.pushText(value));
   };
   AtomTable& atoms = doc.atoms();
   NodeId table = element(kDocumentNode, atoms::table,

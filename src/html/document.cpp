@@ -1,5 +1,9 @@
 #include "html/document.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 namespace parvane {
 
 Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
@@ -11,10 +15,132 @@ Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   return document;
 }
 
-NodeId Document::pushNode(NodeData data) {
+NodeId Document::push(NodeData data) {
   if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
     nodeLimitExceeded_ = true;
   return nodes_.push(Node{.data = std::move(data)});
+}
+
+NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
+                             bool inliningIgnored) {
+  auto classAttribute =
+      std::find_if(attributes.begin(), attributes.end(),
+                   [](const ElementAttribute& a) { return a.name.local == atoms::class_; });
+  std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(attributes.size());
+  auto store = [&](std::size_t at, const ElementAttribute& attribute) {
+    stored[at] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+  };
+  ElementData element{name, stored, {}};
+  if (classAttribute == attributes.end()) {
+    for (std::size_t i = 0; i < attributes.size(); ++i) store(i, attributes[i]);
+  } else {
+    std::size_t classIndex = static_cast<std::size_t>(classAttribute - attributes.begin());
+    store(0, *classAttribute);
+    for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
+      store(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
+    }
+    element.attributes = stored.subspan(1);
+    element.classValue = ClassValue::fromAttributeValue(stored[0].value);
+  }
+  return push(storeElement(ElementNodeData{element, inliningIgnored}));
+}
+
+NodeId Document::pushCopy(NodeId original) {
+  // The element record is the copy's own: its attributes may grow apart from the original's.
+  if (const ElementNodeData* element = node(original).asElement()) {
+    return push(storeElement(*element));
+  }
+  return push(node(original).data);
+}
+
+ElementNodeData* Document::storeElement(const ElementNodeData& element) {
+  ElementNodeData* stored = arena_.allocateArray<ElementNodeData>(1).data();
+  return new (stored) ElementNodeData(element);
+}
+
+NodeId Document::pushProcessingInstruction(std::string_view target, std::string_view data) {
+  ProcessingInstructionData* stored = arena_.allocateArray<ProcessingInstructionData>(1).data();
+  return push(new (stored) ProcessingInstructionData{arena_.copy(target), arena_.copy(data)});
+}
+
+NodeId Document::pushText(std::string_view text) {
+  return push(TextData{arena_.copy(text)});
+}
+
+NodeId Document::pushComment(std::string_view text) {
+  return push(CommentData{arena_.copy(text)});
+}
+
+void Document::appendText(NodeId textNode, std::string_view text) {
+  TextData* target = node(textNode).asText();
+  assert(target != nullptr && "not a text node");
+  if (text.empty()) return;
+  std::size_t size = target->text.size() + text.size();
+  char* end = const_cast<char*>(target->text.data()) + target->text.size();
+  auto room = textRoom_.find(textNode);
+  std::size_t unused = room == textRoom_.end() ? 0 : room->second;
+  if (text.size() <= unused || arena_.extendLatest(end + unused, text.size() - unused)) {
+    std::memcpy(end, text.data(), text.size());
+    if (unused != 0) room->second -= std::min(unused, text.size());
+    target->text = std::string_view(target->text.data(), size);
+    return;
+  }
+  // Moved to the end of the arena with as much room again, so that a text that keeps growing
+  // among other nodes is copied a logarithmic number of times.
+  char* moved = arena_.allocateBytes(2 * size);
+  if (!target->text.empty()) std::memcpy(moved, target->text.data(), target->text.size());
+  std::memcpy(moved + target->text.size(), text.data(), text.size());
+  target->text = std::string_view(moved, size);
+  textRoom_[textNode] = size;
+}
+
+void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute> attributes) {
+  ElementNodeData* data = node(id).asElement();
+  assert(data != nullptr && "not an element");
+  ElementData& target = data->element;
+  auto [entry, fresh] = grownElements_.try_emplace(id);
+  GrownAttributes& grown = entry->second;
+  if (fresh) {
+    for (const ElementAttribute& attribute : target.attributes) grown.names.insert(attribute.name);
+  }
+  // The class attribute is held apart from the list: a repeated start tag's class is taken when
+  // the element has none.
+  bool hasClass = target.classValue.kind != ClassValue::Kind::Absent;
+  bool addsClass = false;
+  std::size_t added = 0;
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::class_) {
+      addsClass = addsClass || !hasClass;
+    } else if (!grown.names.contains(attribute.name)) {
+      ++added;
+    }
+  }
+  if (added == 0 && !addsClass) return;
+  std::size_t size = target.attributes.size();
+  if (addsClass || added > grown.spare) {
+    // Stored anew with as much room again, ahead of the list for a class that may come later, so
+    // that growing by one attribute at a time copies the list a logarithmic number of times.
+    std::size_t capacity = 2 * (size + added);
+    std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(1 + capacity);
+    if (hasClass) stored[0] = target.attributesWithClass().front();
+    std::copy(target.attributes.begin(), target.attributes.end(), stored.begin() + 1);
+    target.attributes = stored.subspan(1, size);
+    grown.spare = capacity - size;
+  }
+  // Past the end of the list only: copies of the element and formatting entries share the list.
+  ElementAttribute* list = const_cast<ElementAttribute*>(target.attributes.data());
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::class_) {
+      if (target.classValue.kind == ClassValue::Kind::Absent) {
+        list[-1] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+        target.classValue = ClassValue::fromAttributeValue(list[-1].value);
+      }
+    } else if (grown.names.insert(attribute.name).second) {
+      list[size++] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+      --grown.spare;
+    }
+  }
+  target.attributes = std::span<const ElementAttribute>(list, size);
 }
 
 void Document::chargeNodes(std::size_t nodes) {
@@ -80,7 +206,7 @@ void Document::reparentChildren(NodeId from, NodeId to) {
   while (NodeId child = node(from).firstChild) append(to, child);
 }
 
-const std::string* Document::HrefIterator::href() const {
+const std::string_view* Document::HrefIterator::href() const {
   const ElementNodeData* element = document_->node(document_->linkElements_[index_]).asElement();
   return element ? element->element.attribute(atoms::href) : nullptr;
 }

@@ -4,11 +4,15 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/atoms.h"
+#include "html/document_arena.h"
 #include "html/node.h"
 #include "html/node_blocks.h"
 
@@ -29,9 +33,22 @@ class Document {
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
-  NodeId pushNode(NodeData data);
+  // Copies the attribute values into the document's arena, with the list and the class held as
+  // ElementData describes.
+  NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
+                     bool inliningIgnored = false);
+  NodeId pushText(std::string_view text);
+  NodeId pushComment(std::string_view text);
+  NodeId pushDoctype(DoctypeData doctype) { return push(DoctypeNodeData(std::move(doctype))); }
+  NodeId pushProcessingInstruction(std::string_view target, std::string_view data);
+  // A new node with the payload of `original`, sharing its stored texts and attributes.
+  NodeId pushCopy(NodeId original);
+  // Appends to a Text node's text.
+  void appendText(NodeId textNode, std::string_view text);
+  // Adds each attribute whose name the element has no attribute of yet, the class included.
+  void addMissingAttributes(NodeId element, std::span<const ElementAttribute> attributes);
   // Counts `nodes` more against the node limit without making any: the weight of an element's
-  // attribute text, which the parser copies each time it recreates a formatting element.
+  // attribute text, which every formatting element the parser recreates writes out again.
   void chargeNodes(std::size_t nodes);
 
   const Node& node(NodeId id) const {
@@ -81,7 +98,27 @@ class Document {
  private:
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
+  NodeId push(NodeData data);
+  ElementNodeData* storeElement(const ElementNodeData& element);
+
   NodeBlocks nodes_;
+  DocumentArena arena_;
+  // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
+  // so that it grows in place next time. A copy of the node shares the text but not the room.
+  std::unordered_map<NodeId, std::size_t> textRoom_;
+  struct QualifiedNameHash {
+    std::size_t operator()(const QualifiedName& name) const {
+      std::hash<Atom> hash;
+      return hash(name.local) ^ (hash(name.ns) * 31) ^ (hash(name.prefix) * 131);
+    }
+  };
+  // Elements given attributes after their creation (a parse's html and body elements): the names
+  // of their list, and the unused records after it.
+  struct GrownAttributes {
+    std::unordered_set<QualifiedName, QualifiedNameHash> names;
+    std::size_t spare = 0;
+  };
+  std::unordered_map<NodeId, GrownAttributes> grownElements_;
   std::size_t nodeLimit_ = kNoNodeLimit;
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;
@@ -137,7 +174,7 @@ class Document::HrefIterator {
   bool operator==(const HrefIterator& other) const { return index_ == other.index_; }
 
  private:
-  const std::string* href() const;
+  const std::string_view* href() const;
   void skipUnusable() {
     while (index_ < document_->linkElements_.size() && href() == nullptr) ++index_;
   }

@@ -19,9 +19,9 @@ std::uint64_t classNameHash(std::string_view name) {
   return hash;
 }
 
-ClassValue ClassValue::fromAttributeValue(std::string value) {
+ClassValue ClassValue::fromAttributeValue(std::string_view value) {
   ClassValue result;
-  result.value = std::move(value);
+  result.value = value;
   std::string_view text = result.value;
   std::size_t firstStart = 0;
   while (firstStart < text.size() && isAsciiWhitespace(text[firstStart])) ++firstStart;
@@ -43,19 +43,7 @@ ClassValue ClassValue::fromAttributeValue(std::string value) {
   return result;
 }
 
-ElementData::ElementData(QualifiedName elementName, std::vector<ElementAttribute> attributeList)
-    : name(elementName), attributes(std::move(attributeList)) {
-  auto classAttribute =
-      std::find_if(attributes.begin(), attributes.end(),
-                   [](const ElementAttribute& a) { return a.name.local == atoms::class_; });
-  if (classAttribute == attributes.end()) return;
-  std::string value = std::move(classAttribute->value);
-  if (classAttribute != attributes.end() - 1) *classAttribute = std::move(attributes.back());
-  attributes.pop_back();
-  classValue = ClassValue::fromAttributeValue(std::move(value));
-}
-
-const std::string* ElementData::attribute(Atom localName) const {
+const std::string_view* ElementData::attribute(Atom localName) const {
   for (const ElementAttribute& a : attributes) {
     if (a.name.local == localName && a.name.ns == ns::none && a.name.prefix.isNull())
       return &a.value;

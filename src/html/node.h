@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/atoms.h"
@@ -30,9 +30,10 @@ struct QualifiedName {
   friend bool operator==(const QualifiedName&, const QualifiedName&) = default;
 };
 
+// Once part of an element, the value lives in its document's arena (see DocumentArena).
 struct ElementAttribute {
   QualifiedName name;
-  std::string value;
+  std::string_view value;
 };
 
 // The hash behind the class-name filter; matching must probe with the same function.
@@ -47,25 +48,31 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
 struct ClassValue {
   enum class Kind : std::uint8_t { Absent, Single, Multiple };
 
-  std::string value;         // the attribute value as written
+  std::string_view value;    // the attribute value as written
   std::uint64_t filter = 0;  // Multiple only: the union of every name's filter bits
   // Last, so that its padding can hold the next member of an element (see ElementNodeData).
   Kind kind = Kind::Absent;
 
-  static ClassValue fromAttributeValue(std::string value);
+  static ClassValue fromAttributeValue(std::string_view value);
 };
 
+// Made by Document::pushElement, which takes the first attribute named "class" (any namespace)
+// out of the list by moving the last attribute into its place, and keeps its value as the class
+// value. The list is an array in the document's arena, preceded there by that class attribute.
 struct ElementData {
   QualifiedName name;
-  std::vector<ElementAttribute> attributes;  // never holds the first class attribute
+  std::span<const ElementAttribute> attributes;  // never holds the first class attribute
   [[no_unique_address]] ClassValue classValue;
 
-  // Takes the first attribute named "class" (any namespace) out of the list by moving the last
-  // attribute into its place, and keeps its value as the class value.
-  ElementData(QualifiedName name, std::vector<ElementAttribute> attributes);
+  // The class attribute followed by the list: the attributes the element was made with, in an
+  // order that makes the same element again.
+  std::span<const ElementAttribute> attributesWithClass() const {
+    std::size_t hasClass = classValue.kind != ClassValue::Kind::Absent;
+    return {attributes.data() - hasClass, attributes.size() + hasClass};
+  }
 
   // The value of the first attribute with this local name, no namespace and no prefix.
-  const std::string* attribute(Atom localName) const;
+  const std::string_view* attribute(Atom localName) const;
 };
 
 struct DocumentData {};
@@ -77,31 +84,33 @@ struct DoctypeData {
   bool forceQuirks = false;
 };
 // A document has at most one doctype, so its fields live outside the node record, which then
-// needs no more room than an element.
+// needs no more room than a text.
 struct DoctypeNodeData {
   DoctypeNodeData(DoctypeData doctype)
       : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
   std::shared_ptr<const DoctypeData> fields;
 };
+// Texts live in the document's arena.
 struct TextData {
-  std::string text;
+  std::string_view text;
 };
 struct CommentData {
-  std::string text;
+  std::string_view text;
 };
-// The element is the largest node payload and so sets the size of every node record: the flag
-// sits in the padding at the end of the element rather than in eight bytes of its own.
+// The flag sits in the padding at the end of the element rather than in eight bytes of its own.
 struct ElementNodeData {
   [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
 };
 struct ProcessingInstructionData {
-  std::string target;
-  std::string data;
+  std::string_view target;
+  std::string_view data;
 };
 
-using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData, ElementNodeData,
-                              ProcessingInstructionData>;
+// A node record holds at most two words of payload: elements and processing instructions live in
+// the document's arena, which keeps the record of every text node as small as an element's.
+using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData,
+                              ElementNodeData*, const ProcessingInstructionData*>;
 
 struct Node {
   NodeLink parent = kNoNode;
@@ -111,8 +120,14 @@ struct Node {
   NodeLink lastChild = kNoNode;
   NodeData data;
 
-  const ElementNodeData* asElement() const { return std::get_if<ElementNodeData>(&data); }
-  ElementNodeData* asElement() { return std::get_if<ElementNodeData>(&data); }
+  const ElementNodeData* asElement() const {
+    ElementNodeData* const* element = std::get_if<ElementNodeData*>(&data);
+    return element ? *element : nullptr;
+  }
+  ElementNodeData* asElement() {
+    ElementNodeData** element = std::get_if<ElementNodeData*>(&data);
+    return element ? *element : nullptr;
+  }
   const TextData* asText() const { return std::get_if<TextData>(&data); }
   TextData* asText() { return std::get_if<TextData>(&data); }
   const DoctypeData* asDoctype() const {
@@ -120,5 +135,7 @@ struct Node {
     return doctype ? doctype->fields.get() : nullptr;
   }
 };
+// Every node of a document is one of these, so their size is most of a document's memory.
+static_assert(sizeof(Node) <= 48);
 
 }  // namespace parvane

@@ -9,14 +9,14 @@ namespace parvane {
 
 namespace {
 
-bool isOptOut(const std::vector<ElementAttribute>& attributes) {
+bool isOptOut(std::span<const ElementAttribute> attributes) {
   for (const ElementAttribute& attribute : attributes) {
     if (attribute.name.local == atoms::data_parvane && attribute.value == "ignore") return true;
   }
   return false;
 }
 
-bool isStylesheetLink(const std::vector<ElementAttribute>& attributes) {
+bool isStylesheetLink(std::span<const ElementAttribute> attributes) {
   bool stylesheet = false;
   bool href = false;
   for (const ElementAttribute& attribute : attributes) {
@@ -29,34 +29,52 @@ bool isStylesheetLink(const std::vector<ElementAttribute>& attributes) {
 
 // Attribute text weighs one node per this many bytes against the node limit. An input's own
 // attributes then add at most a sixteenth of a node per input byte, while a long attribute
-// copied into every recreated formatting element is bounded like the elements themselves.
+// written out again with every recreated formatting element is bounded like the elements.
 constexpr std::size_t kAttributeBytesPerNode = 16;
 
-std::size_t attributeWeight(const std::vector<ElementAttribute>& attributes) {
+std::size_t attributeWeight(std::span<const ElementAttribute> attributes) {
   std::size_t bytes = 0;
   for (const ElementAttribute& attribute : attributes) bytes += attribute.value.size();
   return bytes / kAttributeBytesPerNode;
 }
 
+// Every element is matched and styled; a style or stylesheet link element is also a source.
+void recordElement(Document& doc, NodeId id, const QualifiedName& name,
+                   std::span<const ElementAttribute> attributes, bool ignored) {
+  doc.recordElement(id);
+  if (ignored || name.ns != ns::html) return;
+  if (name.local == atoms::style) doc.recordStyleElement(id);
+  if (name.local == atoms::link && isStylesheetLink(attributes)) doc.recordLinkElement(id);
+}
+
 }  // namespace
 
-NodeId DocumentSink::createElement(QualifiedName name, std::vector<ElementAttribute> attributes,
+NodeId DocumentSink::createElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                                    ElementFlags) {
   bool ignored = isOptOut(attributes);
-  bool style = !ignored && name.ns == ns::html && name.local == atoms::style;
-  bool link =
-      !ignored && name.ns == ns::html && name.local == atoms::link && isStylesheetLink(attributes);
   auto doc = write();
   if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
-  NodeId id = doc->pushNode(ElementNodeData{ElementData(name, std::move(attributes)), ignored});
-  doc->recordElement(id);
-  if (style) doc->recordStyleElement(id);
-  if (link) doc->recordLinkElement(id);
+  NodeId id = doc->pushElement(name, attributes, ignored);
+  recordElement(*doc, id, name, attributes, ignored);
   return id;
 }
 
+NodeId DocumentSink::createElementLike(NodeId original) {
+  auto doc = write();
+  const ElementNodeData& data = *doc->node(original).asElement();
+  std::span<const ElementAttribute> attributes = data.element.attributesWithClass();
+  if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
+  NodeId id = doc->pushCopy(original);
+  recordElement(*doc, id, data.element.name, attributes, data.inliningIgnored);
+  return id;
+}
+
+std::span<const ElementAttribute> DocumentSink::storedAttributes(NodeId element) const {
+  return document_.node(element).asElement()->element.attributesWithClass();
+}
+
 NodeId DocumentSink::createComment(std::string_view text) {
-  return write()->pushNode(CommentData{std::string(text)});
+  return write()->pushComment(text);
 }
 
 void DocumentSink::appendChild(NodeId parent, NodeId child) {
@@ -66,13 +84,8 @@ void DocumentSink::appendChild(NodeId parent, NodeId child) {
 void DocumentSink::appendChild(NodeId parent, TextChunk text) {
   auto doc = write();
   NodeId last = doc->node(parent).lastChild;
-  if (last != kNoNode) {
-    if (TextData* existing = doc->node(last).asText()) {
-      existing->text.append(text.text);
-      return;
-    }
-  }
-  NodeId id = doc->pushNode(TextData{std::string(text.text)});
+  if (last != kNoNode && doc->node(last).asText()) return doc->appendText(last, text.text);
+  NodeId id = doc->pushText(text.text);
   doc->append(parent, id);
 }
 
@@ -83,13 +96,10 @@ void DocumentSink::insertBeforeSibling(NodeId sibling, NodeId node) {
 void DocumentSink::insertBeforeSibling(NodeId sibling, TextChunk text) {
   auto doc = write();
   NodeId previous = doc->node(sibling).previousSibling;
-  if (previous != kNoNode) {
-    if (TextData* existing = doc->node(previous).asText()) {
-      existing->text.append(text.text);
-      return;
-    }
+  if (previous != kNoNode && doc->node(previous).asText()) {
+    return doc->appendText(previous, text.text);
   }
-  NodeId id = doc->pushNode(TextData{std::string(text.text)});
+  NodeId id = doc->pushText(text.text);
   doc->insertBefore(sibling, id);
 }
 
@@ -98,7 +108,7 @@ void DocumentSink::appendDoctype(const DoctypeToken& doctype) {
   if (doctype.hasPublicId) data.publicId = doctype.publicId;
   if (doctype.hasSystemId) data.systemId = doctype.systemId;
   auto doc = write();
-  NodeId id = doc->pushNode(std::move(data));
+  NodeId id = doc->pushDoctype(std::move(data));
   doc->append(kDocumentNode, id);
 }
 
@@ -118,34 +128,12 @@ void DocumentSink::replaceChildrenWithCopiesOf(NodeId source, NodeId target) {
   while (!pending.empty()) {
     auto [original, copyParent] = pending.back();
     pending.pop_back();
-    NodeData data = doc->node(original).data;
-    bool element = std::holds_alternative<ElementNodeData>(data);
-    NodeId copy = doc->pushNode(std::move(data));
+    bool element = doc->node(original).asElement() != nullptr;
+    NodeId copy = doc->pushCopy(original);
     doc->append(copyParent, copy);
     // A copy is matched and styled like any element; a copied style element is no second source.
     if (element) doc->recordElement(copy);
     pushChildren(original, copy);
-  }
-}
-
-void DocumentSink::addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes) {
-  auto doc = write();
-  ElementNodeData* data = doc->node(element).asElement();
-  assert(data != nullptr && "not an element");
-  ElementData& target = data->element;
-  for (ElementAttribute& attribute : attributes) {
-    // The class attribute is held apart from the list: a repeated start tag's class is taken
-    // when the element has none, as the standard adds any attribute the element lacks.
-    if (attribute.name.local == atoms::class_) {
-      if (target.classValue.kind == ClassValue::Kind::Absent) {
-        target.classValue = ClassValue::fromAttributeValue(std::move(attribute.value));
-      }
-      continue;
-    }
-    bool present =
-        std::any_of(target.attributes.begin(), target.attributes.end(),
-                    [&](const ElementAttribute& old) { return old.name == attribute.name; });
-    if (!present) target.attributes.push_back(std::move(attribute));
   }
 }
 

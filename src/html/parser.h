@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,13 @@ class DocumentSink {
   // Names are interned in the document's own table, after the static atoms.
   Atom intern(std::string_view name) { return write()->atoms().intern(name); }
 
-  NodeId createElement(QualifiedName name, std::vector<ElementAttribute> attributes,
+  NodeId createElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                        ElementFlags flags);
+  // A new element with the name and attributes of `original`: how a formatting element is
+  // recreated, as its entry holds the attributes `original` was made with.
+  NodeId createElementLike(NodeId original);
+  // The attributes `element` was made with, stored for as long as the document lives.
+  std::span<const ElementAttribute> storedAttributes(NodeId element) const;
   NodeId createComment(std::string_view text);
   void appendChild(NodeId parent, NodeId child);
   void appendChild(NodeId parent, TextChunk text);
@@ -40,7 +46,9 @@ class DocumentSink {
   void appendDoctype(const DoctypeToken& doctype);
   // Makes `target`'s children deep copies of `source`'s children, in place of its own.
   void replaceChildrenWithCopiesOf(NodeId source, NodeId target);
-  void addMissingAttributes(NodeId element, std::vector<ElementAttribute> attributes);
+  void addMissingAttributes(NodeId element, std::span<const ElementAttribute> attributes) {
+    write()->addMissingAttributes(element, attributes);
+  }
   void removeFromParent(NodeId node);
   void moveChildren(NodeId node, NodeId newParent);
   const QualifiedName& elementName(NodeId element) const;

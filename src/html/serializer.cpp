@@ -117,12 +117,12 @@ class Walk {
         walk.out_.append("<!--").append(comment.text).append("-->");
         return true;
       }
-      bool operator()(const ProcessingInstructionData& pi) {
-        walk.out_.append("<?").append(pi.target).append(" ").append(pi.data).push_back('>');
+      bool operator()(const ProcessingInstructionData* pi) {
+        walk.out_.append("<?").append(pi->target).append(" ").append(pi->data).push_back('>');
         return true;
       }
-      bool operator()(const ElementNodeData& element) {
-        return walk.openElement(id, node, element);
+      bool operator()(const ElementNodeData* element) {
+        return walk.openElement(id, node, *element);
       }
     };
     return std::visit(Visitor{*this, id, node}, node.data);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,7 +108,7 @@ inline OpenElement htmlOpenElement(NodeId node, Atom local) {
 struct FormattingEntry {
   NodeId node = kNoNode;
   Atom local;
-  std::vector<ElementAttribute> attributes;
+  std::span<const ElementAttribute> attributes;  // stored by the sink with the element
   // Equal for equal names and attribute sets: a cheap first test for the Noah's Ark clause.
   std::uint64_t signature = 0;
 
@@ -188,7 +189,9 @@ class TreeBuilder {
   };
   InsertionLocation appropriatePlace(NodeId overrideTarget = kNoNode) const;
   NodeId createElementForToken(const TreeToken& token, Atom ns);
-  std::vector<ElementAttribute> attributesFor(const TreeToken& token, Atom ns);
+  // The token's attributes with their adjusted names, valid until the next call; their values are
+  // views into the token.
+  std::span<const ElementAttribute> attributesFor(const TreeToken& token, Atom ns);
   NodeId insertElement(const TreeToken& token, Atom ns);
   NodeId insertHtmlElement(const TreeToken& token) { return insertElement(token, ns::html); }
   void insertForeignElement(TreeToken& token, Atom ns);
@@ -248,6 +251,7 @@ class TreeBuilder {
   std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;    // by lowercased tag name
   std::vector<FormattingEntry> activeFormatting_;
   std::unordered_map<std::uint64_t, std::uint32_t> signatureCounts_;  // over the whole list
+  std::vector<ElementAttribute> attributeBuffer_;  // what attributesFor returns, reused
   NodeId headElement_ = kNoNode;
   NodeId formElement_ = kNoNode;
   bool framesetOk_ = true;

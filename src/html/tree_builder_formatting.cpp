@@ -6,8 +6,7 @@ namespace parvane {
 
 namespace {
 
-bool sameAttributes(const std::vector<ElementAttribute>& a,
-                    const std::vector<ElementAttribute>& b) {
+bool sameAttributes(std::span<const ElementAttribute> a, std::span<const ElementAttribute> b) {
   if (a.size() != b.size()) return false;
   for (const ElementAttribute& attribute : a) {
     bool found = false;
@@ -23,7 +22,7 @@ bool sameAttributes(const std::vector<ElementAttribute>& a,
 }
 
 // Independent of attribute order, like the comparison it stands in for.
-std::uint64_t formattingSignature(Atom local, const std::vector<ElementAttribute>& attributes) {
+std::uint64_t formattingSignature(Atom local, std::span<const ElementAttribute> attributes) {
   std::uint64_t signature = std::hash<Atom>{}(local);
   for (const ElementAttribute& attribute : attributes) {
     std::uint64_t h = std::hash<std::string_view>{}(attribute.value);
@@ -144,7 +143,7 @@ bool isSpecialElement(const OpenElement& element) {
 // whole list holds fewer than three entries with the same signature.
 template <class Sink>
 void TreeBuilder<Sink>::pushFormattingElement(const TreeToken& token, NodeId node) {
-  FormattingEntry entry{node, token.name, attributesFor(token, ns::html)};
+  FormattingEntry entry{node, token.name, sink_.storedAttributes(node)};
   entry.signature = formattingSignature(entry.local, entry.attributes);
   if (signatureCounts_[entry.signature] >= 3) {
     std::size_t matches = 0;
@@ -200,8 +199,7 @@ void TreeBuilder<Sink>::reconstructActiveFormattingElements() {
   }
   for (std::size_t i = first; i < activeFormatting_.size(); ++i) {
     FormattingEntry& entry = activeFormatting_[i];
-    NodeId node =
-        sink_.createElement(QualifiedName{ns::html, entry.local, Atom()}, entry.attributes, {});
+    NodeId node = sink_.createElementLike(entry.node);
     insertAt(appropriatePlace(), node);
     pushOpenElement(htmlOpenElement(node, entry.local));
     entry.node = node;
@@ -266,8 +264,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
         continue;
       }
       FormattingEntry& entry = activeFormatting_[entryIndex];
-      NodeId replacement =
-          sink_.createElement(QualifiedName{ns::html, entry.local, Atom()}, entry.attributes, {});
+      NodeId replacement = sink_.createElementLike(entry.node);
       entry.node = replacement;
       replaceOpenElement(nodeIndex, htmlOpenElement(replacement, entry.local));
       if (lastNode == furthestBlock) bookmark = entryIndex + 1;
@@ -280,8 +277,7 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
     FormattingEntry& formatting = activeFormatting_[formattingIndexOf(formattingElement)];
     FormattingEntry recreated{kNoNode, formatting.local, formatting.attributes,
                               formatting.signature};
-    recreated.node = sink_.createElement(QualifiedName{ns::html, recreated.local, Atom()},
-                                         recreated.attributes, {});
+    recreated.node = sink_.createElementLike(formatting.node);
     NodeId newElement = recreated.node;
     Atom newLocal = recreated.local;
     sink_.moveChildren(furthestBlock, newElement);

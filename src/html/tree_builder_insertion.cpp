@@ -78,22 +78,20 @@ typename TreeBuilder<Sink>::InsertionLocation TreeBuilder<Sink>::appropriatePlac
   const OpenElement* target = &currentNode();
   if (overrideTarget != kNoNode) target = &stack_[stackIndexOf(overrideTarget)];
   if (fosterParenting_ && isFosterParentingTarget(*target)) {
-    std::size_t lastTemplate = stack_.size();
-    std::size_t lastTable = stack_.size();
+    // Whichever of the last template and the last table is higher on the stack decides, so the
+    // scan stops at the first of them from the top: nested tables keep it short.
     for (std::size_t i = stack_.size(); i-- > 0;) {
-      if (lastTemplate == stack_.size() && stack_[i].isHtml(Tag::template_)) lastTemplate = i;
-      if (lastTable == stack_.size() && stack_[i].isHtml(Tag::table)) lastTable = i;
+      if (stack_[i].isHtml(Tag::template_)) {
+        location.parent = sink_.templateContents(stack_[i].node);
+        return location;
+      }
+      if (stack_[i].isHtml(Tag::table)) {
+        location.fosterTable = stack_[i].node;
+        location.fosterPrevious = stack_[i - 1].node;
+        return location;
+      }
     }
-    if (lastTemplate != stack_.size() && (lastTable == stack_.size() || lastTemplate > lastTable)) {
-      location.parent = sink_.templateContents(stack_[lastTemplate].node);
-      return location;
-    }
-    if (lastTable == stack_.size()) {
-      location.parent = stack_[0].node;
-      return location;
-    }
-    location.fosterTable = stack_[lastTable].node;
-    location.fosterPrevious = stack_[lastTable - 1].node;
+    location.parent = stack_[0].node;
     return location;
   }
   location.parent =
@@ -111,10 +109,11 @@ void TreeBuilder<Sink>::insertAt(const InsertionLocation& where, NodeId node) {
 }
 
 template <class Sink>
-std::vector<ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token, Atom ns) {
-  std::vector<ElementAttribute> attributes;
+std::span<const ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token,
+                                                                   Atom ns) {
+  std::vector<ElementAttribute>& attributes = attributeBuffer_;
+  attributes.clear();
   std::span<const TokenAttribute> source = token.tag->attributes();
-  attributes.reserve(source.size());
   for (const TokenAttribute& attribute : source) {
     QualifiedName name{ns::none, Atom(), Atom()};
     std::string_view local = attribute.name;
@@ -397,8 +396,8 @@ void TreeBuilder<Sink>::clearStackBackTo(std::initializer_list<Tag> names) {
 template TreeBuilder<DocumentSink>::InsertionLocation TreeBuilder<DocumentSink>::appropriatePlace(
     NodeId) const;
 template void TreeBuilder<DocumentSink>::insertAt(const InsertionLocation&, NodeId);
-template std::vector<ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(const TreeToken&,
-                                                                                Atom);
+template std::span<const ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(
+    const TreeToken&, Atom);
 template NodeId TreeBuilder<DocumentSink>::createElementForToken(const TreeToken&, Atom);
 template NodeId TreeBuilder<DocumentSink>::insertElement(const TreeToken&, Atom);
 template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);

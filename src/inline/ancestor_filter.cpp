@@ -93,7 +93,7 @@ const AncestorFilter::Names* AncestorFilter::pathOf(NodeId node) {
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     const ElementData& data = *it->element;
     path.add(kLocalName, data.name.local.view());
-    if (const std::string* id = data.attribute(atoms::id)) path.add(kId, *id);
+    if (const std::string_view* id = data.attribute(atoms::id)) path.add(kId, *id);
     std::string_view classes = data.classValue.value;
     for (std::size_t start = 0; start < classes.size();) {
       while (start < classes.size() && isAsciiWhitespace(classes[start])) ++start;

@@ -178,7 +178,7 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
     if (!node) continue;
     const ElementData& element = node->element;
     nameOf[position] = addName(element.name.local.entry());
-    if (const std::string* id = element.attribute(atoms::id)) {
+    if (const std::string_view* id = element.attribute(atoms::id)) {
       file(entries, Kind::Id, *id, position);
     }
     std::string_view classes = element.classValue.value;

@@ -72,7 +72,7 @@ bool ElementView::isEmpty() const {
 }
 
 bool ElementView::hasId(std::string_view id, CaseSensitivity caseSensitivity) const {
-  const std::string* value = element_->attribute(atoms::id);
+  const std::string_view* value = element_->attribute(atoms::id);
   return value && equalsWithCase(*value, id, caseSensitivity);
 }
 

@@ -24,7 +24,7 @@ std::string_view inputType(const ElementView& input) {
       "hidden", "text",  "search",         "tel",    "url",   "email", "password", "date",  "month",
       "week",   "time",  "datetime-local", "number", "range", "color", "checkbox", "radio", "file",
       "submit", "image", "reset",          "button"};
-  const std::string* type = input.element().attribute(atoms::type);
+  const std::string_view* type = input.element().attribute(atoms::type);
   if (type) {
     for (std::string_view known : kTypes) {
       if (equalsIgnoringAsciiCase(*type, known)) return known;
@@ -121,7 +121,7 @@ void forEachOption(const ElementView& select, Visitor&& visit) {
 // fails. A size of 0 counts as 1, as browsers draw it.
 bool showsOneOption(const ElementView& select) {
   if (hasAttribute(select, atoms::multiple)) return false;
-  const std::string* size = select.element().attribute(atoms::size);
+  const std::string_view* size = select.element().attribute(atoms::size);
   if (!size) return true;
   std::string_view text = *size;
   while (!text.empty() && isAsciiWhitespace(text.front())) text.remove_prefix(1);
@@ -158,7 +158,7 @@ bool isSubmitButton(const ElementView& element) {
     return type == "submit" || type == "image";
   }
   if (!isHtml(element, atoms::button)) return false;
-  const std::string* type = element.element().attribute(atoms::type);
+  const std::string_view* type = element.element().attribute(atoms::type);
   return !type ||
          !(equalsIgnoringAsciiCase(*type, "reset") || equalsIgnoringAsciiCase(*type, "button"));
 }
@@ -167,10 +167,10 @@ bool isSubmitButton(const ElementView& element) {
 // form ancestor.
 std::optional<ElementView> formOwner(const ElementView& control) {
   const Document& document = control.document();
-  if (const std::string* formId = control.element().attribute(atoms::form)) {
+  if (const std::string_view* formId = control.element().attribute(atoms::form)) {
     for (NodeId id : document.elements()) {
       std::optional<ElementView> candidate = elementView(document, id);
-      const std::string* candidateId = candidate->element().attribute(atoms::id);
+      const std::string_view* candidateId = candidate->element().attribute(atoms::id);
       if (candidateId && *candidateId == *formId) {
         if (isHtml(*candidate, atoms::form)) return candidate;
         return std::nullopt;
@@ -231,7 +231,7 @@ bool isRequirable(const ElementView& element) {
 bool isEditable(const ElementView& element) {
   for (std::optional<ElementView> at = element; at; at = at->parentElement()) {
     if (!at->hasNamespace(ns::html)) continue;
-    const std::string* value = at->element().attribute(atoms::contenteditable);
+    const std::string_view* value = at->element().attribute(atoms::contenteditable);
     if (!value) continue;
     if (value->empty() || equalsIgnoringAsciiCase(*value, "true") ||
         equalsIgnoringAsciiCase(*value, "plaintext-only")) {

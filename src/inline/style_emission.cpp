@@ -9,7 +9,7 @@
 namespace parvane {
 namespace {
 
-const std::string* firstAttributeValue(const ElementData& element, Atom localName) {
+const std::string_view* firstAttributeValue(const ElementData& element, Atom localName) {
   for (const ElementAttribute& attribute : element.attributes) {
     if (attribute.name.local == localName) return &attribute.value;
   }
@@ -44,11 +44,11 @@ bool StyleEmission::leavesOut(const ElementData& element) {
   Atom local = element.name.local;
   if (local == atoms::style) {
     if (options_.keepStyleTags) return false;
-    const std::string* marker = firstAttributeValue(element, atoms::data_parvane);
+    const std::string_view* marker = firstAttributeValue(element, atoms::data_parvane);
     return !(marker && *marker == "keep");
   }
   if (local == atoms::link) {
-    const std::string* rel = element.attribute(atoms::rel);
+    const std::string_view* rel = element.attribute(atoms::rel);
     return rel && *rel == "stylesheet" && !options_.keepLinkTags;
   }
   return false;
@@ -74,7 +74,7 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   }
   std::span<CascadedDeclaration> declarations(declarations_);
   // Only var() resolution and the mail attributes read the element's own style attribute here.
-  const std::string* styleAttribute =
+  const std::string_view* styleAttribute =
       variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
   bool rewriteOwn = false;
   if (variables_) {

@@ -31,7 +31,7 @@ CustomPropertyScope::Origin originOf(std::string_view value, bool fromAttribute)
 
 bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
                                         std::span<CascadedDeclaration>& computed,
-                                        const std::string* styleAttribute) {
+                                        const std::string_view* styleAttribute) {
   scope_.enter(element, parent);
   valuesUsed_ = 0;
   invalidOwnNames_.clear();

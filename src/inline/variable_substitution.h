@@ -25,7 +25,7 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
   // when the attribute parsed and has declarations to rewrite; it is then to be merged through
   // rewrite().
   bool enterElement(NodeId element, NodeId parent, std::span<CascadedDeclaration>& computed,
-                    const std::string* styleAttribute);
+                    const std::string_view* styleAttribute);
 
   std::optional<std::string_view> rewrite(std::string_view name, std::string_view value) override;
 

@@ -62,9 +62,9 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
     }
     out += ">\n";
   } else if (const auto* text = std::get_if<TextData>(&node.data)) {
-    out += indent + "\"" + text->text + "\"\n";
+    out += indent + "\"" + std::string(text->text) + "\"\n";
   } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
-    out += indent + "<!-- " + comment->text + " -->\n";
+    out += indent + "<!-- " + std::string(comment->text) + " -->\n";
   } else if (const ElementNodeData* element = node.asElement()) {
     const ElementData& data = element->element;
     out +=

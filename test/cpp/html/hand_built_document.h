@@ -30,24 +30,24 @@ class HandBuiltDocument {
         prefix = document_.atoms().intern(name.substr(0, colon));
         name = name.substr(colon + 1);
       }
-      list.push_back({QualifiedName{attribute.ns, document_.atoms().intern(name), prefix},
-                      std::move(attribute.value)});
+      list.push_back(
+          {QualifiedName{attribute.ns, document_.atoms().intern(name), prefix}, attribute.value});
     }
     QualifiedName qualified{elementNs, document_.atoms().intern(local), Atom()};
-    NodeId id = document_.pushNode(ElementNodeData{ElementData(qualified, std::move(list))});
+    NodeId id = document_.pushElement(qualified, list);
     document_.recordElement(id);
     if (parent != kNoNode) document_.append(parent, id);
     return id;
   }
 
-  NodeId text(NodeId parent, std::string text) {
-    NodeId id = document_.pushNode(TextData{std::move(text)});
+  NodeId text(NodeId parent, std::string_view text) {
+    NodeId id = document_.pushText(text);
     document_.append(parent, id);
     return id;
   }
 
-  NodeId comment(NodeId parent, std::string text) {
-    NodeId id = document_.pushNode(CommentData{std::move(text)});
+  NodeId comment(NodeId parent, std::string_view text) {
+    NodeId id = document_.pushComment(text);
     document_.append(parent, id);
     return id;
   }

@@ -18,21 +18,24 @@ namespace parvane {
 namespace {
 
 Node textNode(std::size_t i) {
-  return Node{.parent = static_cast<NodeLink>(i), .data = TextData{std::to_string(i)}};
+  return Node{.parent = static_cast<NodeLink>(i),
+              .lastChild = static_cast<NodeLink>(3 * i + 1),
+              .data = DocumentData{}};
 }
 
 TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
-  for (std::size_t firstBlockSize : {0UL, 1UL, 3UL, 32UL, 64UL, 1000UL, 1UL << 40}) {
+  for (std::size_t firstBlockSize : {0UL, 1UL, 3UL, 32UL, 64UL, 1000UL, 1UL << 15, 1UL << 40}) {
     NodeBlocks blocks(firstBlockSize);
     std::vector<Node> plain;
-    for (std::size_t i = 0; i < 20000; ++i) {
+    // Past the doubling blocks into several of the largest.
+    for (std::size_t i = 0; i < 4 * NodeBlocks::kLargestBlock + 20000; ++i) {
       EXPECT_EQ(blocks.push(textNode(i)), i);
       plain.push_back(textNode(i));
     }
     ASSERT_EQ(blocks.size(), plain.size());
     for (NodeId id = 0; id < plain.size(); ++id) {
       ASSERT_EQ(blocks[id].parent, plain[id].parent) << "first block " << firstBlockSize;
-      ASSERT_EQ(blocks[id].asText()->text, plain[id].asText()->text);
+      ASSERT_EQ(blocks[id].lastChild, plain[id].lastChild);
     }
   }
 }

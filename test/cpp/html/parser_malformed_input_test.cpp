@@ -32,7 +32,7 @@ std::size_t depthBelow(const Document& document, NodeId node) {
 std::string onlyText(const Document& document, NodeId parent) {
   NodeId child = document.node(parent).firstChild;
   const TextData* text = child == kNoNode ? nullptr : document.node(child).asText();
-  return text ? text->text : std::string("<no text>");
+  return text ? std::string(text->text) : std::string("<no text>");
 }
 
 constexpr std::size_t kMillion = 1'000'000;

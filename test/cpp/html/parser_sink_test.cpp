@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/parser.h"
+#include "html/serializer.h"
 
 namespace parvane {
 namespace {
@@ -38,11 +39,11 @@ std::vector<std::string> childSummary(const Document& document, NodeId parent) {
   for (NodeId child : document.children(parent)) {
     const Node& node = document.node(child);
     if (const TextData* text = node.asText()) {
-      out.push_back("\"" + text->text + "\"");
+      out.push_back("\"" + std::string(text->text) + "\"");
     } else if (node.asElement() != nullptr) {
       out.push_back("<" + localName(document, child) + ">");
     } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
-      out.push_back("<!--" + comment->text + "-->");
+      out.push_back("<!--" + std::string(comment->text) + "-->");
     } else {
       out.push_back("?");
     }
@@ -230,6 +231,31 @@ TEST(Sink, MisnestedFormattingKeepsParagraphChildrenInOrder) {
   ASSERT_EQ(childSummary(document, p), (Strings{"<b>", "\"5\""}));
   NodeId recreated = document.node(p).firstChild;
   EXPECT_EQ(childSummary(document, recreated), (Strings{"\"2\"", "<i>", "\"4\""}));
+}
+
+// A recreated formatting element shares its original's stored attributes; it must write the same
+// start tag, the class and the attribute order included.
+TEST(Sink, RecreatedFormattingElementsWriteTheOriginalStartTag) {
+  struct Case {
+    const char* html;
+    const char* startTag;
+  };
+  const Case cases[] = {
+      {"<p><b class=c id=i title=t>1<p>2", "<b class=\"c\" title=\"t\" id=\"i\">"},
+      {"<b id=i class='x y' title=t>1<p>2</b>3", "<b class=\"x y\" id=\"i\" title=\"t\">"},
+      {"<a title=t href=h class=k>1<div>2</a>3", "<a class=\"k\" title=\"t\" href=\"h\">"},
+      {"<b title=1><i class=k title=2>x<p>y</b>z", "<i class=\"k\" title=\"2\">"},
+      {"<b title=1><i class=k title=2>x<p>y</b>z", "<b title=\"1\">"},
+  };
+  for (const Case& c : cases) {
+    Document document = parse(c.html);
+    SerializerHooks asWritten;
+    std::string out;
+    ASSERT_TRUE(serializeChildren(document, kDocumentNode, asWritten, out));
+    std::size_t first = out.find(c.startTag);
+    ASSERT_NE(first, std::string::npos) << c.html << " gave " << out;
+    EXPECT_NE(out.find(c.startTag, first + 1), std::string::npos) << c.html << " gave " << out;
+  }
 }
 
 TEST(Sink, TemplateContentIsOrdinaryChildren) {

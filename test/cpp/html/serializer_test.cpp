@@ -80,9 +80,10 @@ TEST(Serializer, ChildrenOfVoidElementsWriteNoTags) {
 TEST(Serializer, DoctypeCommentAndProcessingInstruction) {
   HandBuiltDocument b;
   Document& doc = b.document();
-  doc.append(kDocumentNode, doc.pushNode(DoctypeData{"html", std::nullopt, std::nullopt, false}));
+  doc.append(kDocumentNode,
+             doc.pushDoctype(DoctypeData{"html", std::nullopt, std::nullopt, false}));
   b.comment(kDocumentNode, " a <b> & ");
-  doc.append(kDocumentNode, doc.pushNode(ProcessingInstructionData{"xml", "v=1"}));
+  doc.append(kDocumentNode, doc.pushProcessingInstruction("xml", "v=1"));
   EXPECT_EQ(serialized(doc), "<!DOCTYPE html><!-- a <b> & --><?xml v=1>");
 }
 
@@ -111,7 +112,7 @@ TEST(Serializer, DoctypeIdentifiersAndForcedQuirks) {
   for (const auto& c : cases) {
     HandBuiltDocument b;
     Document& doc = b.document();
-    doc.append(kDocumentNode, doc.pushNode(DoctypeData(c.doctype)));
+    doc.append(kDocumentNode, doc.pushDoctype(DoctypeData(c.doctype)));
     EXPECT_EQ(serialized(doc), c.written);
   }
 }

@@ -36,8 +36,7 @@ Document documentLinking(const std::vector<std::string>& hrefs) {
         {QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"},
         {QualifiedName{ns::none, atoms::href, Atom()}, href},
     };
-    NodeId link = document.pushNode(ElementNodeData{
-        ElementData(QualifiedName{ns::html, atoms::link, Atom()}, std::move(attributes))});
+    NodeId link = document.pushElement(QualifiedName{ns::html, atoms::link, Atom()}, attributes);
     document.append(kDocumentNode, link);
     document.recordElement(link);
     document.recordLinkElement(link);
@@ -270,8 +269,7 @@ TEST(Gather, TheCacheLockIsFreeWhileLoading) {
 TEST_F(GatherTest, LinksWithoutHrefAreSkipped) {
   InlinerOptions options = optionsWith({{"a.css", "A"}});
   Document document = documentLinking({"a.css"});
-  NodeId bare = document.pushNode(
-      ElementNodeData{ElementData(QualifiedName{ns::html, atoms::link, Atom()}, {})});
+  NodeId bare = document.pushElement(QualifiedName{ns::html, atoms::link, Atom()}, {});
   document.recordLinkElement(bare);
   std::vector<std::string> css;
   ASSERT_TRUE(gatherLinkedStylesheets(document, options, css));

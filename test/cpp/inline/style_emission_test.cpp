@@ -290,7 +290,7 @@ TEST(StyleEmission, MalformedStyleAttributeFailsOnlyWithStyles) {
 TEST(StyleEmission, IgnoredElementsKeepTheirStyleAttribute) {
   HandBuiltDocument b;
   NodeId p = b.element(kDocumentNode, "p", {{"style", "color"}});
-  std::get<ElementNodeData>(b.document().node(p).data).inliningIgnored = true;
+  b.document().node(p).asElement()->inliningIgnored = true;
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
   Declarations declarations;

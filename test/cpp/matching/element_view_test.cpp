@@ -26,7 +26,7 @@ void expectMatches(const std::vector<Case>& cases) {
 ElementView elementWithId(const Document& document, std::string_view id) {
   for (NodeId node : document.elements()) {
     ElementView element = *elementView(document, node);
-    const std::string* value = element.element().attribute(atoms::id);
+    const std::string_view* value = element.element().attribute(atoms::id);
     if (value && *value == id) return element;
   }
   ADD_FAILURE() << "no element " << id;
@@ -160,7 +160,7 @@ TEST(ElementView, EmptyIgnoresCommentsButNotText) {
   });
   Document document = buildDocument("<p id=a></p>");
   NodeId paragraph = document.elements().front();
-  document.append(paragraph, document.pushNode(TextData{""}));
+  document.append(paragraph, document.pushText(""));
   EXPECT_TRUE(elementView(document, paragraph)->isEmpty());
 }
 

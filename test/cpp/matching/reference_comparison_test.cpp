@@ -403,7 +403,8 @@ TEST(ReferenceComparison, ElementsMovedUnderLaterElementsKeepTheirNewAncestors) 
       "</span></section></div>");
   auto idOf = [&](std::string_view id) {
     for (NodeId element : document.elements()) {
-      if (const std::string* value = elementView(document, element)->element().attribute(atoms::id);
+      if (const std::string_view* value =
+              elementView(document, element)->element().attribute(atoms::id);
           value && *value == id) {
         return element;
       }

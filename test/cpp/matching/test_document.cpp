@@ -28,8 +28,7 @@ class Builder {
       if (markup_.substr(pos_, 4) == "<!--") {
         std::size_t end = markup_.find("-->", pos_);
         assert(end != std::string_view::npos);
-        NodeId comment =
-            document_.pushNode(CommentData{std::string(markup_.substr(pos_ + 4, end - pos_ - 4))});
+        NodeId comment = document_.pushComment(markup_.substr(pos_ + 4, end - pos_ - 4));
         document_.append(open.back(), comment);
         pos_ = end + 3;
       } else if (markup_.substr(pos_, 2) == "</") {
@@ -44,7 +43,7 @@ class Builder {
       } else {
         std::size_t end = markup_.find('<', pos_);
         if (end == std::string_view::npos) end = markup_.size();
-        NodeId text = document_.pushNode(TextData{std::string(markup_.substr(pos_, end - pos_))});
+        NodeId text = document_.pushText(markup_.substr(pos_, end - pos_));
         document_.append(open.back(), text);
         pos_ = end;
       }
@@ -92,22 +91,21 @@ class Builder {
         name.remove_prefix(6);
       }
       qualified.local = document_.atoms().intern(name);
-      std::string value;
+      std::string_view value;
       if (markup_[pos_] == '=') {
         ++pos_;
         if (markup_[pos_] == '"') {
           std::size_t end = markup_.find('"', pos_ + 1);
-          value = std::string(markup_.substr(pos_ + 1, end - pos_ - 1));
+          value = markup_.substr(pos_ + 1, end - pos_ - 1);
           pos_ = end + 1;
         } else {
-          value = std::string(readName());
+          value = readName();
         }
       }
-      attributes.push_back({qualified, std::move(value)});
+      attributes.push_back({qualified, value});
     }
     QualifiedName elementName{ns, document_.atoms().intern(tag), Atom()};
-    NodeId id =
-        document_.pushNode(ElementNodeData{ElementData(elementName, std::move(attributes))});
+    NodeId id = document_.pushElement(elementName, attributes);
     document_.recordElement(id);
     return id;
   }
@@ -139,7 +137,7 @@ std::string matchingIds(const Document& document, std::string_view selectorText)
   std::string ids;
   while (std::optional<ElementView> element = selection.next()) {
     if (!ids.empty()) ids += ' ';
-    const std::string* id = element->element().attribute(atoms::id);
+    const std::string_view* id = element->element().attribute(atoms::id);
     ids += id ? *id : "?";
   }
   return ids;
