@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "base/block_cache.h"
 
 namespace parvane {
 
@@ -62,15 +63,22 @@ class DocumentArena {
     std::size_t size = std::min(nextChunkSize_, kLargestChunk);
     if (bytes + alignment > size) {
       // Kept out of the bump chunk, so that the room left in the current chunk stays usable.
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes + alignment));
-      return alignUp(chunks_.back().get(), alignment);
+      // Rounded up to whole pages, so that a later call's request of about that size reuses it.
+      return alignUp(newChunk(roundUpToPage(bytes + alignment)), alignment);
     }
     nextChunkSize_ = size * 2;
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    limit_ = chunks_.back().get() + size;
-    out = alignUp(chunks_.back().get(), alignment);
+    char* chunk = newChunk(size);
+    limit_ = chunk + size;
+    out = alignUp(chunk, alignment);
     next_ = out + bytes;
     return out;
+  }
+
+  char* newChunk(std::size_t size) { return static_cast<char*>(chunks_.emplace_back(size).data()); }
+
+  static std::size_t roundUpToPage(std::size_t bytes) {
+    constexpr std::size_t kPage = std::size_t{4} << 10;
+    return (bytes + kPage - 1) / kPage * kPage;
   }
 
   static char* alignUp(char* pointer, std::size_t alignment) {
@@ -78,7 +86,7 @@ class DocumentArena {
     return pointer + (alignment - address % alignment) % alignment;
   }
 
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<CachedBlock> chunks_;
   char* next_ = nullptr;
   char* limit_ = nullptr;
   std::size_t nextChunkSize_ = kFirstChunk;

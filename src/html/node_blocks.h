@@ -4,9 +4,12 @@
 #include <bit>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "base/block_cache.h"
 #include "html/node.h"
 
 namespace parvane {
@@ -31,27 +34,40 @@ class NodeBlocks {
         doublingBlocks_(kLargestBlockShift - shift_),
         doublingNodes_(((std::size_t{1} << doublingBlocks_) - 1) << shift_) {}
 
+  NodeBlocks(NodeBlocks&& other) noexcept
+      : shift_(other.shift_),
+        doublingBlocks_(other.doublingBlocks_),
+        doublingNodes_(other.doublingNodes_),
+        blocks_(std::exchange(other.blocks_, {})),
+        size_(std::exchange(other.size_, 0)) {}
+  NodeBlocks& operator=(NodeBlocks&& other) noexcept {
+    if (this == &other) return *this;
+    destroyNodes();
+    shift_ = other.shift_;
+    doublingBlocks_ = other.doublingBlocks_;
+    doublingNodes_ = other.doublingNodes_;
+    blocks_ = std::exchange(other.blocks_, {});
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+  ~NodeBlocks() { destroyNodes(); }
+
   NodeId push(Node node) {
     NodeId id = size_;
     if (id > std::numeric_limits<NodeLink>::max()) throw std::bad_alloc();
     Position position = locate(id);
     if (position.block == blocks_.size()) {
-      blocks_.emplace_back().reserve(
-          std::size_t{1} << (shift_ + std::min<std::size_t>(position.block, doublingBlocks_)));
+      std::size_t nodes = std::size_t{1}
+                          << (shift_ + std::min<std::size_t>(position.block, doublingBlocks_));
+      blocks_.emplace_back(nodes * sizeof(Node));
     }
-    blocks_[position.block].push_back(std::move(node));
+    std::construct_at(&at(position), std::move(node));
     ++size_;
     return id;
   }
 
-  const Node& operator[](NodeId id) const {
-    Position position = locate(id);
-    return blocks_[position.block][position.offset];
-  }
-  Node& operator[](NodeId id) {
-    Position position = locate(id);
-    return blocks_[position.block][position.offset];
-  }
+  const Node& operator[](NodeId id) const { return at(locate(id)); }
+  Node& operator[](NodeId id) { return at(locate(id)); }
 
   std::size_t size() const { return size_; }
 
@@ -71,10 +87,23 @@ class NodeBlocks {
     return {block, id - (((std::size_t{1} << block) - 1) << shift_)};
   }
 
+  // Blocks are raw storage from the thread's block cache, whose nodes are constructed as they are
+  // pushed.
+  static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  Node& at(Position position) const {
+    return static_cast<Node*>(blocks_[position.block].data())[position.offset];
+  }
+
+  void destroyNodes() {
+    for (std::size_t id = 0; id < size_; ++id) std::destroy_at(&at(locate(id)));
+    size_ = 0;
+    blocks_.clear();
+  }
+
   unsigned shift_;
   std::size_t doublingBlocks_;  // the blocks smaller than kLargestBlock
   std::size_t doublingNodes_;   // the nodes they hold
-  std::vector<std::vector<Node>> blocks_;
+  std::vector<CachedBlock> blocks_;
   std::size_t size_ = 0;
 };
 

@@ -51,8 +51,7 @@ StyleItem* StyleMap::allocate(std::size_t count) {
   if (static_cast<std::size_t>(blockEnd_ - cursor_) < count) {
     std::size_t size = std::max(count, nextBlockSize_);
     nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlockSize);
-    auto* block = static_cast<StyleItem*>(::operator new(size * sizeof(StyleItem)));
-    blocks_.emplace_back(block);
+    auto* block = static_cast<StyleItem*>(blocks_.emplace_back(size * sizeof(StyleItem)).data());
     cursor_ = block;
     blockEnd_ = block + size;
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/block_cache.h"
 #include "css/declarations.h"
 #include "html/node.h"
 
@@ -90,11 +91,6 @@ class StyleMap {
     std::uint32_t indexMask;
   };
 
-  // A block is raw storage, never moved, whose items are constructed as they are added.
-  struct FreeBlock {
-    void operator()(StyleItem* items) const { ::operator delete(items); }
-  };
-
   static constexpr std::uint32_t kNoSlot = UINT32_MAX;
   // Most elements carry a handful of properties, where a linear scan wins; a name index is built
   // only once an element collects many.
@@ -112,7 +108,9 @@ class StyleMap {
 
   std::vector<std::uint32_t> slots_;
   std::vector<Run> runs_;
-  std::vector<std::unique_ptr<StyleItem, FreeBlock>> blocks_;
+  // Raw storage from the thread's block cache, never moved, whose items are constructed as they
+  // are added.
+  std::vector<CachedBlock> blocks_;
   StyleItem* cursor_ = nullptr;  // the free room of the last block
   StyleItem* blockEnd_ = nullptr;
   std::size_t nextBlockSize_ = kFirstBlockSize;
