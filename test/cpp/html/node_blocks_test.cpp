@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "html/parser.h"
@@ -49,6 +51,33 @@ TEST(NodeBlocks, NodesNeverMoveAsTheArenaGrows) {
   for (NodeId id = 0; id < addresses.size(); ++id) ASSERT_EQ(&blocks[id], addresses[id]);
 }
 
+// Nodes live in raw blocks, so the arena itself must end each node's life exactly once: when it
+// is destroyed, and when another arena is moved over it.
+TEST(NodeBlocks, DestroysEveryNodeOnceThroughMovesAndDestruction) {
+  DoctypeData fields;
+  fields.name = "html";
+  DoctypeNodeData doctype(std::move(fields));
+  const auto& shared = doctype.fields;
+  constexpr std::size_t kNodes = 3 * NodeBlocks::kLargestBlock;
+  {
+    NodeBlocks blocks(1);
+    for (std::size_t i = 0; i < kNodes; ++i) blocks.push(Node{.data = doctype});
+    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
+
+    NodeBlocks moved(std::move(blocks));
+    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
+    EXPECT_EQ(moved.size(), kNodes);
+
+    NodeBlocks overwritten(4);
+    for (std::size_t i = 0; i < 10; ++i) overwritten.push(Node{.data = doctype});
+    overwritten = std::move(moved);
+    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
+    EXPECT_EQ(overwritten.size(), kNodes);
+    EXPECT_EQ(std::get<DoctypeNodeData>(overwritten[kNodes - 1].data).fields, shared);
+  }
+  EXPECT_EQ(shared.use_count(), 1);
+}
+
 std::string parsedAndSerialized(std::string_view html, std::size_t capacity) {
   Document document = parseHtml(html, capacity, ParseMode::WholeDocument);
   SerializerHooks asWritten;
@@ -75,6 +104,29 @@ TEST(NodeBlocks, CorpusParsesAreTheSameWhateverTheFirstBlock) {
   }
   // All templates in one input: thousands of nodes across many blocks.
   EXPECT_EQ(parsedAndSerialized(all, 0), parsedAndSerialized(all, all.size()));
+}
+
+// A thread's document blocks come back to it holding the bytes of its earlier documents; a parse
+// into them must match one into fresh memory, which a new thread's empty cache hands out.
+TEST(NodeBlocks, CorpusParsesIntoReusedBlocksMatchFreshOnes) {
+  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  std::vector<std::string> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    documents.push_back(contents.str());
+  }
+  ASSERT_FALSE(documents.empty());
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    // Another document's blocks, freed just before, are this parse's.
+    parsedAndSerialized(documents[(i + 1) % documents.size()], 0);
+    std::string reused = parsedAndSerialized(documents[i], 0);
+    std::string fresh;
+    std::thread([&] { fresh = parsedAndSerialized(documents[i], 0); }).join();
+    EXPECT_EQ(reused, fresh) << i;
+  }
 }
 
 }  // namespace
