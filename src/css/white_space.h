@@ -17,6 +17,9 @@ constexpr bool isUnicodeWhiteSpace(char32_t cp) {
 std::string_view trimLeadingWhiteSpace(std::string_view text);
 std::string_view trimTrailingWhiteSpace(std::string_view text);
 inline std::string_view trimWhiteSpace(std::string_view text) {
+  // Most texts begin and end with a visible ASCII character, which ends the trim on its own.
+  auto visibleAscii = [](char c) { return c > 0x20 && c < 0x7F; };
+  if (!text.empty() && visibleAscii(text.front()) && visibleAscii(text.back())) return text;
   return trimTrailingWhiteSpace(trimLeadingWhiteSpace(text));
 }
 

@@ -1,5 +1,8 @@
 #include "inline/style_attribute.h"
 
+#include <algorithm>
+#include <array>
+
 #include "css/declarations.h"
 #include "css/white_space.h"
 #include "html/escape.h"
@@ -12,15 +15,40 @@ std::string_view separator(bool minify) {
   return minify ? ":" : ": ";
 }
 
-// Writes text of a value that is not the delimiter of a double-quoted string: an ampersand as a
-// reference, since raw "&lt;" or "&copy;" would be read back as a character, and a double quote
-// as "&quot;", which the HTML parser reads back as the quote without ending the attribute.
+constexpr std::array<bool, 256> byteSet(std::string_view bytes) {
+  std::array<bool, 256> set{};
+  for (char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+// Where the first byte of `set` stands in `text` at or after `from`, or the size of `text`.
+std::size_t findByte(std::string_view text, std::size_t from, const std::array<bool, 256>& set) {
+  while (from < text.size() && !set[static_cast<unsigned char>(text[from])]) ++from;
+  return from;
+}
+
+// What an attribute's value cannot hold raw: an ampersand, since "&lt;" or "&copy;" would be read
+// back as a character, and the double quote that ends it.
+constexpr std::array<bool, 256> kAttributeBytes = byteSet("\"&");
+// Where a value stops being copied as it is: the attribute's own bytes, the CSS string delimiters
+// and the escape, after which a quote delimits nothing.
+constexpr std::array<bool, 256> kValueBytes = byteSet("\"&'\\");
+// Where a CSS string's scan stops: its escape, its delimiters and the newline that ends a bad one.
+constexpr std::array<bool, 256> kStringBytes = byteSet("\"'\\\n");
+
+// The reference for one byte of kAttributeBytes; a double quote as "&quot;", which the HTML
+// parser reads back as the quote without ending the attribute.
+std::string_view attributeReference(char c) {
+  return c == '"' ? std::string_view("&quot;") : std::string_view("&amp;");
+}
+
+// Writes text of a value that is not the delimiter of a double-quoted string.
 void appendValueText(std::string& out, std::string_view text) {
   std::size_t start = 0;
-  for (std::size_t special = text.find_first_of("\"&"); special != std::string_view::npos;
-       special = text.find_first_of("\"&", start)) {
+  for (std::size_t special = findByte(text, 0, kAttributeBytes); special < text.size();
+       special = findByte(text, start, kAttributeBytes)) {
     out.append(text.data() + start, special - start);
-    out.append(text[special] == '"' ? std::string_view("&quot;") : std::string_view("&amp;"));
+    out.append(attributeReference(text[special]));
     start = special + 1;
   }
   out.append(text.data() + start, text.size() - start);
@@ -29,7 +57,8 @@ void appendValueText(std::string& out, std::string_view text) {
 // Where a CSS string whose opening quote stands before `start` ends: after its closing quote, at
 // the newline that makes it a bad string, or at the end of the value.
 std::size_t stringEnd(std::string_view value, std::size_t start, char quote) {
-  for (std::size_t i = start; i < value.size(); ++i) {
+  for (std::size_t i = findByte(value, start, kStringBytes); i < value.size();
+       i = findByte(value, i + 1, kStringBytes)) {
     if (value[i] == '\\') {
       ++i;
     } else if (value[i] == quote) {
@@ -45,42 +74,55 @@ std::size_t stringEnd(std::string_view value, std::size_t start, char quote) {
 // single quote in it is written with single quotes, the other CSS string delimiter, which reads
 // the same and keeps the attribute readable; any other double quote, such as one inside a
 // single-quoted string, becomes "&quot;", since turning it into a single quote would change the
-// value.
+// value. Text between the bytes of kValueBytes is copied in runs, most values in one.
 void appendValue(std::string& out, std::string_view value) {
   value = css::trimWhiteSpace(value);
-  std::size_t i = 0;
+  std::size_t copied = 0;  // where the text not yet written starts
+  std::size_t i = findByte(value, 0, kValueBytes);
   while (i < value.size()) {
-    std::size_t special = value.find_first_of("\\'\"", i);
-    if (special == std::string_view::npos) special = value.size();
-    appendValueText(out, value.substr(i, special - i));
-    if (special == value.size()) return;
-    char c = value[special];
-    if (c == '\\') {
-      appendValueText(out, value.substr(special, 2));
-      i = special + 2;
-      continue;
-    }
-    std::size_t end = stringEnd(value, special + 1, c);
-    std::string_view string = value.substr(special, end - special);
-    bool closed = string.size() >= 2 && string.back() == c;
-    std::string_view contents = string.substr(1, string.size() - 1 - (closed ? 1 : 0));
-    if (c == '"' && contents.find('\'') == std::string_view::npos) {
-      out.push_back('\'');
-      appendValueText(out, contents);
-      if (closed) out.push_back('\'');
+    char c = value[i];
+    if (c == '&') {
+      out.append(value.data() + copied, i - copied).append("&amp;");
+      copied = ++i;
+    } else if (c == '\\') {
+      // The escaped byte stays in the run unless the attribute cannot hold it raw.
+      if (i + 1 < value.size() && kAttributeBytes[static_cast<unsigned char>(value[i + 1])]) {
+        out.append(value.data() + copied, i + 1 - copied).append(attributeReference(value[i + 1]));
+        copied = i + 2;
+      }
+      i = std::min(i + 2, value.size());
     } else {
-      appendValueText(out, string);
+      out.append(value.data() + copied, i - copied);
+      std::size_t end = stringEnd(value, i + 1, c);
+      std::string_view string = value.substr(i, end - i);
+      bool closed = string.size() >= 2 && string.back() == c;
+      std::string_view contents = string.substr(1, string.size() - 1 - (closed ? 1 : 0));
+      if (c == '"' && contents.find('\'') == std::string_view::npos) {
+        out.push_back('\'');
+        appendValueText(out, contents);
+        if (closed) out.push_back('\'');
+      } else {
+        appendValueText(out, string);
+      }
+      copied = i = end;
     }
-    i = end;
+    i = findByte(value, i, kValueBytes);
   }
+  out.append(value.data() + copied, value.size() - copied);
 }
 
 // Names have their CSS escapes resolved, so they can hold any character. A quote there is part
 // of the name rather than a string delimiter, so it is escaped like any attribute text; left raw
-// it would end the attribute.
+// it would end the attribute. Property names are mostly plain ASCII letters and hyphens, copied
+// without the escaping pass.
 void appendDeclaration(std::string& out, std::string_view name, std::string_view value,
                        bool minify) {
-  escapeAttribute(out, name);
+  constexpr std::array<bool, 256> kNameBytes = byteSet("\"&\xC2");
+  if (findByte(name, 0, kNameBytes) == name.size()) {
+    out.append(name);
+  } else {
+    escapeAttribute(out, name);
+  }
   out.append(separator(minify));
   appendValue(out, value);
 }
