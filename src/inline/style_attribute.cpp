@@ -127,15 +127,35 @@ void appendDeclaration(std::string& out, std::string_view name, std::string_view
   appendValue(out, value);
 }
 
+// The fields the writers read of the two forms a winning declaration comes in.
+std::string_view nameOf(const CascadedDeclaration& declaration) {
+  return declaration.name;
+}
+std::string_view nameOf(const StyleItem& item) {
+  return item.name();
+}
+std::string_view valueOf(const CascadedDeclaration& declaration) {
+  return declaration.value;
+}
+std::string_view valueOf(const StyleItem& item) {
+  return item.value();
+}
+std::span<const css::Declaration> earlierInRuleOf(const CascadedDeclaration& declaration) {
+  return declaration.earlierInRule;
+}
+std::span<const css::Declaration> earlierInRuleOf(const StyleItem&) {
+  return {};
+}
+
 // The earlier declarations of the item's name in its rule, each followed by ";", their
 // !important removed when `stripImportant` (as the winner's is where it is merged).
-void appendFallbacks(std::string& out, const CascadedDeclaration& item, bool minify,
-                     bool stripImportant) {
-  for (const css::Declaration& earlier : item.earlierInRule) {
-    if (earlier.name.view() != item.name) continue;
+template <class Declaration>
+void appendFallbacks(std::string& out, const Declaration& item, bool minify, bool stripImportant) {
+  for (const css::Declaration& earlier : earlierInRuleOf(item)) {
+    if (earlier.name.view() != nameOf(item)) continue;
     std::string_view value = earlier.value;
     if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
-    appendDeclaration(out, item.name, value, minify);
+    appendDeclaration(out, nameOf(item), value, minify);
     out.push_back(';');
   }
 }
@@ -208,31 +228,31 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
   return false;
 }
 
-}  // namespace
-
-void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
-                        bool minify) {
+template <class Declaration>
+void writeNew(std::string& out, std::span<const Declaration> declarations, bool minify) {
   bool first = true;
-  for (const CascadedDeclaration& item : declarations) {
+  for (const Declaration& item : declarations) {
     if (minify && !first) out.push_back(';');
     appendFallbacks(out, item, minify, false);
-    appendDeclaration(out, item.name, item.value, minify);
+    appendDeclaration(out, nameOf(item), valueOf(item), minify);
     if (!minify) out.push_back(';');
     first = false;
   }
 }
 
-void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              std::span<const CascadedDeclaration> declarations, bool minify) {
-  writeNewStyleValue(out, declarations, minify);
+template <class Declaration>
+void writeNewBefore(std::string& out, std::string_view unparsed,
+                    std::span<const Declaration> declarations, bool minify) {
+  writeNew(out, declarations, minify);
   // The unminified form already ends each declaration with ";".
   if (minify && !declarations.empty()) out.push_back(';');
   escapeAttribute(out, unparsed);
 }
 
-Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   std::span<const CascadedDeclaration> declarations, bool minify,
-                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
+template <class Declaration>
+Result<void> writeMerged(std::string& out, std::string_view existing,
+                         std::span<const Declaration> declarations, bool minify,
+                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -261,9 +281,9 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
   };
   // Computed normal declarations the attribute lacks; important ones take the place of the
   // attribute's normal copies unless it holds an important copy.
-  for (const CascadedDeclaration& item : declarations) {
-    std::uint32_t chain = names.last(item.name);
-    if (css::isImportant(item.value)) {
+  for (const Declaration& item : declarations) {
+    std::uint32_t chain = names.last(nameOf(item));
+    if (css::isImportant(valueOf(item))) {
       if (anyImportant(scratch, chain)) continue;
       for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
         scratch.own[chain - 1].overridden = true;
@@ -271,7 +291,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     } else if (chain == 0) {
       startDeclaration();
       appendFallbacks(out, item, minify, false);
-      appendDeclaration(out, item.name, item.value, minify);
+      appendDeclaration(out, nameOf(item), valueOf(item), minify);
     }
   }
   for (std::size_t i = 0; i < scratch.ownCount; ++i) {
@@ -279,14 +299,47 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
     startDeclaration();
     out.append(scratch.own[i].written);
   }
-  for (const CascadedDeclaration& item : declarations) {
-    if (!css::isImportant(item.value)) continue;
-    if (anyImportant(scratch, names.last(item.name))) continue;
+  for (const Declaration& item : declarations) {
+    if (!css::isImportant(valueOf(item))) continue;
+    if (anyImportant(scratch, names.last(nameOf(item)))) continue;
     startDeclaration();
     appendFallbacks(out, item, minify, true);
-    appendDeclaration(out, item.name, css::importantStripped(item.value), minify);
+    appendDeclaration(out, nameOf(item), css::importantStripped(valueOf(item)), minify);
   }
   return {};
+}
+
+}  // namespace
+
+void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
+                        bool minify) {
+  writeNew(out, declarations, minify);
+}
+
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify) {
+  writeNew(out, declarations, minify);
+}
+
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const CascadedDeclaration> declarations, bool minify) {
+  writeNewBefore(out, unparsed, declarations, minify);
+}
+
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const StyleItem> declarations, bool minify) {
+  writeNewBefore(out, unparsed, declarations, minify);
+}
+
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const CascadedDeclaration> declarations, bool minify,
+                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
+  return writeMerged(out, existing, declarations, minify, scratch, rewrite);
+}
+
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const StyleItem> declarations, bool minify,
+                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
+  return writeMerged(out, existing, declarations, minify, scratch, rewrite);
 }
 
 }  // namespace parvane

@@ -10,6 +10,7 @@
 
 #include "css/declarations.h"
 #include "inline/result.h"
+#include "inline/style_map.h"
 
 namespace parvane {
 
@@ -34,10 +35,17 @@ struct CascadedDeclaration {
 void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
                         bool minify);
 
+// The same for the winning declarations as the style map holds them, which is how they are
+// written when they carry no fallbacks and var() resolution rewrites none of them: a copy into
+// CascadedDeclaration records would only repeat them. Here and in the functions below.
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify);
+
 // For an existing style attribute that does not parse: the new style value of `declarations`,
 // then the attribute's text as it was (a template placeholder, say), which is not looked into.
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
                               std::span<const CascadedDeclaration> declarations, bool minify);
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const StyleItem> declarations, bool minify);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.
@@ -80,6 +88,10 @@ class OwnDeclarationRewrite {
 // parse. With `rewrite`, each own declaration is written as it says.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
+                                   StyleMergeScratch& scratch,
+                                   OwnDeclarationRewrite* rewrite = nullptr);
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const StyleItem> declarations, bool minify,
                                    StyleMergeScratch& scratch,
                                    OwnDeclarationRewrite* rewrite = nullptr);
 

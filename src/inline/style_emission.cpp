@@ -19,14 +19,16 @@ const std::string* firstAttributeValue(const ElementData& element, Atom localNam
 // The cascade order of the winning declarations: ascending specificity, then source order, so
 // that a later declaration in the attribute is one that won over the earlier ones, as a
 // shorthand written after its longhand does. No two entries share a place in source order, so
-// the order is total and needs no stable sort; most elements carry a few declarations, which an
-// insertion sort orders fastest.
+// the order is total and needs no stable sort. Rules mostly apply in source order, which often
+// leaves the items in order already; most elements carry a few declarations, which an insertion
+// sort orders fastest.
 void sortByCascadeOrder(std::span<StyleItem> items) {
   constexpr std::size_t kInsertionSortLimit = 20;
   auto earlier = [](const StyleItem& a, const StyleItem& b) {
     if (a.specificity != b.specificity) return a.specificity < b.specificity;
     return a.sourceOrder < b.sourceOrder;
   };
+  if (std::is_sorted(items.begin(), items.end(), earlier)) return;
   if (items.size() > kInsertionSortLimit) {
     std::sort(items.begin(), items.end(), earlier);
     return;
@@ -66,13 +68,18 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   if (!data.inliningIgnored) styles = styles_.take(id);
   std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
   sortByCascadeOrder(items);
-  declarations_.clear();
-  for (const StyleItem& item : items) {
-    declarations_.push_back({item.name(), item.value(),
-                             options_.fallbacks ? options_.fallbacks->earlierInRule(item)
-                                                : std::span<const css::Declaration>()});
+  // Only fallbacks and var() resolution need the items copied into declarations to write.
+  const bool cascadedCopies = options_.fallbacks || variables_;
+  std::span<CascadedDeclaration> declarations;
+  if (cascadedCopies) {
+    declarations_.clear();
+    for (const StyleItem& item : items) {
+      declarations_.push_back({item.name(), item.value(),
+                               options_.fallbacks ? options_.fallbacks->earlierInRule(item)
+                                                  : std::span<const css::Declaration>()});
+    }
+    declarations = declarations_;
   }
-  std::span<CascadedDeclaration> declarations(declarations_);
   // Only var() resolution and the mail attributes read the element's own style attribute here.
   const std::string* styleAttribute =
       variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
@@ -91,11 +98,13 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     }
     return true;
   }
-  return writeStyledAttributes(out, element, declarations, rewriteOwn);
+  if (!cascadedCopies) return writeStyledAttributes<StyleItem>(out, element, items, false);
+  return writeStyledAttributes<CascadedDeclaration>(out, element, declarations, rewriteOwn);
 }
 
+template <class Declaration>
 bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
-                                          std::span<const CascadedDeclaration> declarations,
+                                          std::span<const Declaration> declarations,
                                           bool rewriteOwn) {
   writeClassAttribute(out, element);
   bool stylesWritten = false;

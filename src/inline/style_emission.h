@@ -44,9 +44,10 @@ class StyleEmission final : public SerializerHooks {
 
  private:
   // Writes the style attribute, merged with the element's own when it has one; false on a
-  // failed merge.
+  // failed merge. `Declaration` is StyleItem or CascadedDeclaration.
+  template <class Declaration>
   bool writeStyledAttributes(std::string& out, const ElementData& element,
-                             std::span<const CascadedDeclaration> declarations, bool rewriteOwn);
+                             std::span<const Declaration> declarations, bool rewriteOwn);
 
   const Document& document_;
   StyleMap styles_;
