@@ -33,6 +33,8 @@ constexpr std::array<bool, 256> kAttributeBytes = byteSet("\"&");
 // Where a value stops being copied as it is: the attribute's own bytes, the CSS string delimiters
 // and the escape, after which a quote delimits nothing.
 constexpr std::array<bool, 256> kValueBytes = byteSet("\"&'\\");
+// Where a name needs the attribute escaping pass: the bytes it escapes, U+00A0 by its first byte.
+constexpr std::array<bool, 256> kNameBytes = byteSet("\"&\xC2");
 // Where a CSS string's scan stops: its escape, its delimiters and the newline that ends a bad one.
 constexpr std::array<bool, 256> kStringBytes = byteSet("\"'\\\n");
 
@@ -117,7 +119,6 @@ void appendValue(std::string& out, std::string_view value) {
 // without the escaping pass.
 void appendDeclaration(std::string& out, std::string_view name, std::string_view value,
                        bool minify) {
-  constexpr std::array<bool, 256> kNameBytes = byteSet("\"&\xC2");
   if (findByte(name, 0, kNameBytes) == name.size()) {
     out.append(name);
   } else {
