@@ -229,24 +229,23 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
   return false;
 }
 
-template <class Declaration>
-void writeNew(std::string& out, std::span<const Declaration> declarations, bool minify) {
+// Writes the style value of the declarations whose texts `text` gives, each after the
+// fallbacks it carries.
+template <class Declaration, class Text>
+void writeNew(std::string& out, std::span<const Declaration> declarations, bool minify, Text text) {
   bool first = true;
   for (const Declaration& item : declarations) {
     if (minify && !first) out.push_back(';');
     appendFallbacks(out, item, minify, false);
-    appendDeclaration(out, nameOf(item), valueOf(item), minify);
+    text(item);
     if (!minify) out.push_back(';');
     first = false;
   }
 }
 
-template <class Declaration>
-void writeNewBefore(std::string& out, std::string_view unparsed,
-                    std::span<const Declaration> declarations, bool minify) {
-  writeNew(out, declarations, minify);
-  // The unminified form already ends each declaration with ";".
-  if (minify && !declarations.empty()) out.push_back(';');
+// The unminified form already ends each declaration with ";".
+void appendUnparsed(std::string& out, std::string_view unparsed, bool minify, bool afterAny) {
+  if (minify && afterAny) out.push_back(';');
   escapeAttribute(out, unparsed);
 }
 
@@ -312,23 +311,43 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
 
 }  // namespace
 
-void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
-                        bool minify) {
-  writeNew(out, declarations, minify);
+std::string_view DeclarationTexts::textOf(const StyleItem& item) {
+  if (item.sourceOrder >= slots_.size()) {
+    slots_.resize(std::max<std::size_t>(item.sourceOrder + 1, 2 * slots_.size()));
+  }
+  Slot& slot = slots_[item.sourceOrder];
+  if (slot.declaration != item.declaration) {
+    slot.declaration = item.declaration;
+    slot.start = texts_.size();
+    appendDeclaration(texts_, item.name(), item.value(), minify_);
+    slot.size = texts_.size() - slot.start;
+  }
+  return std::string_view(texts_).substr(slot.start, slot.size);
 }
 
-void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify) {
-  writeNew(out, declarations, minify);
+void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
+                        bool minify) {
+  writeNew(out, declarations, minify, [&](const CascadedDeclaration& item) {
+    appendDeclaration(out, item.name, item.value, minify);
+  });
+}
+
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations,
+                        DeclarationTexts& texts) {
+  writeNew(out, declarations, texts.minify(),
+           [&](const StyleItem& item) { out.append(texts.textOf(item)); });
 }
 
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
                               std::span<const CascadedDeclaration> declarations, bool minify) {
-  writeNewBefore(out, unparsed, declarations, minify);
+  writeNewStyleValue(out, declarations, minify);
+  appendUnparsed(out, unparsed, minify, !declarations.empty());
 }
 
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              std::span<const StyleItem> declarations, bool minify) {
-  writeNewBefore(out, unparsed, declarations, minify);
+                              std::span<const StyleItem> declarations, DeclarationTexts& texts) {
+  writeNewStyleValue(out, declarations, texts);
+  appendUnparsed(out, unparsed, texts.minify(), !declarations.empty());
 }
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,

@@ -35,17 +35,43 @@ struct CascadedDeclaration {
 void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
                         bool minify);
 
+// The text of each stylesheet declaration as a style attribute holds it ("name: value", or
+// "name:value" minified), kept from element to element of a call: a declaration that wins on
+// many elements is trimmed and escaped once. Grows with the call's CSS, never per element; the
+// declarations must outlive it, as the call's stylesheets outlive its emission.
+class DeclarationTexts {
+ public:
+  explicit DeclarationTexts(bool minify) : minify_(minify) {}
+
+  bool minify() const { return minify_; }
+  // Valid until the next call.
+  std::string_view textOf(const StyleItem& item);
+
+ private:
+  // One place in source order; `declaration` tells whether the text is that of the item asked.
+  struct Slot {
+    const css::Declaration* declaration = nullptr;
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+
+  bool minify_;
+  std::vector<Slot> slots_;
+  std::string texts_;
+};
+
 // The same for the winning declarations as the style map holds them, which is how they are
 // written when they carry no fallbacks and var() resolution rewrites none of them: a copy into
-// CascadedDeclaration records would only repeat them. Here and in the functions below.
-void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations, bool minify);
+// CascadedDeclaration records would only repeat them, and their texts are found in `texts`.
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations,
+                        DeclarationTexts& texts);
 
 // For an existing style attribute that does not parse: the new style value of `declarations`,
 // then the attribute's text as it was (a template placeholder, say), which is not looked into.
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
                               std::span<const CascadedDeclaration> declarations, bool minify);
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
-                              std::span<const StyleItem> declarations, bool minify);
+                              std::span<const StyleItem> declarations, DeclarationTexts& texts);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.

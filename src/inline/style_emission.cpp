@@ -1,6 +1,7 @@
 #include "inline/style_emission.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "html/escape.h"
 #include "inline/mail_attributes.h"
@@ -58,7 +59,10 @@ bool StyleEmission::leavesOut(const ElementData& element) {
 
 StyleEmission::StyleEmission(const Document& document, StyleMap styles,
                              const StyleEmissionOptions& options)
-    : document_(document), styles_(std::move(styles)), options_(options) {
+    : document_(document),
+      styles_(std::move(styles)),
+      options_(options),
+      texts_(options.minifyCss) {
   if (options.resolveCssVariables) variables_.emplace();
 }
 
@@ -128,7 +132,11 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
         error_ = std::move(merged);
         return false;
       }
-      writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
+      if constexpr (std::is_same_v<Declaration, StyleItem>) {
+        writeNewStyleValueBefore(out, attribute.value, declarations, texts_);
+      } else {
+        writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
+      }
     }
     out.push_back('"');
   }
@@ -136,7 +144,11 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     attributeStart = out.size();
     out.append(" style=\"");
     valueStart = out.size();
-    writeNewStyleValue(out, declarations, options_.minifyCss);
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      writeNewStyleValue(out, declarations, texts_);
+    } else {
+      writeNewStyleValue(out, declarations, options_.minifyCss);
+    }
     out.push_back('"');
   }
   std::size_t valueEnd = out.size() - 1;

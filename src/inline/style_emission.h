@@ -56,6 +56,7 @@ class StyleEmission final : public SerializerHooks {
   // The element's declarations as they are written, reused from element to element.
   std::vector<CascadedDeclaration> declarations_;
   StyleMergeScratch mergeScratch_;
+  DeclarationTexts texts_;
   std::optional<VariableSubstitution> variables_;
   std::string styleValue_;
 };

@@ -123,8 +123,10 @@ class Winners {
   std::vector<CascadedDeclaration> copies_;
 };
 
-// Style map items are written without being copied into CascadedDeclaration records first; each
-// writer writes them as it writes their copies.
+// Style map items are written without being copied into CascadedDeclaration records first, and
+// new attributes from the texts kept for their declarations; each writer writes them as it
+// writes their copies. The kept texts serve every list, whose items share places in source
+// order with those of other lists but not their declarations, and a list written again.
 TEST(StyleAttributeWriter, StyleItemsAreWrittenAsTheirCopies) {
   using Pairs = std::vector<std::pair<const char*, const char*>>;
   const Pairs computedLists[] = {
@@ -140,30 +142,35 @@ TEST(StyleAttributeWriter, StyleItemsAreWrittenAsTheirCopies) {
                                   "padding: 10px; a\\\"b: 3",
                                   "color",
                                   "{x}"};
-  for (const Pairs& computed : computedLists) {
-    Winners winners;
-    for (auto [name, value] : computed) winners.add(name, value);
-    for (bool minify : {false, true}) {
-      std::string fromItems;
-      std::string fromCopies;
-      writeNewStyleValue(fromItems, winners.items(), minify);
-      writeNewStyleValue(fromCopies, winners.copies(), minify);
-      EXPECT_EQ(fromItems, fromCopies);
-      for (const char* existing : existingValues) {
-        fromItems.clear();
-        fromCopies.clear();
-        StyleMergeScratch scratch;
-        bool itemsMerged =
-            writeMergedStyleValue(fromItems, existing, winners.items(), minify, scratch).ok();
-        bool copiesMerged =
-            writeMergedStyleValue(fromCopies, existing, winners.copies(), minify, scratch).ok();
-        EXPECT_EQ(itemsMerged, copiesMerged) << existing;
-        EXPECT_EQ(fromItems, fromCopies) << existing;
-        fromItems.clear();
-        fromCopies.clear();
-        writeNewStyleValueBefore(fromItems, existing, winners.items(), minify);
-        writeNewStyleValueBefore(fromCopies, existing, winners.copies(), minify);
-        EXPECT_EQ(fromItems, fromCopies) << existing;
+  for (bool minify : {false, true}) {
+    // The declarations outlive the texts kept for them, as the call's stylesheets do.
+    std::deque<Winners> lists;
+    DeclarationTexts texts(minify);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Pairs& computed : computedLists) {
+        Winners& winners = lists.emplace_back();
+        for (auto [name, value] : computed) winners.add(name, value);
+        std::string fromItems;
+        std::string fromCopies;
+        writeNewStyleValue(fromItems, winners.items(), texts);
+        writeNewStyleValue(fromCopies, winners.copies(), minify);
+        EXPECT_EQ(fromItems, fromCopies);
+        for (const char* existing : existingValues) {
+          fromItems.clear();
+          fromCopies.clear();
+          StyleMergeScratch scratch;
+          bool itemsMerged =
+              writeMergedStyleValue(fromItems, existing, winners.items(), minify, scratch).ok();
+          bool copiesMerged =
+              writeMergedStyleValue(fromCopies, existing, winners.copies(), minify, scratch).ok();
+          EXPECT_EQ(itemsMerged, copiesMerged) << existing;
+          EXPECT_EQ(fromItems, fromCopies) << existing;
+          fromItems.clear();
+          fromCopies.clear();
+          writeNewStyleValueBefore(fromItems, existing, winners.items(), texts);
+          writeNewStyleValueBefore(fromCopies, existing, winners.copies(), minify);
+          EXPECT_EQ(fromItems, fromCopies) << existing;
+        }
       }
     }
   }
