@@ -249,10 +249,11 @@ void appendUnparsed(std::string& out, std::string_view unparsed, bool minify, bo
   escapeAttribute(out, unparsed);
 }
 
-template <class Declaration>
+// Merges the declarations, writing each normal one the attribute lacks as `text` gives it.
+template <class Declaration, class Text>
 Result<void> writeMerged(std::string& out, std::string_view existing,
                          std::span<const Declaration> declarations, bool minify,
-                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
+                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite, Text text) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -291,7 +292,7 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     } else if (chain == 0) {
       startDeclaration();
       appendFallbacks(out, item, minify, false);
-      appendDeclaration(out, nameOf(item), valueOf(item), minify);
+      text(item);
     }
   }
   for (std::size_t i = 0; i < scratch.ownCount; ++i) {
@@ -353,13 +354,17 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
                                    StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
-  return writeMerged(out, existing, declarations, minify, scratch, rewrite);
+  return writeMerged(out, existing, declarations, minify, scratch, rewrite,
+                     [&](const CascadedDeclaration& item) {
+                       appendDeclaration(out, item.name, item.value, minify);
+                     });
 }
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   std::span<const StyleItem> declarations, bool minify,
-                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
-  return writeMerged(out, existing, declarations, minify, scratch, rewrite);
+                                   std::span<const StyleItem> declarations, DeclarationTexts& texts,
+                                   StyleMergeScratch& scratch) {
+  return writeMerged(out, existing, declarations, texts.minify(), scratch, nullptr,
+                     [&](const StyleItem& item) { out.append(texts.textOf(item)); });
 }
 
 }  // namespace parvane

@@ -44,7 +44,7 @@ class DeclarationTexts {
   explicit DeclarationTexts(bool minify) : minify_(minify) {}
 
   bool minify() const { return minify_; }
-  // Valid until the next call.
+  // The view is valid until the next textOf().
   std::string_view textOf(const StyleItem& item);
 
  private:
@@ -117,8 +117,7 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    StyleMergeScratch& scratch,
                                    OwnDeclarationRewrite* rewrite = nullptr);
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
-                                   std::span<const StyleItem> declarations, bool minify,
-                                   StyleMergeScratch& scratch,
-                                   OwnDeclarationRewrite* rewrite = nullptr);
+                                   std::span<const StyleItem> declarations, DeclarationTexts& texts,
+                                   StyleMergeScratch& scratch);
 
 }  // namespace parvane

@@ -124,9 +124,13 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     writeAttributeName(out, attribute.name);
     out.push_back('"');
     valueStart = out.size();
-    Result<void> merged =
-        writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss, mergeScratch_,
-                              rewriteOwn ? &*variables_ : nullptr);
+    Result<void> merged;
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_);
+    } else {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
+                                     mergeScratch_, rewriteOwn ? &*variables_ : nullptr);
+    }
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {
         error_ = std::move(merged);

@@ -160,7 +160,7 @@ TEST(StyleAttributeWriter, StyleItemsAreWrittenAsTheirCopies) {
           fromCopies.clear();
           StyleMergeScratch scratch;
           bool itemsMerged =
-              writeMergedStyleValue(fromItems, existing, winners.items(), minify, scratch).ok();
+              writeMergedStyleValue(fromItems, existing, winners.items(), texts, scratch).ok();
           bool copiesMerged =
               writeMergedStyleValue(fromCopies, existing, winners.copies(), minify, scratch).ok();
           EXPECT_EQ(itemsMerged, copiesMerged) << existing;
