@@ -263,9 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 // Without fallbacks or var() resolution the style map's items are written as they are; asked
-// for fallbacks that no rule holds, the emission copies them into cascaded declarations first.
-// Both write the same, for new and merged attributes, items in and out of cascade order, and
-// more items than the insertion sort takes.
+// for fallbacks that no rule holds, or to resolve var() where there is none, the emission copies
+// them into cascaded declarations first. All write the same, for new, merged and unparsed
+// attributes, items in and out of cascade order, and more items than the insertion sort takes.
 TEST(StyleEmission, ItemsWriteAsTheirCascadedCopies) {
   HandBuiltDocument b;
   struct Element {
@@ -316,11 +316,16 @@ TEST(StyleEmission, ItemsWriteAsTheirCascadedCopies) {
     asItems.keepInvalidStyleAttributes = true;
     StyleEmissionOptions asCopies = asItems;
     asCopies.fallbacks = &noRules;
+    StyleEmissionOptions asResolved = asItems;
+    asResolved.resolveCssVariables = true;
     std::string fromItems;
     std::string fromCopies;
+    std::string fromResolved;
     ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asItems, fromItems).ok());
     ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asCopies, fromCopies).ok());
+    ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asResolved, fromResolved).ok());
     EXPECT_EQ(fromItems, fromCopies);
+    EXPECT_EQ(fromItems, fromResolved);
     EXPECT_NE(fromItems.find(minify ? "\"a:2;z:1;y:1;" : "\"a: 2;z: 1;y: 1;"), std::string::npos)
         << fromItems;
   }
