@@ -17,6 +17,11 @@ constexpr bool isUnicodeWhiteSpace(char32_t cp) {
 std::string_view trimLeadingWhiteSpace(std::string_view text);
 std::string_view trimTrailingWhiteSpace(std::string_view text);
 inline std::string_view trimWhiteSpace(std::string_view text) {
+  // Most texts begin and end with spaces or a visible ASCII character, which need no decoding.
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  auto visibleAscii = [](char c) { return c > 0x20 && c < 0x7F; };
+  if (text.empty() || (visibleAscii(text.front()) && visibleAscii(text.back()))) return text;
   return trimTrailingWhiteSpace(trimLeadingWhiteSpace(text));
 }
 

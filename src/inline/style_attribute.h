@@ -10,6 +10,7 @@
 
 #include "css/declarations.h"
 #include "inline/result.h"
+#include "inline/style_map.h"
 
 namespace parvane {
 
@@ -34,10 +35,43 @@ struct CascadedDeclaration {
 void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
                         bool minify);
 
+// The text of each stylesheet declaration as a style attribute holds it ("name: value", or
+// "name:value" minified), kept from element to element of a call: a declaration that wins on
+// many elements is trimmed and escaped once. Grows with the call's CSS, never per element; the
+// declarations must outlive it, as the call's stylesheets outlive its emission.
+class DeclarationTexts {
+ public:
+  explicit DeclarationTexts(bool minify) : minify_(minify) {}
+
+  bool minify() const { return minify_; }
+  // The view is valid until the next textOf().
+  std::string_view textOf(const StyleItem& item);
+
+ private:
+  // One place in source order; `declaration` tells whether the text is that of the item asked.
+  struct Slot {
+    const css::Declaration* declaration = nullptr;
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+
+  bool minify_;
+  std::vector<Slot> slots_;
+  std::string texts_;
+};
+
+// The same for the winning declarations as the style map holds them, which is how they are
+// written when they carry no fallbacks and var() resolution rewrites none of them: a copy into
+// CascadedDeclaration records would only repeat them, and their texts are found in `texts`.
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations,
+                        DeclarationTexts& texts);
+
 // For an existing style attribute that does not parse: the new style value of `declarations`,
 // then the attribute's text as it was (a template placeholder, say), which is not looked into.
 void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
                               std::span<const CascadedDeclaration> declarations, bool minify);
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const StyleItem> declarations, DeclarationTexts& texts);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.
@@ -82,5 +116,8 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
                                    StyleMergeScratch& scratch,
                                    OwnDeclarationRewrite* rewrite = nullptr);
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const StyleItem> declarations, DeclarationTexts& texts,
+                                   StyleMergeScratch& scratch);
 
 }  // namespace parvane

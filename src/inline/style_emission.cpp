@@ -1,6 +1,7 @@
 #include "inline/style_emission.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "html/escape.h"
 #include "inline/mail_attributes.h"
@@ -19,14 +20,16 @@ const std::string_view* firstAttributeValue(const ElementData& element, Atom loc
 // The cascade order of the winning declarations: ascending specificity, then source order, so
 // that a later declaration in the attribute is one that won over the earlier ones, as a
 // shorthand written after its longhand does. No two entries share a place in source order, so
-// the order is total and needs no stable sort; most elements carry a few declarations, which an
-// insertion sort orders fastest.
+// the order is total and needs no stable sort. Rules mostly apply in source order, which often
+// leaves the items in order already; most elements carry a few declarations, which an insertion
+// sort orders fastest.
 void sortByCascadeOrder(std::span<StyleItem> items) {
   constexpr std::size_t kInsertionSortLimit = 20;
   auto earlier = [](const StyleItem& a, const StyleItem& b) {
     if (a.specificity != b.specificity) return a.specificity < b.specificity;
     return a.sourceOrder < b.sourceOrder;
   };
+  if (std::is_sorted(items.begin(), items.end(), earlier)) return;
   if (items.size() > kInsertionSortLimit) {
     std::sort(items.begin(), items.end(), earlier);
     return;
@@ -56,7 +59,10 @@ bool StyleEmission::leavesOut(const ElementData& element) {
 
 StyleEmission::StyleEmission(const Document& document, StyleMap styles,
                              const StyleEmissionOptions& options)
-    : document_(document), styles_(std::move(styles)), options_(options) {
+    : document_(document),
+      styles_(std::move(styles)),
+      options_(options),
+      texts_(options.minifyCss) {
   if (options.resolveCssVariables) variables_.emplace();
 }
 
@@ -66,13 +72,18 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   if (!data.inliningIgnored) styles = styles_.take(id);
   std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
   sortByCascadeOrder(items);
-  declarations_.clear();
-  for (const StyleItem& item : items) {
-    declarations_.push_back({item.name(), item.value(),
-                             options_.fallbacks ? options_.fallbacks->earlierInRule(item)
-                                                : std::span<const css::Declaration>()});
+  // Only fallbacks and var() resolution need the items copied into declarations to write.
+  const bool cascadedCopies = options_.fallbacks || variables_;
+  std::span<CascadedDeclaration> declarations;
+  if (cascadedCopies) {
+    declarations_.clear();
+    for (const StyleItem& item : items) {
+      declarations_.push_back({item.name(), item.value(),
+                               options_.fallbacks ? options_.fallbacks->earlierInRule(item)
+                                                  : std::span<const css::Declaration>()});
+    }
+    declarations = declarations_;
   }
-  std::span<CascadedDeclaration> declarations(declarations_);
   // Only var() resolution and the mail attributes read the element's own style attribute here.
   const std::string_view* styleAttribute =
       variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
@@ -91,11 +102,13 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     }
     return true;
   }
-  return writeStyledAttributes(out, element, declarations, rewriteOwn);
+  if (!cascadedCopies) return writeStyledAttributes<StyleItem>(out, element, items, false);
+  return writeStyledAttributes<CascadedDeclaration>(out, element, declarations, rewriteOwn);
 }
 
+template <class Declaration>
 bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
-                                          std::span<const CascadedDeclaration> declarations,
+                                          std::span<const Declaration> declarations,
                                           bool rewriteOwn) {
   writeClassAttribute(out, element);
   bool stylesWritten = false;
@@ -111,15 +124,23 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     writeAttributeName(out, attribute.name);
     out.push_back('"');
     valueStart = out.size();
-    Result<void> merged =
-        writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss, mergeScratch_,
-                              rewriteOwn ? &*variables_ : nullptr);
+    Result<void> merged;
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_);
+    } else {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
+                                     mergeScratch_, rewriteOwn ? &*variables_ : nullptr);
+    }
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {
         error_ = std::move(merged);
         return false;
       }
-      writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
+      if constexpr (std::is_same_v<Declaration, StyleItem>) {
+        writeNewStyleValueBefore(out, attribute.value, declarations, texts_);
+      } else {
+        writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
+      }
     }
     out.push_back('"');
   }
@@ -127,7 +148,11 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     attributeStart = out.size();
     out.append(" style=\"");
     valueStart = out.size();
-    writeNewStyleValue(out, declarations, options_.minifyCss);
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      writeNewStyleValue(out, declarations, texts_);
+    } else {
+      writeNewStyleValue(out, declarations, options_.minifyCss);
+    }
     out.push_back('"');
   }
   std::size_t valueEnd = out.size() - 1;

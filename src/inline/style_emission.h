@@ -44,9 +44,10 @@ class StyleEmission final : public SerializerHooks {
 
  private:
   // Writes the style attribute, merged with the element's own when it has one; false on a
-  // failed merge.
+  // failed merge. `Declaration` is StyleItem or CascadedDeclaration.
+  template <class Declaration>
   bool writeStyledAttributes(std::string& out, const ElementData& element,
-                             std::span<const CascadedDeclaration> declarations, bool rewriteOwn);
+                             std::span<const Declaration> declarations, bool rewriteOwn);
 
   const Document& document_;
   StyleMap styles_;
@@ -55,6 +56,7 @@ class StyleEmission final : public SerializerHooks {
   // The element's declarations as they are written, reused from element to element.
   std::vector<CascadedDeclaration> declarations_;
   StyleMergeScratch mergeScratch_;
+  DeclarationTexts texts_;
   std::optional<VariableSubstitution> variables_;
   std::string styleValue_;
 };

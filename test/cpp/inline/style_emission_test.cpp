@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "cpp/html/hand_built_document.h"
+#include "inline/rule_starts.h"
 
 namespace parvane {
 namespace {
@@ -260,6 +261,75 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<p id=\"x\" style=\"color: red;font-family: 'a&quot;b', "
                                 "'C D'\"></p>"}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
+
+// Without fallbacks or var() resolution the style map's items are written as they are; asked
+// for fallbacks that no rule holds, or to resolve var() where there is none, the emission copies
+// them into cascaded declarations first. All write the same, for new, merged and unparsed
+// attributes, items in and out of cascade order, and more items than the insertion sort takes.
+TEST(StyleEmission, ItemsWriteAsTheirCascadedCopies) {
+  HandBuiltDocument b;
+  struct Element {
+    std::vector<HandBuiltDocument::Attr> attributes;
+    std::vector<std::pair<const char*, Computed>> computed;
+  };
+  // More than the insertion sort takes, in reverse, and the first replaced by a later winner.
+  std::vector<std::string> names;
+  for (char letter = 'a'; letter <= 'z'; ++letter) names.emplace_back(1, letter);
+  std::vector<std::pair<const char*, Computed>> many;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    many.push_back({names[i].c_str(), {30 - i, "1"}});
+  }
+  many.push_back({names[0].c_str(), {0, "2"}});
+  const Element elements[] = {
+      {{{"id", "x"}}, {{"color", {1, " red"}}, {"margin", {1, "0 !important"}}}},
+      {{}, {{"font-family", {10, "\"A B\", 'c\"d'"}}, {"top", {1, "&amp"}}}},
+      {{{"style", "color: blue; margin: 1px"}},
+       {{"color", {2, "red !important"}}, {"margin", {1, "0"}}, {"top", {3, "1px"}}}},
+      {{{"style", "{{x}}"}}, {{"color", {1, "red"}}}},
+      {{{"class", "c"}, {"style", "top:0"}}, {}},
+      {{}, many},
+  };
+  std::vector<NodeId> ids;
+  for (const Element& element : elements) {
+    ids.push_back(b.element(kDocumentNode, "p", element.attributes));
+  }
+  Declarations declarations;
+  auto styles = [&] {
+    StyleMap map(b.document().nodeCount(), 16);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      ElementStyles entry = map.entryFor(ids[i], elements[i].computed.size());
+      for (auto [name, computed] : elements[i].computed) {
+        StyleItem item = declarations.item(name, computed.specificity, computed.value);
+        if (StyleItem* found = entry.find(name)) {
+          *found = item;
+        } else {
+          entry.add(item);
+        }
+      }
+    }
+    return map;
+  };
+  const RuleStarts noRules;
+  for (bool minify : {false, true}) {
+    StyleEmissionOptions asItems;
+    asItems.minifyCss = minify;
+    asItems.keepInvalidStyleAttributes = true;
+    StyleEmissionOptions asCopies = asItems;
+    asCopies.fallbacks = &noRules;
+    StyleEmissionOptions asResolved = asItems;
+    asResolved.resolveCssVariables = true;
+    std::string fromItems;
+    std::string fromCopies;
+    std::string fromResolved;
+    ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asItems, fromItems).ok());
+    ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asCopies, fromCopies).ok());
+    ASSERT_TRUE(serializeWithStyles(b.document(), styles(), asResolved, fromResolved).ok());
+    EXPECT_EQ(fromItems, fromCopies);
+    EXPECT_EQ(fromItems, fromResolved);
+    EXPECT_NE(fromItems.find(minify ? "\"a:2;z:1;y:1;" : "\"a: 2;z: 1;y: 1;"), std::string::npos)
+        << fromItems;
+  }
+}
 
 TEST(StyleEmission, MalformedStyleAttributeFailsOnlyWithStyles) {
   struct Case {
