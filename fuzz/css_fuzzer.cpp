@@ -2,6 +2,7 @@
 // existing style attribute.
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,17 +34,38 @@ void checkStylesheet(const parvane::css::ParsedStylesheet& sheet, std::string_vi
   }
 }
 
-std::vector<parvane::StyleItem> computedDeclarations(std::string_view text, std::uint8_t seed) {
-  std::vector<parvane::StyleItem> items;
+// The declarations of `text` whose names are views into it: the merge takes views that outlive the
+// parser, so names that decoded escapes are dropped.
+std::vector<parvane::css::Declaration> parsedDeclarations(std::string_view text) {
+  std::vector<parvane::css::Declaration> declarations;
   auto parser = parvane::css::parseDeclarations(text);
   while (auto item = parser.next()) {
     if (const auto* declaration = std::get_if<parvane::css::Declaration>(&*item)) {
-      // Names that decoded escapes are dropped: the merge takes views that outlive the parser.
-      if (declaration->name.isDecoded()) continue;
-      items.push_back({declaration->name.view(),
-                       parvane::StyleEntry{static_cast<std::uint32_t>(seed + items.size()),
-                                           declaration->value}});
+      if (!declaration->name.isDecoded()) declarations.push_back(*declaration);
     }
+  }
+  return declarations;
+}
+
+// The declarations as the emission copies them, each carrying the ones before it as fallbacks
+// when `withFallbacks` is set.
+std::vector<parvane::CascadedDeclaration> cascaded(
+    std::span<const parvane::css::Declaration> declarations, bool withFallbacks) {
+  std::vector<parvane::CascadedDeclaration> out;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    out.push_back(
+        {declarations[i].name.view(), declarations[i].value,
+         withFallbacks ? declarations.first(i) : std::span<const parvane::css::Declaration>()});
+  }
+  return out;
+}
+
+// The declarations as the style map holds them, in source order.
+std::vector<parvane::StyleItem> styleItems(std::span<const parvane::css::Declaration> declarations,
+                                           std::uint8_t seed) {
+  std::vector<parvane::StyleItem> items;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    items.push_back({&declarations[i], seed, static_cast<std::uint32_t>(i)});
   }
   return items;
 }
@@ -73,12 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   bool minify = (flags & 4) != 0;
-  std::vector<parvane::StyleItem> items = computedDeclarations(computed, flags);
+  std::vector<parvane::css::Declaration> declarations = parsedDeclarations(computed);
+  std::vector<parvane::CascadedDeclaration> copies = cascaded(declarations, (flags & 8) != 0);
   std::string out;
-  parvane::writeNewStyleValue(out, items, minify, (flags & 8) != 0);
+  parvane::writeNewStyleValue(out, copies, minify);
   parvane::StyleMergeScratch scratch;
   out.clear();
-  (void)parvane::writeMergedStyleValue(out, existingStyle, items, minify, scratch,
-                                       (flags & 8) != 0);
+  (void)parvane::writeMergedStyleValue(out, existingStyle, copies, minify, scratch);
+
+  // The style map's items are written through texts kept per declaration, which must read the
+  // same as the copies without fallbacks.
+  std::vector<parvane::StyleItem> items = styleItems(declarations, flags);
+  parvane::DeclarationTexts texts(minify);
+  std::string direct;
+  parvane::writeNewStyleValue(direct, items, texts);
+  if ((flags & 8) == 0) {
+    std::string copied;
+    parvane::writeNewStyleValue(copied, copies, minify);
+    if (direct != copied) std::abort();
+  }
+  direct.clear();
+  (void)parvane::writeMergedStyleValue(direct, existingStyle, items, texts, scratch);
   return 0;
 }
