@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -33,8 +34,12 @@ class Document {
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
-  // Copies the attribute values into the document's arena, with the list and the class held as
-  // ElementData describes.
+  // From now on, texts and attribute values that lie within `input` are held as views of it
+  // instead of copies: the caller keeps `input` alive and unchanged while the document lives.
+  void viewTextsIn(std::string_view input) { viewable_ = input; }
+
+  // Copies the attribute values into the document's arena (or views them, see viewTextsIn), with
+  // the list and the class held as ElementData describes.
   NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                      bool inliningIgnored = false);
   NodeId pushText(std::string_view text);
@@ -100,9 +105,21 @@ class Document {
 
   NodeId push(NodeData data);
   ElementNodeData* storeElement(const ElementNodeData& element);
+  // Copies the text and `appended` after it to the end of the arena.
+  void moveTextToArena(NodeId textNode, std::string_view appended);
+  bool viewable(std::string_view text) const {
+    auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    return !viewable_.empty() && address(text.data()) >= address(viewable_.data()) &&
+           address(text.data() + text.size()) <= address(viewable_.data() + viewable_.size());
+  }
+  // The text itself when it lies in the viewed input, else its copy in the arena.
+  std::string_view store(std::string_view text) {
+    return viewable(text) ? text : arena_.copy(text);
+  }
 
   NodeBlocks nodes_;
   DocumentArena arena_;
+  std::string_view viewable_;
   // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
   // so that it grows in place next time. A copy of the node shares the text but not the room.
   std::unordered_map<NodeId, std::size_t> textRoom_;

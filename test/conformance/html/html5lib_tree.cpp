@@ -145,7 +145,10 @@ std::string dumpTree(const Document& document, bool fragment) {
 
 std::string actualTree(const TreeCase& treeCase) {
   if (treeCase.fragmentContext.empty()) {
-    return dumpTree(parseHtml(treeCase.data, 64, ParseMode::WholeDocument), false);
+    // The case outlives its document, so the suite also checks the views into the input.
+    return dumpTree(parseHtml(treeCase.data, 64, ParseMode::WholeDocument, Document::kNoNodeLimit,
+                              InputLifetime::OutlivesDocument),
+                    false);
   }
   std::string_view context = treeCase.fragmentContext;
   Atom contextNamespace = ns::html;
@@ -156,7 +159,9 @@ std::string actualTree(const TreeCase& treeCase) {
     contextNamespace = ns::mathml;
     context.remove_prefix(5);
   }
-  return dumpTree(parseHtmlFragment(treeCase.data, 64, contextNamespace, context), true);
+  return dumpTree(parseHtmlFragment(treeCase.data, 64, contextNamespace, context,
+                                    Document::kNoNodeLimit, InputLifetime::OutlivesDocument),
+                  true);
 }
 
 std::vector<std::string> readKnownFailures(const std::string& path) {
