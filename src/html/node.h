@@ -44,11 +44,11 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
   return (std::uint64_t{1} << (hash % 64)) | (std::uint64_t{1} << ((hash >> 32) % 64));
 }
 
-// The class attribute, held apart from the attribute list and split once at creation.
+// What the class attribute's value is, told once at creation: the value itself is the class
+// attribute stored ahead of the element's list (see ElementData).
 struct ClassValue {
   enum class Kind : std::uint8_t { Absent, Single, Multiple };
 
-  std::string_view value;    // the attribute value as written
   std::uint64_t filter = 0;  // Multiple only: the union of every name's filter bits
   // Last, so that its padding can hold the next member of an element (see ElementNodeData).
   Kind kind = Kind::Absent;
@@ -69,6 +69,12 @@ struct ElementData {
   std::span<const ElementAttribute> attributesWithClass() const {
     std::size_t hasClass = classValue.kind != ClassValue::Kind::Absent;
     return {attributes.data() - hasClass, attributes.size() + hasClass};
+  }
+
+  // The class attribute's value as written; empty when there is none.
+  std::string_view classAttributeValue() const {
+    if (classValue.kind == ClassValue::Kind::Absent) return {};
+    return attributes.data()[-1].value;
   }
 
   // The value of the first attribute with this local name, no namespace and no prefix.
@@ -102,6 +108,8 @@ struct ElementNodeData {
   [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
 };
+// One of these stands in the arena for every element.
+static_assert(sizeof(ElementNodeData) <= 56);
 struct ProcessingInstructionData {
   std::string_view target;
   std::string_view data;

@@ -193,7 +193,7 @@ void SerializerHooks::afterHeadStartTag(std::string&) {}
 void writeClassAttribute(std::string& out, const ElementData& element) {
   if (element.classValue.kind == ClassValue::Kind::Absent) return;
   out.append(" class=\"");
-  escapeAttribute(out, element.classValue.value);
+  escapeAttribute(out, element.classAttributeValue());
   out.push_back('"');
 }
 

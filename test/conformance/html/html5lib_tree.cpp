@@ -74,7 +74,7 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
       attributes.emplace_back(attributeDisplayName(attribute.name), attribute.value);
     }
     if (data.classValue.kind != ClassValue::Kind::Absent) {
-      attributes.emplace_back("class", data.classValue.value);
+      attributes.emplace_back("class", data.classAttributeValue());
     }
     std::sort(attributes.begin(), attributes.end());
     std::string attributeIndent = indent + "  ";
