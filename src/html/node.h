@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,13 +23,45 @@ inline constexpr NodeId kDocumentNode = 1;
 // record and a document never nears 2^32 nodes (NodeBlocks refuses to grow past it).
 using NodeLink = std::uint32_t;
 
+// A static atom, or the null atom, in two bytes: what a name's namespace and prefix always are.
+class StaticAtomRef {
+ public:
+  constexpr StaticAtomRef() = default;
+  StaticAtomRef(Atom atom) : index_(indexOf(atom)) {}
+
+  operator Atom() const { return index_ == kNull ? Atom() : Atom(&detail::kStaticAtoms[index_]); }
+  bool isNull() const { return index_ == kNull; }
+
+  friend bool operator==(StaticAtomRef, StaticAtomRef) = default;
+  friend bool operator==(StaticAtomRef a, Atom b) { return Atom(a) == b; }
+
+ private:
+  static constexpr std::uint16_t kNull = 0xFFFF;
+  static_assert(static_cast<std::size_t>(detail::StaticAtomIndex::count) < kNull);
+
+  static std::uint16_t indexOf(Atom atom) {
+    if (atom.isNull()) return kNull;
+    auto address = [](const AtomEntry* entry) { return reinterpret_cast<std::uintptr_t>(entry); };
+    std::size_t offset = address(atom.entry()) - address(detail::kStaticAtoms);
+    assert(offset < sizeof(detail::kStaticAtoms) && "a namespace or prefix is a static atom");
+    return static_cast<std::uint16_t>(offset / sizeof(AtomEntry));
+  }
+
+  std::uint16_t index_ = kNull;
+};
+
+// The local name first, so that namespace and prefix share its record's last word.
 struct QualifiedName {
-  Atom ns;
+  QualifiedName() = default;
+  QualifiedName(Atom ns, Atom local, Atom prefix) : local(local), ns(ns), prefix(prefix) {}
+
   Atom local;
-  Atom prefix;  // null when the name has no prefix
+  StaticAtomRef ns;
+  StaticAtomRef prefix;  // null when the name has no prefix
 
   friend bool operator==(const QualifiedName&, const QualifiedName&) = default;
 };
+static_assert(sizeof(QualifiedName) == 16);
 
 // Once part of an element, the value lives in its document's arena (see DocumentArena).
 struct ElementAttribute {
@@ -109,7 +142,7 @@ struct ElementNodeData {
   bool inliningIgnored = false;
 };
 // One of these stands in the arena for every element.
-static_assert(sizeof(ElementNodeData) <= 56);
+static_assert(sizeof(ElementNodeData) <= 48);
 struct ProcessingInstructionData {
   std::string_view target;
   std::string_view data;

@@ -103,8 +103,8 @@ Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
                    InputLifetime lifetime = InputLifetime::EndsWithParse);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
-// namespace `contextNamespace`. Node 2 is the context element and node 3 the html root, both
-// detached; the fragment's nodes end up as the children of the Document node.
+// namespace `contextNamespace`, one of the ns:: atoms. Node 2 is the context element and node 3 the
+// html root, both detached; the fragment's nodes end up as the children of the Document node.
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName,
                            std::size_t nodeLimit = Document::kNoNodeLimit,
