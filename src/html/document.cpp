@@ -9,16 +9,16 @@ namespace parvane {
 Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   Document document(2 + capacity);
   document.nodeLimit_ = nodeLimit;
-  document.nodes_.push(Node{.data = DocumentData{}});
-  document.nodes_.push(Node{.data = DocumentData{}});
+  document.nodes_.push(Node(DocumentData{}));
+  document.nodes_.push(Node(DocumentData{}));
   document.elements_.reserve(capacity);
   return document;
 }
 
-NodeId Document::push(NodeData data) {
+NodeId Document::push(Node node) {
   if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
     nodeLimitExceeded_ = true;
-  return nodes_.push(Node{.data = std::move(data)});
+  return nodes_.push(node);
 }
 
 NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
@@ -50,7 +50,7 @@ NodeId Document::pushCopy(NodeId original) {
   if (const ElementNodeData* element = node(original).asElement()) {
     return push(storeElement(*element));
   }
-  return push(node(original).data);
+  return push(node(original).withoutLinks());
 }
 
 ElementNodeData* Document::storeElement(const ElementNodeData& element) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,7 +45,10 @@ class Document {
                      bool inliningIgnored = false);
   NodeId pushText(std::string_view text);
   NodeId pushComment(std::string_view text);
-  NodeId pushDoctype(DoctypeData doctype) { return push(DoctypeNodeData(std::move(doctype))); }
+  NodeId pushDoctype(DoctypeData doctype) {
+    doctypes_.push_back(std::make_unique<const DoctypeData>(std::move(doctype)));
+    return push(doctypes_.back().get());
+  }
   NodeId pushProcessingInstruction(std::string_view target, std::string_view data);
   // A new node with the payload of `original`, sharing its stored texts and attributes.
   NodeId pushCopy(NodeId original);
@@ -103,7 +107,7 @@ class Document {
  private:
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
-  NodeId push(NodeData data);
+  NodeId push(Node node);
   ElementNodeData* storeElement(const ElementNodeData& element);
   // Copies the text and `appended` after it to the end of the arena.
   void moveTextToArena(NodeId textNode, std::string_view appended);
@@ -120,6 +124,8 @@ class Document {
   NodeBlocks nodes_;
   DocumentArena arena_;
   std::string_view viewable_;
+  // A document has at most one doctype, so its fields live here rather than in a node record.
+  std::vector<std::unique_ptr<const DoctypeData>> doctypes_;
   // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
   // so that it grows in place next time. A copy of the node shares the text but not the room.
   std::unordered_map<NodeId, std::size_t> textRoom_;

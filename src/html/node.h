@@ -3,12 +3,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 
 #include "base/ascii_case.h"
 #include "base/atoms.h"
@@ -122,13 +121,6 @@ struct DoctypeData {
   std::optional<std::string> systemId;
   bool forceQuirks = false;
 };
-// A document has at most one doctype, so its fields live outside the node record, which then
-// needs no more room than a text.
-struct DoctypeNodeData {
-  DoctypeNodeData(DoctypeData doctype)
-      : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
-  std::shared_ptr<const DoctypeData> fields;
-};
 // Texts live in the document's arena.
 struct TextData {
   std::string_view text;
@@ -148,35 +140,80 @@ struct ProcessingInstructionData {
   std::string_view data;
 };
 
-// A node record holds at most two words of payload: elements and processing instructions live in
-// the document's arena, which keeps the record of every text node as small as an element's.
-using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData,
-                              ElementNodeData*, const ProcessingInstructionData*>;
+enum class NodeKind : std::uint8_t {
+  Document,
+  Doctype,
+  Text,
+  Comment,
+  Element,
+  ProcessingInstruction
+};
 
-struct Node {
+// A node record holds at most two words of payload: elements, processing instructions and the
+// doctype's fields live elsewhere in the document, which keeps the record of every text node as
+// small as an element's. The payload comes first and the kind after the links, where it takes
+// the room a variant's own tag would have rounded up to a word.
+class Node {
+ public:
+  Node() : Node(DocumentData{}) {}
+  Node(DocumentData) : kind_(NodeKind::Document) {}
+  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) { payload_.doctype = doctype; }
+  Node(TextData text) : kind_(NodeKind::Text) { payload_.text = text; }
+  Node(CommentData comment) : kind_(NodeKind::Comment) { payload_.comment = comment; }
+  Node(ElementNodeData* element) : kind_(NodeKind::Element) { payload_.element = element; }
+  Node(const ProcessingInstructionData* instruction) : kind_(NodeKind::ProcessingInstruction) {
+    payload_.processingInstruction = instruction;
+  }
+
+  // A node with the same payload and no links.
+  Node withoutLinks() const {
+    Node copy;
+    copy.kind_ = kind_;
+    copy.payload_ = payload_;
+    return copy;
+  }
+
+  NodeKind kind() const { return kind_; }
+  bool isDocument() const { return kind_ == NodeKind::Document; }
+  const ElementNodeData* asElement() const {
+    return kind_ == NodeKind::Element ? payload_.element : nullptr;
+  }
+  ElementNodeData* asElement() { return kind_ == NodeKind::Element ? payload_.element : nullptr; }
+  const TextData* asText() const { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
+  TextData* asText() { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
+  const CommentData* asComment() const {
+    return kind_ == NodeKind::Comment ? &payload_.comment : nullptr;
+  }
+  const DoctypeData* asDoctype() const {
+    return kind_ == NodeKind::Doctype ? payload_.doctype : nullptr;
+  }
+  const ProcessingInstructionData* asProcessingInstruction() const {
+    return kind_ == NodeKind::ProcessingInstruction ? payload_.processingInstruction : nullptr;
+  }
+
+ private:
+  union Payload {
+    Payload() : element(nullptr) {}
+    TextData text;
+    CommentData comment;
+    ElementNodeData* element;
+    const ProcessingInstructionData* processingInstruction;
+    const DoctypeData* doctype;
+  };
+  Payload payload_;
+
+ public:
   NodeLink parent = kNoNode;
   NodeLink nextSibling = kNoNode;
   NodeLink previousSibling = kNoNode;
   NodeLink firstChild = kNoNode;
   NodeLink lastChild = kNoNode;
-  NodeData data;
 
-  const ElementNodeData* asElement() const {
-    ElementNodeData* const* element = std::get_if<ElementNodeData*>(&data);
-    return element ? *element : nullptr;
-  }
-  ElementNodeData* asElement() {
-    ElementNodeData** element = std::get_if<ElementNodeData*>(&data);
-    return element ? *element : nullptr;
-  }
-  const TextData* asText() const { return std::get_if<TextData>(&data); }
-  TextData* asText() { return std::get_if<TextData>(&data); }
-  const DoctypeData* asDoctype() const {
-    const DoctypeNodeData* doctype = std::get_if<DoctypeNodeData>(&data);
-    return doctype ? doctype->fields.get() : nullptr;
-  }
+ private:
+  NodeKind kind_;
 };
 // Every node of a document is one of these, so their size is most of a document's memory.
-static_assert(sizeof(Node) <= 48);
+static_assert(sizeof(Node) <= 40);
+static_assert(std::is_trivially_copyable_v<Node>);
 
 }  // namespace parvane

@@ -58,7 +58,7 @@ std::optional<ElementView> ElementView::firstElementChild() const {
 
 bool ElementView::isRoot() const {
   NodeId parent = node().parent;
-  return parent != kNoNode && std::holds_alternative<DocumentData>(document_->node(parent).data);
+  return parent != kNoNode && document_->node(parent).isDocument();
 }
 
 bool ElementView::isEmpty() const {

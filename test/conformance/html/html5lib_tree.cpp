@@ -61,9 +61,9 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
       out += " \"" + publicId + "\" \"" + systemId + "\"";
     }
     out += ">\n";
-  } else if (const auto* text = std::get_if<TextData>(&node.data)) {
+  } else if (const auto* text = node.asText()) {
     out += indent + "\"" + std::string(text->text) + "\"\n";
-  } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
+  } else if (const auto* comment = node.asComment()) {
     out += indent + "<!-- " + std::string(comment->text) + " -->\n";
   } else if (const ElementNodeData* element = node.asElement()) {
     const ElementData& data = element->element;

@@ -47,7 +47,7 @@ std::vector<NodeId> childrenOf(const Document& doc, NodeId id) {
 TEST(Document, FreshDocumentHoldsPlaceholderAndRoot) {
   Document doc = Document::withCapacity(32);
   EXPECT_EQ(doc.nodeCount(), 2u);
-  EXPECT_TRUE(std::holds_alternative<DocumentData>(doc.node(1).data));
+  EXPECT_TRUE(doc.node(1).isDocument());
   EXPECT_EQ(pushText(doc, "x"), 2u);
 }
 

@@ -42,7 +42,7 @@ std::vector<std::string> childSummary(const Document& document, NodeId parent) {
       out.push_back("\"" + std::string(text->text) + "\"");
     } else if (node.asElement() != nullptr) {
       out.push_back("<" + localName(document, child) + ">");
-    } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
+    } else if (const auto* comment = node.asComment()) {
       out.push_back("<!--" + std::string(comment->text) + "-->");
     } else {
       out.push_back("?");
