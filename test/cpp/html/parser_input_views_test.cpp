@@ -65,7 +65,8 @@ TEST(InputViews, ReadLikeCopiesAndLeaveTheInputAlone) {
 }
 
 TEST(InputViews, NulInsideTextsAndValuesIsReplaced) {
-  const std::string input("<p title='a\0b' id=c\0d>x\0y</p>", 31);
+  constexpr char kHtml[] = "<p title='a\0b' id=c\0d>x\0y</p>";
+  const std::string input(kHtml, sizeof kHtml - 1);
   Document viewing = parseHtml(input, 16, ParseMode::WholeDocument, Document::kNoNodeLimit,
                                InputLifetime::OutlivesDocument);
   Document copied = parseHtml(std::string(input), 16, ParseMode::WholeDocument);
