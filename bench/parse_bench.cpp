@@ -68,7 +68,8 @@ void BM_ParseCorpus(benchmark::State& state) {
   for (const CorpusDocument& document : documents) bytes += document.html.size();
   for (auto _ : state) {
     for (const CorpusDocument& document : documents) {
-      Document parsed = parseHtml(document.html, kNodeCapacity, ParseMode::WholeDocument);
+      Document parsed = parseHtml(document.html, kNodeCapacity, ParseMode::WholeDocument,
+                                  Document::kNoNodeLimit, InputLifetime::OutlivesDocument);
       benchmark::DoNotOptimize(parsed.nodeCount());
     }
   }
@@ -78,7 +79,8 @@ BENCHMARK(BM_ParseCorpus);
 
 void BM_ParseCorpusDocument(benchmark::State& state, const CorpusDocument* document) {
   for (auto _ : state) {
-    Document parsed = parseHtml(document->html, kNodeCapacity, ParseMode::WholeDocument);
+    Document parsed = parseHtml(document->html, kNodeCapacity, ParseMode::WholeDocument,
+                                Document::kNoNodeLimit, InputLifetime::OutlivesDocument);
     benchmark::DoNotOptimize(parsed.nodeCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document->html.size()));
@@ -87,7 +89,8 @@ void BM_ParseCorpusDocument(benchmark::State& state, const CorpusDocument* docum
 void BM_ParseGenerated(benchmark::State& state) {
   std::string html = generatedDocument(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    Document parsed = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument);
+    Document parsed = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument,
+                                Document::kNoNodeLimit, InputLifetime::OutlivesDocument);
     benchmark::DoNotOptimize(parsed.nodeCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));

@@ -52,7 +52,8 @@ void BM_InlineScaled(benchmark::State& state) {
 void BM_ParseSerializeScaled(benchmark::State& state) {
   std::string html = scaledDocument(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    Document document = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument);
+    Document document = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument,
+                                  Document::kNoNodeLimit, InputLifetime::OutlivesDocument);
     SerializerHooks asWritten;
     std::string out;
     // As the inliner reserves the output of a document that no selector matches.

@@ -42,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t choice = input.byte();
   std::string_view html = input.rest();
   parvane::Document document = [&] {
-    if (choice == 0) return parvane::parseHtml(html, 16, parvane::ParseMode::WholeDocument);
+    // The input outlives the document, so views into it are tried as well as copies.
+    if (choice == 0) {
+      return parvane::parseHtml(html, 16, parvane::ParseMode::WholeDocument,
+                                parvane::Document::kNoNodeLimit,
+                                parvane::InputLifetime::OutlivesDocument);
+    }
     if (choice == 1) return parvane::parseHtml(html, 16, parvane::ParseMode::Fragment);
     if (choice == 2) {
       // A context name of the input's own choosing, such as an unknown or custom element.
@@ -50,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return parvane::parseHtmlFragment(input.rest(), 16, parvane::ns::html, name);
     }
     const Context& context = kContexts[choice % kContexts.size()];
-    return parvane::parseHtmlFragment(html, 16, context.ns, context.name);
+    return parvane::parseHtmlFragment(html, 16, context.ns, context.name,
+                                      parvane::Document::kNoNodeLimit,
+                                      parvane::InputLifetime::OutlivesDocument);
   }();
   parvane::fuzzing::checkTreeLinks(document);
   parvane::SerializerHooks hooks;

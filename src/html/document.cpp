@@ -9,16 +9,16 @@ namespace parvane {
 Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   Document document(2 + capacity);
   document.nodeLimit_ = nodeLimit;
-  document.nodes_.push(Node{.data = DocumentData{}});
-  document.nodes_.push(Node{.data = DocumentData{}});
+  document.nodes_.push(Node(DocumentData{}));
+  document.nodes_.push(Node(DocumentData{}));
   document.elements_.reserve(capacity);
   return document;
 }
 
-NodeId Document::push(NodeData data) {
+NodeId Document::push(Node node) {
   if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
     nodeLimitExceeded_ = true;
-  return nodes_.push(Node{.data = std::move(data)});
+  return nodes_.push(node);
 }
 
 NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
@@ -27,17 +27,17 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
       std::find_if(attributes.begin(), attributes.end(),
                    [](const ElementAttribute& a) { return a.name.local == atoms::class_; });
   std::span<ElementAttribute> stored = arena_.allocateArray<ElementAttribute>(attributes.size());
-  auto store = [&](std::size_t at, const ElementAttribute& attribute) {
-    stored[at] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+  auto place = [&](std::size_t at, const ElementAttribute& attribute) {
+    stored[at] = ElementAttribute{attribute.name, store(attribute.value)};
   };
   ElementData element{name, stored, {}};
   if (classAttribute == attributes.end()) {
-    for (std::size_t i = 0; i < attributes.size(); ++i) store(i, attributes[i]);
+    for (std::size_t i = 0; i < attributes.size(); ++i) place(i, attributes[i]);
   } else {
     std::size_t classIndex = static_cast<std::size_t>(classAttribute - attributes.begin());
-    store(0, *classAttribute);
+    place(0, *classAttribute);
     for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
-      store(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
+      place(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
     }
     element.attributes = stored.subspan(1);
     element.classValue = ClassValue::fromAttributeValue(stored[0].value);
@@ -50,7 +50,7 @@ NodeId Document::pushCopy(NodeId original) {
   if (const ElementNodeData* element = node(original).asElement()) {
     return push(storeElement(*element));
   }
-  return push(node(original).data);
+  return push(node(original).withoutLinks());
 }
 
 ElementNodeData* Document::storeElement(const ElementNodeData& element) {
@@ -64,7 +64,7 @@ NodeId Document::pushProcessingInstruction(std::string_view target, std::string_
 }
 
 NodeId Document::pushText(std::string_view text) {
-  return push(TextData{arena_.copy(text)});
+  return push(TextData{store(text)});
 }
 
 NodeId Document::pushComment(std::string_view text) {
@@ -76,17 +76,33 @@ void Document::appendText(NodeId textNode, std::string_view text) {
   assert(target != nullptr && "not a text node");
   if (text.empty()) return;
   std::size_t size = target->text.size() + text.size();
-  char* end = const_cast<char*>(target->text.data()) + target->text.size();
+  const char* end = target->text.data() + target->text.size();
+  if (viewable(target->text) && !target->text.empty()) {
+    // The input is never written to: a viewed text grows only when the run follows it there, and
+    // else moves to the arena.
+    if (end == text.data() && viewable(text)) {
+      target->text = std::string_view(target->text.data(), size);
+    } else {
+      moveTextToArena(textNode, text);
+    }
+    return;
+  }
   auto room = textRoom_.find(textNode);
   std::size_t unused = room == textRoom_.end() ? 0 : room->second;
   if (text.size() <= unused || arena_.extendLatest(end + unused, text.size() - unused)) {
-    std::memcpy(end, text.data(), text.size());
+    std::memcpy(const_cast<char*>(end), text.data(), text.size());
     if (unused != 0) room->second -= std::min(unused, text.size());
     target->text = std::string_view(target->text.data(), size);
     return;
   }
+  moveTextToArena(textNode, text);
+}
+
+void Document::moveTextToArena(NodeId textNode, std::string_view text) {
   // Moved to the end of the arena with as much room again, so that a text that keeps growing
   // among other nodes is copied a logarithmic number of times.
+  TextData* target = node(textNode).asText();
+  std::size_t size = target->text.size() + text.size();
   char* moved = arena_.allocateBytes(2 * size);
   if (!target->text.empty()) std::memcpy(moved, target->text.data(), target->text.size());
   std::memcpy(moved + target->text.size(), text.data(), text.size());
@@ -132,11 +148,11 @@ void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute>
   for (const ElementAttribute& attribute : attributes) {
     if (attribute.name.local == atoms::class_) {
       if (target.classValue.kind == ClassValue::Kind::Absent) {
-        list[-1] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+        list[-1] = ElementAttribute{attribute.name, store(attribute.value)};
         target.classValue = ClassValue::fromAttributeValue(list[-1].value);
       }
     } else if (grown.names.insert(attribute.name).second) {
-      list[size++] = ElementAttribute{attribute.name, arena_.copy(attribute.value)};
+      list[size++] = ElementAttribute{attribute.name, store(attribute.value)};
       --grown.spare;
     }
   }

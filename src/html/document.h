@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,13 +35,20 @@ class Document {
   Document(Document&&) = default;
   Document& operator=(Document&&) = default;
 
-  // Copies the attribute values into the document's arena, with the list and the class held as
-  // ElementData describes.
+  // From now on, texts and attribute values that lie within `input` are held as views of it
+  // instead of copies: the caller keeps `input` alive and unchanged while the document lives.
+  void viewTextsIn(std::string_view input) { viewable_ = input; }
+
+  // Copies the attribute values into the document's arena (or views them, see viewTextsIn), with
+  // the list and the class held as ElementData describes.
   NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                      bool inliningIgnored = false);
   NodeId pushText(std::string_view text);
   NodeId pushComment(std::string_view text);
-  NodeId pushDoctype(DoctypeData doctype) { return push(DoctypeNodeData(std::move(doctype))); }
+  NodeId pushDoctype(DoctypeData doctype) {
+    doctypes_.push_back(std::make_unique<const DoctypeData>(std::move(doctype)));
+    return push(doctypes_.back().get());
+  }
   NodeId pushProcessingInstruction(std::string_view target, std::string_view data);
   // A new node with the payload of `original`, sharing its stored texts and attributes.
   NodeId pushCopy(NodeId original);
@@ -98,11 +107,25 @@ class Document {
  private:
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
-  NodeId push(NodeData data);
+  NodeId push(Node node);
   ElementNodeData* storeElement(const ElementNodeData& element);
+  // Copies the text and `appended` after it to the end of the arena.
+  void moveTextToArena(NodeId textNode, std::string_view appended);
+  bool viewable(std::string_view text) const {
+    auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    return !viewable_.empty() && address(text.data()) >= address(viewable_.data()) &&
+           address(text.data() + text.size()) <= address(viewable_.data() + viewable_.size());
+  }
+  // The text itself when it lies in the viewed input, else its copy in the arena.
+  std::string_view store(std::string_view text) {
+    return viewable(text) ? text : arena_.copy(text);
+  }
 
   NodeBlocks nodes_;
   DocumentArena arena_;
+  std::string_view viewable_;
+  // A document has at most one doctype, so its fields live here rather than in a node record.
+  std::vector<std::unique_ptr<const DoctypeData>> doctypes_;
   // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
   // so that it grows in place next time. A copy of the node shares the text but not the room.
   std::unordered_map<NodeId, std::size_t> textRoom_;

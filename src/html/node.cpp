@@ -21,8 +21,7 @@ std::uint64_t classNameHash(std::string_view name) {
 
 ClassValue ClassValue::fromAttributeValue(std::string_view value) {
   ClassValue result;
-  result.value = value;
-  std::string_view text = result.value;
+  std::string_view text = value;
   std::size_t firstStart = 0;
   while (firstStart < text.size() && isAsciiWhitespace(text[firstStart])) ++firstStart;
   std::size_t firstEnd = firstStart;

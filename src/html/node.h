@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 
 #include "base/ascii_case.h"
 #include "base/atoms.h"
@@ -22,13 +22,45 @@ inline constexpr NodeId kDocumentNode = 1;
 // record and a document never nears 2^32 nodes (NodeBlocks refuses to grow past it).
 using NodeLink = std::uint32_t;
 
+// A static atom, or the null atom, in two bytes: what a name's namespace and prefix always are.
+class StaticAtomRef {
+ public:
+  constexpr StaticAtomRef() = default;
+  StaticAtomRef(Atom atom) : index_(indexOf(atom)) {}
+
+  operator Atom() const { return index_ == kNull ? Atom() : Atom(&detail::kStaticAtoms[index_]); }
+  bool isNull() const { return index_ == kNull; }
+
+  friend bool operator==(StaticAtomRef, StaticAtomRef) = default;
+  friend bool operator==(StaticAtomRef a, Atom b) { return Atom(a) == b; }
+
+ private:
+  static constexpr std::uint16_t kNull = 0xFFFF;
+  static_assert(static_cast<std::size_t>(detail::StaticAtomIndex::count) < kNull);
+
+  static std::uint16_t indexOf(Atom atom) {
+    if (atom.isNull()) return kNull;
+    auto address = [](const AtomEntry* entry) { return reinterpret_cast<std::uintptr_t>(entry); };
+    std::size_t offset = address(atom.entry()) - address(detail::kStaticAtoms);
+    assert(offset < sizeof(detail::kStaticAtoms) && "a namespace or prefix is a static atom");
+    return static_cast<std::uint16_t>(offset / sizeof(AtomEntry));
+  }
+
+  std::uint16_t index_ = kNull;
+};
+
+// The local name first, so that namespace and prefix share its record's last word.
 struct QualifiedName {
-  Atom ns;
+  QualifiedName() = default;
+  QualifiedName(Atom ns, Atom local, Atom prefix) : local(local), ns(ns), prefix(prefix) {}
+
   Atom local;
-  Atom prefix;  // null when the name has no prefix
+  StaticAtomRef ns;
+  StaticAtomRef prefix;  // null when the name has no prefix
 
   friend bool operator==(const QualifiedName&, const QualifiedName&) = default;
 };
+static_assert(sizeof(QualifiedName) == 16);
 
 // Once part of an element, the value lives in its document's arena (see DocumentArena).
 struct ElementAttribute {
@@ -44,11 +76,11 @@ inline std::uint64_t classNameFilterBits(std::string_view name) {
   return (std::uint64_t{1} << (hash % 64)) | (std::uint64_t{1} << ((hash >> 32) % 64));
 }
 
-// The class attribute, held apart from the attribute list and split once at creation.
+// What the class attribute's value is, told once at creation: the value itself is the class
+// attribute stored ahead of the element's list (see ElementData).
 struct ClassValue {
   enum class Kind : std::uint8_t { Absent, Single, Multiple };
 
-  std::string_view value;    // the attribute value as written
   std::uint64_t filter = 0;  // Multiple only: the union of every name's filter bits
   // Last, so that its padding can hold the next member of an element (see ElementNodeData).
   Kind kind = Kind::Absent;
@@ -71,6 +103,12 @@ struct ElementData {
     return {attributes.data() - hasClass, attributes.size() + hasClass};
   }
 
+  // The class attribute's value as written; empty when there is none.
+  std::string_view classAttributeValue() const {
+    if (classValue.kind == ClassValue::Kind::Absent) return {};
+    return attributes.data()[-1].value;
+  }
+
   // The value of the first attribute with this local name, no namespace and no prefix.
   const std::string_view* attribute(Atom localName) const;
 };
@@ -82,13 +120,6 @@ struct DoctypeData {
   std::optional<std::string> publicId;
   std::optional<std::string> systemId;
   bool forceQuirks = false;
-};
-// A document has at most one doctype, so its fields live outside the node record, which then
-// needs no more room than a text.
-struct DoctypeNodeData {
-  DoctypeNodeData(DoctypeData doctype)
-      : fields(std::make_shared<const DoctypeData>(std::move(doctype))) {}
-  std::shared_ptr<const DoctypeData> fields;
 };
 // Texts live in the document's arena.
 struct TextData {
@@ -102,40 +133,87 @@ struct ElementNodeData {
   [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
 };
+// One of these stands in the arena for every element.
+static_assert(sizeof(ElementNodeData) <= 48);
 struct ProcessingInstructionData {
   std::string_view target;
   std::string_view data;
 };
 
-// A node record holds at most two words of payload: elements and processing instructions live in
-// the document's arena, which keeps the record of every text node as small as an element's.
-using NodeData = std::variant<DocumentData, DoctypeNodeData, TextData, CommentData,
-                              ElementNodeData*, const ProcessingInstructionData*>;
+enum class NodeKind : std::uint8_t {
+  Document,
+  Doctype,
+  Text,
+  Comment,
+  Element,
+  ProcessingInstruction
+};
 
-struct Node {
+// A node record holds at most two words of payload: elements, processing instructions and the
+// doctype's fields live elsewhere in the document, which keeps the record of every text node as
+// small as an element's. The payload comes first and the kind after the links, where it takes
+// the room a variant's own tag would have rounded up to a word.
+class Node {
+ public:
+  Node() : Node(DocumentData{}) {}
+  Node(DocumentData) : kind_(NodeKind::Document) {}
+  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) { payload_.doctype = doctype; }
+  Node(TextData text) : kind_(NodeKind::Text) { payload_.text = text; }
+  Node(CommentData comment) : kind_(NodeKind::Comment) { payload_.comment = comment; }
+  Node(ElementNodeData* element) : kind_(NodeKind::Element) { payload_.element = element; }
+  Node(const ProcessingInstructionData* instruction) : kind_(NodeKind::ProcessingInstruction) {
+    payload_.processingInstruction = instruction;
+  }
+
+  // A node with the same payload and no links.
+  Node withoutLinks() const {
+    Node copy;
+    copy.kind_ = kind_;
+    copy.payload_ = payload_;
+    return copy;
+  }
+
+  NodeKind kind() const { return kind_; }
+  bool isDocument() const { return kind_ == NodeKind::Document; }
+  const ElementNodeData* asElement() const {
+    return kind_ == NodeKind::Element ? payload_.element : nullptr;
+  }
+  ElementNodeData* asElement() { return kind_ == NodeKind::Element ? payload_.element : nullptr; }
+  const TextData* asText() const { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
+  TextData* asText() { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
+  const CommentData* asComment() const {
+    return kind_ == NodeKind::Comment ? &payload_.comment : nullptr;
+  }
+  const DoctypeData* asDoctype() const {
+    return kind_ == NodeKind::Doctype ? payload_.doctype : nullptr;
+  }
+  const ProcessingInstructionData* asProcessingInstruction() const {
+    return kind_ == NodeKind::ProcessingInstruction ? payload_.processingInstruction : nullptr;
+  }
+
+ private:
+  union Payload {
+    Payload() : element(nullptr) {}
+    TextData text;
+    CommentData comment;
+    ElementNodeData* element;
+    const ProcessingInstructionData* processingInstruction;
+    const DoctypeData* doctype;
+  };
+  Payload payload_;
+
+ public:
   NodeLink parent = kNoNode;
   NodeLink nextSibling = kNoNode;
   NodeLink previousSibling = kNoNode;
   NodeLink firstChild = kNoNode;
   NodeLink lastChild = kNoNode;
-  NodeData data;
 
-  const ElementNodeData* asElement() const {
-    ElementNodeData* const* element = std::get_if<ElementNodeData*>(&data);
-    return element ? *element : nullptr;
-  }
-  ElementNodeData* asElement() {
-    ElementNodeData** element = std::get_if<ElementNodeData*>(&data);
-    return element ? *element : nullptr;
-  }
-  const TextData* asText() const { return std::get_if<TextData>(&data); }
-  TextData* asText() { return std::get_if<TextData>(&data); }
-  const DoctypeData* asDoctype() const {
-    const DoctypeNodeData* doctype = std::get_if<DoctypeNodeData>(&data);
-    return doctype ? doctype->fields.get() : nullptr;
-  }
+ private:
+  NodeKind kind_;
 };
 // Every node of a document is one of these, so their size is most of a document's memory.
-static_assert(sizeof(Node) <= 48);
+static_assert(sizeof(Node) <= 40);
+static_assert(std::is_trivially_copyable_v<Node>);
 
 }  // namespace parvane

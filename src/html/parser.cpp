@@ -153,9 +153,16 @@ const QualifiedName& DocumentSink::elementName(NodeId element) const {
 
 namespace {
 
-Document runParser(DocumentSink& sink, std::string_view input, const OpenElement* context) {
+Document runParser(DocumentSink& sink, std::string_view input, InputLifetime lifetime,
+                   const OpenElement* context) {
   std::string storage;
-  Tokenizer tokenizer(preprocessInput(withoutByteOrderMark(input), storage));
+  std::string_view raw = withoutByteOrderMark(input);
+  std::string_view preprocessed = preprocessInput(raw, storage);
+  // The preprocessed copy ends with the parse, so only an input that needed no change is viewed.
+  if (lifetime == InputLifetime::OutlivesDocument && preprocessed.data() == raw.data()) {
+    sink.viewTextsIn(preprocessed);
+  }
+  Tokenizer tokenizer(preprocessed);
   TreeBuilder<DocumentSink> builder(sink, tokenizer);
   if (context != nullptr) {
     OpenElement contextElement = *context;
@@ -178,16 +185,17 @@ Document runParser(DocumentSink& sink, std::string_view input, const OpenElement
 }  // namespace
 
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
-                   std::size_t nodeLimit) {
+                   std::size_t nodeLimit, InputLifetime lifetime) {
   if (mode == ParseMode::Fragment) {
-    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit);
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime);
   }
   DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
-  return runParser(sink, input, nullptr);
+  return runParser(sink, input, lifetime, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
-                           std::string_view contextLocalName, std::size_t nodeLimit) {
+                           std::string_view contextLocalName, std::size_t nodeLimit,
+                           InputLifetime lifetime) {
   DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
   OpenElement context;
   context.ns = contextNamespace;
@@ -195,7 +203,7 @@ Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom co
   context.htmlIntegrationPoint = contextNamespace == ns::svg &&
                                  (context.local == atoms::foreignObject ||
                                   context.local == atoms::desc || context.local == atoms::title);
-  return runParser(sink, input, &context);
+  return runParser(sink, input, lifetime, &context);
 }
 
 }  // namespace parvane

@@ -57,6 +57,7 @@ class DocumentSink {
   NodeId templateContents(NodeId templateElement) const { return templateElement; }
   bool isAnnotationXmlIntegrationPoint(NodeId) const { return false; }
   void setQuirksMode(bool quirks) { write()->setQuirksMode(quirks); }
+  void viewTextsIn(std::string_view input) { write()->viewTextsIn(input); }
   void parseError(std::string_view) {}
   void elementPopped(NodeId) {}
 
@@ -88,18 +89,25 @@ class DocumentSink {
   bool writing_ = false;
 };
 
+// Whether the caller keeps the input alive and unchanged, at the same address, for as long as
+// the Document lives. If so, the document views the texts and attribute values that stand in the
+// input as written instead of copying them.
+enum class InputLifetime { EndsWithParse, OutlivesDocument };
+
 // Parses UTF-8 HTML into a Document with room for `capacity` nodes. Never fails: malformed
 // markup is repaired as the WHATWG HTML standard prescribes. Parsing stops early, with the
 // document marked as over its limit, once the tree holds more than `nodeLimit` nodes: the
 // standard's repair of misnested formatting elements can make a tree quadratic in its input.
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
-                   std::size_t nodeLimit = Document::kNoNodeLimit);
+                   std::size_t nodeLimit = Document::kNoNodeLimit,
+                   InputLifetime lifetime = InputLifetime::EndsWithParse);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
-// namespace `contextNamespace`. Node 2 is the context element and node 3 the html root, both
-// detached; the fragment's nodes end up as the children of the Document node.
+// namespace `contextNamespace`, one of the ns:: atoms. Node 2 is the context element and node 3 the
+// html root, both detached; the fragment's nodes end up as the children of the Document node.
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName,
-                           std::size_t nodeLimit = Document::kNoNodeLimit);
+                           std::size_t nodeLimit = Document::kNoNodeLimit,
+                           InputLifetime lifetime = InputLifetime::EndsWithParse);
 
 }  // namespace parvane

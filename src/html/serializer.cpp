@@ -97,35 +97,28 @@ class Walk {
 
   bool serializeNode(NodeId id) {
     const Node& node = document_.node(id);
-    struct Visitor {
-      Walk& walk;
-      NodeId id;
-      const Node& node;
-      bool operator()(const DocumentData&) {
-        walk.descend(id, node);
+    switch (node.kind()) {
+      case NodeKind::Document:
+        descend(id, node);
+        return true;
+      case NodeKind::Doctype:
+        writeDoctype(*node.asDoctype(), out_);
+        return true;
+      case NodeKind::Text:
+        writeText(node.asText()->text);
+        return true;
+      case NodeKind::Comment:
+        out_.append("<!--").append(node.asComment()->text).append("-->");
+        return true;
+      case NodeKind::ProcessingInstruction: {
+        const ProcessingInstructionData* pi = node.asProcessingInstruction();
+        out_.append("<?").append(pi->target).append(" ").append(pi->data).push_back('>');
         return true;
       }
-      bool operator()(const DoctypeNodeData& doctype) {
-        writeDoctype(*doctype.fields, walk.out_);
-        return true;
-      }
-      bool operator()(const TextData& text) {
-        walk.writeText(text.text);
-        return true;
-      }
-      bool operator()(const CommentData& comment) {
-        walk.out_.append("<!--").append(comment.text).append("-->");
-        return true;
-      }
-      bool operator()(const ProcessingInstructionData* pi) {
-        walk.out_.append("<?").append(pi->target).append(" ").append(pi->data).push_back('>');
-        return true;
-      }
-      bool operator()(const ElementNodeData* element) {
-        return walk.openElement(id, node, *element);
-      }
-    };
-    return std::visit(Visitor{*this, id, node}, node.data);
+      case NodeKind::Element:
+        return openElement(id, node, *node.asElement());
+    }
+    return true;
   }
 
   void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild}); }
@@ -193,7 +186,7 @@ void SerializerHooks::afterHeadStartTag(std::string&) {}
 void writeClassAttribute(std::string& out, const ElementData& element) {
   if (element.classValue.kind == ClassValue::Kind::Absent) return;
   out.append(" class=\"");
-  escapeAttribute(out, element.classValue.value);
+  escapeAttribute(out, element.classAttributeValue());
   out.push_back('"');
 }
 

@@ -95,6 +95,11 @@ enum class TokenType : std::uint8_t { Doctype, StartTag, EndTag, Comment, Charac
 struct TokenAttribute {
   std::string name;
   std::string value;
+  // The value's bytes in the input when it stands there as written: no character reference, no
+  // NUL. Empty otherwise, and for an empty value.
+  std::string_view verbatim;
+
+  std::string_view valueView() const { return verbatim.empty() ? value : verbatim; }
 };
 
 struct TagToken {

@@ -25,6 +25,7 @@ void Tokenizer::startAttribute() {
   TokenAttribute& slot = tag_.slots[tag_.count++];
   slot.name.clear();
   slot.value.clear();
+  slot.verbatim = {};
 }
 
 // "When the user agent leaves the attribute name state ... if there is already an attribute on
@@ -213,8 +214,11 @@ void Tokenizer::attributeValueQuoted(char quote) {
   static constexpr ByteSet kDoubleQuotedStops("\"&");
   static constexpr ByteSet kSingleQuotedStops("'&");
   // NUL bytes are rare, so each run is searched for them instead of ending the scan at them.
-  std::string& value = tag_.slots[tag_.count - 1].value;
+  TokenAttribute& attribute = tag_.slots[tag_.count - 1];
+  std::string& value = attribute.value;
   const ByteSet& stops = quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops;
+  std::size_t begin = pos_;
+  bool referenced = false;
   while (true) {
     std::size_t stop = findFirstOf(input_, pos_, stops);
     appendReplacingNul(value, input_.substr(pos_, stop - pos_));
@@ -222,27 +226,43 @@ void Tokenizer::attributeValueQuoted(char quote) {
     if (atEnd()) return emitEndOfFile();
     char c = input_[pos_++];
     if (c == quote) {
+      // A replaced NUL makes the value longer than its run.
+      std::size_t end = pos_ - 1;
+      if (!referenced && value.size() == end - begin) {
+        attribute.verbatim = input_.substr(begin, end - begin);
+      }
       state_ = S::AfterAttributeValueQuoted;
       return;
     }
+    referenced = true;
     characterReference(value, true);
   }
 }
 
 void Tokenizer::attributeValueUnquoted() {
-  std::string& value = tag_.slots[tag_.count - 1].value;
+  TokenAttribute& attribute = tag_.slots[tag_.count - 1];
+  std::string& value = attribute.value;
+  std::size_t begin = pos_;
+  bool plain = true;
+  auto keepVerbatim = [&] {
+    if (plain) attribute.verbatim = input_.substr(begin, pos_ - 1 - begin);
+  };
   while (!atEnd()) {
     char c = input_[pos_++];
     if (isTokenizerWhitespace(c)) {
+      keepVerbatim();
       state_ = S::BeforeAttributeName;
       return;
     }
     if (c == '&') {
+      plain = false;
       characterReference(value, true);
     } else if (c == '>') {
+      keepVerbatim();
       state_ = S::Data;
       return emitTag();
     } else if (c == '\0') {
+      plain = false;
       value.append(kReplacementCharacter);
     } else {
       value.push_back(c);

@@ -129,7 +129,7 @@ std::span<const ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeTok
       local = foreign.local;
     }
     name.local = internName(local);
-    attributes.push_back(ElementAttribute{name, attribute.value});
+    attributes.push_back(ElementAttribute{name, attribute.valueView()});
   }
   return attributes;
 }

@@ -94,7 +94,7 @@ const AncestorFilter::Names* AncestorFilter::pathOf(NodeId node) {
     const ElementData& data = *it->element;
     path.add(kLocalName, data.name.local.view());
     if (const std::string_view* id = data.attribute(atoms::id)) path.add(kId, *id);
-    std::string_view classes = data.classValue.value;
+    std::string_view classes = data.classAttributeValue();
     for (std::size_t start = 0; start < classes.size();) {
       while (start < classes.size() && isAsciiWhitespace(classes[start])) ++start;
       std::size_t end = start;

@@ -181,7 +181,7 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
     if (const std::string_view* id = element.attribute(atoms::id)) {
       file(entries, Kind::Id, *id, position);
     }
-    std::string_view classes = element.classValue.value;
+    std::string_view classes = element.classAttributeValue();
     for (std::size_t start = 0; start < classes.size();) {
       while (start < classes.size() && isAsciiWhitespace(classes[start])) ++start;
       std::size_t end = start;

@@ -58,7 +58,7 @@ std::optional<ElementView> ElementView::firstElementChild() const {
 
 bool ElementView::isRoot() const {
   NodeId parent = node().parent;
-  return parent != kNoNode && std::holds_alternative<DocumentData>(document_->node(parent).data);
+  return parent != kNoNode && document_->node(parent).isDocument();
 }
 
 bool ElementView::isEmpty() const {
@@ -79,7 +79,7 @@ bool ElementView::hasId(std::string_view id, CaseSensitivity caseSensitivity) co
 bool ElementView::hasClass(std::string_view name, CaseSensitivity caseSensitivity) const {
   const ClassValue& classValue = element_->classValue;
   if (name.empty() || classValue.kind == ClassValue::Kind::Absent) return false;
-  std::string_view value = classValue.value;
+  std::string_view value = element_->classAttributeValue();
   if (classValue.kind == ClassValue::Kind::Single)
     return equalsWithCase(value, name, caseSensitivity);
   // A Multiple value holds whitespace, so each of its names is shorter than the whole value. Only
@@ -100,7 +100,7 @@ bool ElementView::attributeMatches(const selectors::NamespaceConstraint& ns, Ato
   const ClassValue& classValue = element_->classValue;
   if (localName == atoms::class_ && classValue.kind != ClassValue::Kind::Absent &&
       (ns.anyNamespace || ns.url == ns::none)) {
-    if (test.matches(classValue.value)) return true;
+    if (test.matches(element_->classAttributeValue())) return true;
     if (!ns.anyNamespace) return false;
   }
   for (const ElementAttribute& attribute : element_->attributes) {

@@ -137,8 +137,10 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
-  Document document = parseHtml(
-      html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode, nodeLimit);
+  // `html` outlives the document, which lives only within this call.
+  Document document =
+      parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode,
+                nodeLimit, InputLifetime::OutlivesDocument);
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements, the linked

@@ -61,9 +61,9 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
       out += " \"" + publicId + "\" \"" + systemId + "\"";
     }
     out += ">\n";
-  } else if (const auto* text = std::get_if<TextData>(&node.data)) {
+  } else if (const auto* text = node.asText()) {
     out += indent + "\"" + std::string(text->text) + "\"\n";
-  } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
+  } else if (const auto* comment = node.asComment()) {
     out += indent + "<!-- " + std::string(comment->text) + " -->\n";
   } else if (const ElementNodeData* element = node.asElement()) {
     const ElementData& data = element->element;
@@ -74,7 +74,7 @@ void dumpNode(const Document& document, NodeId id, int depth, std::string& out) 
       attributes.emplace_back(attributeDisplayName(attribute.name), attribute.value);
     }
     if (data.classValue.kind != ClassValue::Kind::Absent) {
-      attributes.emplace_back("class", data.classValue.value);
+      attributes.emplace_back("class", data.classAttributeValue());
     }
     std::sort(attributes.begin(), attributes.end());
     std::string attributeIndent = indent + "  ";
@@ -145,7 +145,10 @@ std::string dumpTree(const Document& document, bool fragment) {
 
 std::string actualTree(const TreeCase& treeCase) {
   if (treeCase.fragmentContext.empty()) {
-    return dumpTree(parseHtml(treeCase.data, 64, ParseMode::WholeDocument), false);
+    // The case outlives its document, so the suite also checks the views into the input.
+    return dumpTree(parseHtml(treeCase.data, 64, ParseMode::WholeDocument, Document::kNoNodeLimit,
+                              InputLifetime::OutlivesDocument),
+                    false);
   }
   std::string_view context = treeCase.fragmentContext;
   Atom contextNamespace = ns::html;
@@ -156,7 +159,9 @@ std::string actualTree(const TreeCase& treeCase) {
     contextNamespace = ns::mathml;
     context.remove_prefix(5);
   }
-  return dumpTree(parseHtmlFragment(treeCase.data, 64, contextNamespace, context), true);
+  return dumpTree(parseHtmlFragment(treeCase.data, 64, contextNamespace, context,
+                                    Document::kNoNodeLimit, InputLifetime::OutlivesDocument),
+                  true);
 }
 
 std::vector<std::string> readKnownFailures(const std::string& path) {

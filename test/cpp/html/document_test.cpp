@@ -47,7 +47,7 @@ std::vector<NodeId> childrenOf(const Document& doc, NodeId id) {
 TEST(Document, FreshDocumentHoldsPlaceholderAndRoot) {
   Document doc = Document::withCapacity(32);
   EXPECT_EQ(doc.nodeCount(), 2u);
-  EXPECT_TRUE(std::holds_alternative<DocumentData>(doc.node(1).data));
+  EXPECT_TRUE(doc.node(1).isDocument());
   EXPECT_EQ(pushText(doc, "x"), 2u);
 }
 
@@ -65,7 +65,7 @@ TEST(Document, ClassValueStates) {
   for (const Case& c : cases) {
     const ElementData& element = storedElement(doc, atoms::p, {attr(atoms::class_, c.value)});
     EXPECT_EQ(element.classValue.kind, c.kind) << '"' << c.value << '"';
-    EXPECT_EQ(element.classValue.value, c.value);
+    EXPECT_EQ(element.classAttributeValue(), c.value);
     EXPECT_TRUE(element.attributes.empty());
   }
   const ElementData& withoutClass = storedElement(doc, atoms::p, {attr(atoms::id, "x")});
@@ -97,7 +97,7 @@ TEST(Document, ClassAttributeIsSwapRemoved) {
 
   const ElementData& twice =
       storedElement(doc, atoms::p, {attr(atoms::class_, "a"), attr(atoms::class_, "b")});
-  EXPECT_EQ(twice.classValue.value, "a");
+  EXPECT_EQ(twice.classAttributeValue(), "a");
   ASSERT_EQ(twice.attributes.size(), 1u);
   EXPECT_EQ(twice.attributes[0].value, "b");
 }
@@ -247,7 +247,7 @@ TEST(Document, AddedAttributesLeaveCopiesAsTheyWere) {
       names.push_back(attribute.name.local.view());
     }
     EXPECT_EQ(names, c.list);
-    EXPECT_EQ(grown.classValue.value, c.classValue);
+    EXPECT_EQ(grown.classAttributeValue(), c.classValue);
     if (!c.classValue.empty()) {
       EXPECT_EQ(grown.attributesWithClass().front().value, c.classValue);
     }
@@ -290,7 +290,7 @@ TEST(Document, AttributesGrownManyTimesReadAsAPlainList) {
     if (!present) expected.emplace_back(names[i], value);
     if (i == 150) expectedClass = "late";
     ASSERT_EQ(listOf(body), expected) << "after tag " << i;
-    ASSERT_EQ(doc.node(body).asElement()->element.classValue.value, expectedClass);
+    ASSERT_EQ(doc.node(body).asElement()->element.classAttributeValue(), expectedClass);
     if (i % 37 == 0) copies.emplace_back(doc.pushCopy(body), expected);
   }
   for (const auto& [copy, list] : copies) EXPECT_EQ(listOf(copy), list) << "copy " << copy;

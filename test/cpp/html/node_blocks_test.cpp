@@ -20,9 +20,10 @@ namespace parvane {
 namespace {
 
 Node textNode(std::size_t i) {
-  return Node{.parent = static_cast<NodeLink>(i),
-              .lastChild = static_cast<NodeLink>(3 * i + 1),
-              .data = DocumentData{}};
+  Node node(DocumentData{});
+  node.parent = static_cast<NodeLink>(i);
+  node.lastChild = static_cast<NodeLink>(3 * i + 1);
+  return node;
 }
 
 TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {

@@ -42,7 +42,7 @@ std::vector<std::string> childSummary(const Document& document, NodeId parent) {
       out.push_back("\"" + std::string(text->text) + "\"");
     } else if (node.asElement() != nullptr) {
       out.push_back("<" + localName(document, child) + ">");
-    } else if (const auto* comment = std::get_if<CommentData>(&node.data)) {
+    } else if (const auto* comment = node.asComment()) {
       out.push_back("<!--" + std::string(comment->text) + "-->");
     } else {
       out.push_back("?");
@@ -118,7 +118,7 @@ TEST(Sink, ClassSetLaterKeepsTheOptOutFlag) {
     Document document = parse(html);
     const ElementNodeData* root = document.node(findElement(document, "html")).asElement();
     ASSERT_NE(root, nullptr) << html;
-    EXPECT_EQ(root->element.classValue.value, "late other") << html;
+    EXPECT_EQ(root->element.classAttributeValue(), "late other") << html;
     EXPECT_EQ(root->element.classValue.kind, ClassValue::Kind::Multiple) << html;
     EXPECT_EQ(root->inliningIgnored, ignored) << html;
   }
@@ -128,7 +128,7 @@ TEST(Sink, ClassAttributeIsHeldApart) {
   Document document = parse("<p class='a b' id=x title=t>");
   const ElementData& p = element(document, findElement(document, "p"));
   EXPECT_EQ(p.classValue.kind, ClassValue::Kind::Multiple);
-  EXPECT_EQ(p.classValue.value, "a b");
+  EXPECT_EQ(p.classAttributeValue(), "a b");
   ASSERT_EQ(p.attributes.size(), 2u);
   EXPECT_EQ(p.attributes[0].name.local.view(), "title");
   EXPECT_EQ(p.attributes[1].name.local.view(), "id");
@@ -217,11 +217,11 @@ TEST(Sink, RepeatedBodyAddsOnlyMissingAttributes) {
 
 TEST(Sink, RepeatedHtmlClassFillsAnAbsentClassOnly) {
   Document absent = parse("<html><body><html class=late>");
-  EXPECT_EQ(element(absent, findElement(absent, "html")).classValue.value, "late");
+  EXPECT_EQ(element(absent, findElement(absent, "html")).classAttributeValue(), "late");
   EXPECT_TRUE(element(absent, findElement(absent, "html")).attributes.empty());
 
   Document present = parse("<html class=early><body><html class=late>");
-  EXPECT_EQ(element(present, findElement(present, "html")).classValue.value, "early");
+  EXPECT_EQ(element(present, findElement(present, "html")).classAttributeValue(), "early");
   EXPECT_TRUE(element(present, findElement(present, "html")).attributes.empty());
 }
 
