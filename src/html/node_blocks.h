@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,10 @@ class NodeBlocks {
     return static_cast<Node*>(blocks_[position.block].data())[position.offset];
   }
 
+  // Nodes own nothing (their texts and records live in the document), so giving the blocks back
+  // ends them.
+  static_assert(std::is_trivially_destructible_v<Node>);
   void destroyNodes() {
-    for (std::size_t id = 0; id < size_; ++id) std::destroy_at(&at(locate(id)));
     size_ = 0;
     blocks_.clear();
   }

@@ -52,31 +52,26 @@ TEST(NodeBlocks, NodesNeverMoveAsTheArenaGrows) {
   for (NodeId id = 0; id < addresses.size(); ++id) ASSERT_EQ(&blocks[id], addresses[id]);
 }
 
-// Nodes live in raw blocks, so the arena itself must end each node's life exactly once: when it
-// is destroyed, and when another arena is moved over it.
-TEST(NodeBlocks, DestroysEveryNodeOnceThroughMovesAndDestruction) {
-  DoctypeData fields;
-  fields.name = "html";
-  DoctypeNodeData doctype(std::move(fields));
-  const auto& shared = doctype.fields;
+// Nodes live in raw blocks that the arena hands on when it is moved: the moved-to arena, also one
+// that held nodes of its own, must find every node where it was.
+TEST(NodeBlocks, MovesHandOnEveryNode) {
   constexpr std::size_t kNodes = 3 * NodeBlocks::kLargestBlock;
-  {
-    NodeBlocks blocks(1);
-    for (std::size_t i = 0; i < kNodes; ++i) blocks.push(Node{.data = doctype});
-    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
+  NodeBlocks blocks(1);
+  for (std::size_t i = 0; i < kNodes; ++i) blocks.push(textNode(i));
+  const Node* last = &blocks[kNodes - 1];
 
-    NodeBlocks moved(std::move(blocks));
-    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
-    EXPECT_EQ(moved.size(), kNodes);
+  NodeBlocks moved(std::move(blocks));
+  EXPECT_EQ(moved.size(), kNodes);
+  EXPECT_EQ(&moved[kNodes - 1], last);
 
-    NodeBlocks overwritten(4);
-    for (std::size_t i = 0; i < 10; ++i) overwritten.push(Node{.data = doctype});
-    overwritten = std::move(moved);
-    EXPECT_EQ(shared.use_count(), static_cast<long>(kNodes + 1));
-    EXPECT_EQ(overwritten.size(), kNodes);
-    EXPECT_EQ(std::get<DoctypeNodeData>(overwritten[kNodes - 1].data).fields, shared);
+  NodeBlocks overwritten(4);
+  for (std::size_t i = 0; i < 10; ++i) overwritten.push(textNode(kNodes + i));
+  overwritten = std::move(moved);
+  ASSERT_EQ(overwritten.size(), kNodes);
+  for (NodeId id = 0; id < kNodes; ++id) {
+    ASSERT_EQ(overwritten[id].parent, static_cast<NodeLink>(id));
+    ASSERT_EQ(overwritten[id].lastChild, static_cast<NodeLink>(3 * id + 1));
   }
-  EXPECT_EQ(shared.use_count(), 1);
 }
 
 std::string parsedAndSerialized(std::string_view html, std::size_t capacity) {
