@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "inline/name_hash.h"
 #include "selectors/selector.h"
 
 namespace parvane {
@@ -18,7 +19,12 @@ class AncestorFilter {
  public:
   class Names {
    public:
-    void add(char kind, std::string_view name);
+    void add(NameKind kind, std::string_view name) { addHash(nameHash(kind, name)); }
+    // Adds a name by its nameHash, for a caller that has hashed it already.
+    void addHash(std::uint64_t hash);
+    void include(const Names& other) {
+      for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
+    }
     // Or-ed by hand: comparing the arrays calls memcmp on every probe.
     bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
     bool covers(const Names& required) const;
@@ -36,8 +42,9 @@ class AncestorFilter {
   // Whether the element's ancestors (the element itself excluded) may hold every required name.
   bool ancestorsMayHold(NodeId element, const Names& required);
 
-  // Works out the element's path now, while a pass over the elements has its record at hand.
-  void file(NodeId element) { pathOf(element); }
+  // Files the element's path, its parent's path and its own names, while a pass over the
+  // elements has hashed those names already.
+  void file(NodeId element, NodeId parent, const Names& own);
 
  private:
   // The names on the path of the node, or none when it is not an element.
