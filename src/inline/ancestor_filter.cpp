@@ -48,24 +48,8 @@ AncestorFilter::Names AncestorFilter::requiredOfAncestors(const selectors::Selec
   return required;
 }
 
-void AncestorFilter::file(NodeId element, NodeId parent, const Names& own) {
-  // Known already when a later element's climb passed it.
-  if (!paths_[element].empty()) return;
-  Names path = own;
-  if (const Names* above = parent == kNoNode ? nullptr : pathOf(parent)) path.include(*above);
-  paths_[element] = path;
-}
-
-bool AncestorFilter::ancestorsMayHold(NodeId element, const Names& required) {
-  NodeId parent = document_->node(element).parent;
-  const Names* path = parent == kNoNode ? nullptr : pathOf(parent);
-  return path ? path->covers(required) : required.empty();
-}
-
 // Climbs to the nearest ancestor whose path is known, then files the paths on the way back down.
-// A known path answers without looking at the node.
-const AncestorFilter::Names* AncestorFilter::pathOf(NodeId node) {
-  if (!paths_[node].empty()) return &paths_[node];
+const AncestorFilter::Names* AncestorFilter::workOutPath(NodeId node) {
   pending_.clear();
   NodeId current = node;
   while (current != kNoNode && paths_[current].empty()) {

@@ -40,15 +40,29 @@ class AncestorFilter {
   static Names requiredOfAncestors(const selectors::Selector& selector);
 
   // Whether the element's ancestors (the element itself excluded) may hold every required name.
-  bool ancestorsMayHold(NodeId element, const Names& required);
+  bool ancestorsMayHold(NodeId element, const Names& required) {
+    NodeId parent = document_->node(element).parent;
+    const Names* path = parent == kNoNode ? nullptr : pathOf(parent);
+    return path ? path->covers(required) : required.empty();
+  }
 
   // Files the element's path, its parent's path and its own names, while a pass over the
   // elements has hashed those names already.
-  void file(NodeId element, NodeId parent, const Names& own);
+  void file(NodeId element, NodeId parent, const Names& own) {
+    // Known already when a later element's climb passed it.
+    if (!paths_[element].empty()) return;
+    Names path = own;
+    if (const Names* above = parent == kNoNode ? nullptr : pathOf(parent)) path.include(*above);
+    paths_[element] = path;
+  }
 
  private:
-  // The names on the path of the node, or none when it is not an element.
-  const Names* pathOf(NodeId node);
+  // The names on the path of the node, or none when it is not an element. A known path answers
+  // without looking at the node.
+  const Names* pathOf(NodeId node) {
+    return paths_[node].empty() ? workOutPath(node) : &paths_[node];
+  }
+  const Names* workOutPath(NodeId node);
 
   const Document* document_;
   // Per node; empty until known, and for nodes that are not elements, since every element's path
