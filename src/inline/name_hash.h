@@ -21,6 +21,31 @@ inline std::uint64_t loweredWord(std::uint64_t word) {
   return word | (capitals >> 2);
 }
 
+// The last one to seven bytes of a name as a word padded with zeros, read in fixed-size loads:
+// a copy of a variable length calls memcpy and stalls on reading back what it stored.
+inline std::uint64_t tailWord(const char* bytes, std::size_t count) {
+  std::uint64_t word = 0;
+  unsigned shift = 0;
+  if (count >= 4) {
+    std::uint32_t four;
+    std::memcpy(&four, bytes, 4);
+    word = four;
+    shift = 32;
+    bytes += 4;
+    count -= 4;
+  }
+  if (count >= 2) {
+    std::uint16_t two;
+    std::memcpy(&two, bytes, 2);
+    word |= std::uint64_t{two} << shift;
+    shift += 16;
+    bytes += 2;
+    count -= 2;
+  }
+  if (count == 1) word |= std::uint64_t{static_cast<unsigned char>(*bytes)} << shift;
+  return word;
+}
+
 // A hash of the kind and the ASCII-lowercased name, eight bytes at a time with the last word
 // padded with zeros. Names that differ only in case hash alike,
 // so one hash of an element's name serves both the element index, whatever its case rule, and
@@ -37,11 +62,7 @@ inline std::uint64_t nameHash(NameKind kind, std::string_view text) {
     std::memcpy(&word, text.data() + at, 8);
     mix(word);
   }
-  if (at < text.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, text.size() - at);
-    mix(word);
-  }
+  if (at < text.size()) mix(tailWord(text.data() + at, text.size() - at));
   hash *= 0x94D049BB133111EBull;
   return hash ^ (hash >> 29);
 }
