@@ -77,6 +77,7 @@ class Selection {
   // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
   std::span<const AncestorFilter::Names> requiredOfAncestors_;
   std::size_t cursor_ = 0;
+  selectors::CaseSensitivity classAndIdCase_ = selectors::CaseSensitivity::CaseSensitive;
 };
 
 // The list must hold at least one selector.
