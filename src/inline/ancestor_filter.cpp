@@ -6,12 +6,6 @@
 
 namespace parvane {
 
-void AncestorFilter::Names::addHash(std::uint64_t hash) {
-  for (int probe = 0; probe < 2; ++probe, hash >>= 8) {
-    words_[(hash >> 6) & 3] |= std::uint64_t{1} << (hash & 63);
-  }
-}
-
 bool AncestorFilter::Names::covers(const Names& required) const {
   for (std::size_t i = 0; i < words_.size(); ++i) {
     if ((words_[i] & required.words_[i]) != required.words_[i]) return false;

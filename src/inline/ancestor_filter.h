@@ -21,7 +21,11 @@ class AncestorFilter {
    public:
     void add(NameKind kind, std::string_view name) { addHash(nameHash(kind, name)); }
     // Adds a name by its nameHash, for a caller that has hashed it already.
-    void addHash(std::uint64_t hash);
+    void addHash(std::uint64_t hash) {
+      for (int probe = 0; probe < 2; ++probe, hash >>= 8) {
+        words_[(hash >> 6) & 3] |= std::uint64_t{1} << (hash & 63);
+      }
+    }
     void include(const Names& other) {
       for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
     }

@@ -109,12 +109,8 @@ void Selection::chooseCandidates(const ElementIndex& index) {
   candidates_ = merged;
 }
 
-std::optional<NodeId> Selection::nextId() {
+std::optional<NodeId> Selection::nextMatching() {
   const std::vector<NodeId>& elements = document_->elements();
-  if (decided_) {
-    if (cursor_ == candidates_.size()) return std::nullopt;
-    return elements[candidates_[cursor_++]];
-  }
   std::size_t end = visitAll_ ? elements.size() : candidates_.size();
   while (cursor_ < end) {
     std::size_t position = visitAll_ ? cursor_ : candidates_[cursor_];

@@ -57,12 +57,18 @@ class Selection {
 
   // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
-  // The same, as the element's node id.
-  std::optional<NodeId> nextId();
+  // The same, as the element's node id. Decided candidates are yielded here, inline, so that the
+  // id is returned in registers rather than through the frame of the matching loop.
+  std::optional<NodeId> nextId() {
+    if (!decided_) return nextMatching();
+    if (cursor_ == candidates_.size()) return std::nullopt;
+    return document_->elements()[candidates_[cursor_++]];
+  }
 
  private:
   void begin(std::uint32_t memoRows);
   void chooseCandidates(const ElementIndex& index);
+  std::optional<NodeId> nextMatching();
 
   const Document* document_;
   // Empty when the list is borrowed.
