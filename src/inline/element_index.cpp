@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "base/ascii_case.h"
 #include "inline/ancestor_filter.h"
@@ -10,18 +9,6 @@
 namespace parvane {
 
 namespace {
-
-// Every ASCII capital of the word lowered, the other bytes kept: a byte gets 0x20 added when it
-// lies in 'A'..'Z', found by adding to its low seven bits with the top bit as the carry.
-std::uint64_t loweredWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t low = word & ~kHigh;
-  std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
-  std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
-  std::uint64_t capitals = atLeastA & ~pastZ & ~word & kHigh;
-  return word | (capitals >> 2);
-}
 
 char lowered(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -73,36 +60,18 @@ ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* 
   for (const IndexKeys* set : keys) total += set->ids.size() + set->classes.size();
   texts_.resize(tableSizeFor(total));
   for (const IndexKeys* set : keys) {
-    for (std::string_view id : set->ids) addText(Kind::Id, id);
-    for (std::string_view name : set->classes) addText(Kind::Class, name);
+    for (std::string_view id : set->ids) {
+      addText(NameKind::Id, id, slotHash(nameHash(NameKind::Id, id)));
+    }
+    for (std::string_view name : set->classes) {
+      addText(NameKind::Class, name, slotHash(nameHash(NameKind::Class, name)));
+    }
   }
   build(document, ancestors);
 }
 
-std::uint32_t ElementIndex::hashOf(Kind kind, std::string_view text) const {
-  // Eight bytes at a time, each word lowered first when case does not count; the last word is
-  // padded with zeros.
-  std::uint64_t hash = (0x9E3779B97F4A7C15ull ^ text.size()) + static_cast<std::uint64_t>(kind);
-  auto mix = [&](std::uint64_t word) {
-    if (caseInsensitive_) word = loweredWord(word);
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 31;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    mix(word);
-  }
-  if (at < text.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, text.size() - at);
-    mix(word);
-  }
-  return static_cast<std::uint32_t>(hash >> 32);
-}
-
-std::size_t ElementIndex::findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const {
+std::size_t ElementIndex::findTextSlot(NameKind kind, std::string_view text,
+                                       std::uint32_t hash) const {
   std::size_t mask = texts_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const TextSlot& slot = texts_[i];
@@ -121,8 +90,7 @@ std::size_t ElementIndex::findNameSlot(const AtomEntry* name) const {
   }
 }
 
-std::uint32_t ElementIndex::addText(Kind kind, std::string_view text) {
-  std::uint32_t hash = hashOf(kind, text);
+std::uint32_t ElementIndex::addText(NameKind kind, std::string_view text, std::uint32_t hash) {
   std::size_t at = findTextSlot(kind, text, hash);
   if (texts_[at].ordinal != kFree) return texts_[at].ordinal;
   if ((textCount_ + 1) * 2 > texts_.size()) {
@@ -150,16 +118,17 @@ std::uint32_t ElementIndex::addName(const AtomEntry* name) {
     at = findNameSlot(name);
   }
   names_[at] = NameSlot{name, nameCount_};
+  nameHashes_.push_back(nameHash(NameKind::LocalName, name->text));
   return nameCount_++;
 }
 
-void ElementIndex::file(std::vector<Entry>& entries, Kind kind, std::string_view text,
-                        std::uint32_t position) {
+void ElementIndex::file(std::vector<Entry>& entries, NameKind kind, std::string_view text,
+                        std::uint32_t hash, std::uint32_t position) {
   std::uint32_t ordinal;
   if (filesEveryText_) {
-    ordinal = addText(kind, text);
+    ordinal = addText(kind, text, hash);
   } else {
-    const TextSlot& slot = texts_[findTextSlot(kind, text, hashOf(kind, text))];
+    const TextSlot& slot = texts_[findTextSlot(kind, text, hash)];
     if (slot.ordinal == kFree) return;
     ordinal = slot.ordinal;
   }
@@ -174,12 +143,19 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
   std::vector<Entry> entries;
   std::vector<std::uint32_t> nameOf(elements.size(), kFree);
   for (std::uint32_t position = 0; position < elements.size(); ++position) {
-    const ElementNodeData* node = document.node(elements[position]).asElement();
+    const Node& record = document.node(elements[position]);
+    const ElementNodeData* node = record.asElement();
     if (!node) continue;
     const ElementData& element = node->element;
-    nameOf[position] = addName(element.name.local.entry());
+    std::uint32_t name = addName(element.name.local.entry());
+    nameOf[position] = name;
+    // The element's own names, hashed once for both the index and its ancestor path.
+    AncestorFilter::Names own;
+    own.addHash(nameHashes_[name]);
     if (const std::string_view* id = element.attribute(atoms::id)) {
-      file(entries, Kind::Id, *id, position);
+      std::uint64_t hash = nameHash(NameKind::Id, *id);
+      file(entries, NameKind::Id, *id, slotHash(hash), position);
+      own.addHash(hash);
     }
     std::string_view classes = element.classAttributeValue();
     for (std::size_t start = 0; start < classes.size();) {
@@ -187,14 +163,18 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
       std::size_t end = start;
       while (end < classes.size() && !isAsciiWhitespace(classes[end])) ++end;
       if (end > start) {
-        file(entries, Kind::Class, classes.substr(start, end - start), position);
+        std::string_view name = classes.substr(start, end - start);
+        std::uint64_t hash = nameHash(NameKind::Class, name);
+        file(entries, NameKind::Class, name, slotHash(hash), position);
+        own.addHash(hash);
       }
       start = end;
     }
-    if (ancestors) ancestors->file(elements[position]);
+    if (ancestors) ancestors->file(elements[position], record.parent, own);
   }
 
   lastFiled_ = {};
+  nameHashes_ = {};
   textStarts_.assign(textCount_, 0);
   for (const Entry& entry : entries) ++textStarts_[entry.ordinal];
   countsToStarts(textStarts_);
@@ -214,9 +194,9 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
   }
 }
 
-std::optional<std::span<const std::uint32_t>> ElementIndex::find(Kind kind,
+std::optional<std::span<const std::uint32_t>> ElementIndex::find(NameKind kind,
                                                                  std::string_view text) const {
-  const TextSlot& slot = texts_[findTextSlot(kind, text, hashOf(kind, text))];
+  const TextSlot& slot = texts_[findTextSlot(kind, text, slotHash(nameHash(kind, text)))];
   if (slot.ordinal == kFree) {
     if (filesEveryText_) return std::span<const std::uint32_t>();
     return std::nullopt;
@@ -227,11 +207,11 @@ std::optional<std::span<const std::uint32_t>> ElementIndex::find(Kind kind,
 }
 
 std::optional<std::span<const std::uint32_t>> ElementIndex::withId(std::string_view id) const {
-  return find(Kind::Id, id);
+  return find(NameKind::Id, id);
 }
 
 std::optional<std::span<const std::uint32_t>> ElementIndex::withClass(std::string_view name) const {
-  return find(Kind::Class, name);
+  return find(NameKind::Class, name);
 }
 
 std::span<const std::uint32_t> ElementIndex::withLocalName(Atom name) const {

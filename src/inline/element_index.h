@@ -8,6 +8,7 @@
 
 #include "base/atoms.h"
 #include "html/document.h"
+#include "inline/name_hash.h"
 
 namespace parvane {
 
@@ -44,12 +45,11 @@ class ElementIndex {
   std::span<const std::uint32_t> withLocalName(Atom name) const;
 
  private:
-  enum class Kind : std::uint8_t { Id, Class };
   // Open addressing; a key's ordinal numbers its run in the position arrays.
   struct TextSlot {
     std::string_view text;
     std::uint32_t hash = 0;
-    Kind kind = Kind::Id;
+    NameKind kind = NameKind::Id;
     std::uint32_t ordinal = kFree;
   };
   struct NameSlot {
@@ -63,13 +63,18 @@ class ElementIndex {
   static constexpr std::uint32_t kFree = ~std::uint32_t{0};
 
   void build(const Document& document, AncestorFilter* ancestors);
-  std::uint32_t hashOf(Kind kind, std::string_view text) const;
-  std::size_t findTextSlot(Kind kind, std::string_view text, std::uint32_t hash) const;
+  // The table's share of a nameHash, which hashes case variants alike: a slot's text is compared
+  // under the document's case rule.
+  static std::uint32_t slotHash(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
+  std::size_t findTextSlot(NameKind kind, std::string_view text, std::uint32_t hash) const;
   std::size_t findNameSlot(const AtomEntry* name) const;
-  std::uint32_t addText(Kind kind, std::string_view text);
+  std::uint32_t addText(NameKind kind, std::string_view text, std::uint32_t hash);
   std::uint32_t addName(const AtomEntry* name);
-  void file(std::vector<Entry>& entries, Kind kind, std::string_view text, std::uint32_t position);
-  std::optional<std::span<const std::uint32_t>> find(Kind kind, std::string_view text) const;
+  void file(std::vector<Entry>& entries, NameKind kind, std::string_view text, std::uint32_t hash,
+            std::uint32_t position);
+  std::optional<std::span<const std::uint32_t>> find(NameKind kind, std::string_view text) const;
 
   bool caseInsensitive_;
   // Whether a key that was not filed is one that no element carries.
@@ -86,6 +91,8 @@ class ElementIndex {
   std::vector<std::uint32_t> namePositions_;
   // Per ordinal, the last position filed under it, while the index is built.
   std::vector<std::uint32_t> lastFiled_;
+  // Per local name ordinal, the nameHash of the name, while the index is built.
+  std::vector<std::uint64_t> nameHashes_;
 };
 
 }  // namespace parvane

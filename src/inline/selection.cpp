@@ -70,6 +70,8 @@ void Selection::begin(std::uint32_t memoRows) {
     chains.reserveElements(document_->nodeCount());
   }
   chains.beginGeneration(memoRows);
+  // Quirks mode makes class and id tests ASCII case-insensitive.
+  if (document_->quirksMode()) classAndIdCase_ = selectors::CaseSensitivity::AsciiCaseInsensitive;
   chooseCandidates(*caches.index);
   if (decided_) return;
   std::vector<AncestorFilter::Names>& required = caches.requiredOfAncestors;
@@ -107,12 +109,8 @@ void Selection::chooseCandidates(const ElementIndex& index) {
   candidates_ = merged;
 }
 
-std::optional<NodeId> Selection::nextId() {
+std::optional<NodeId> Selection::nextMatching() {
   const std::vector<NodeId>& elements = document_->elements();
-  if (decided_) {
-    if (cursor_ == candidates_.size()) return std::nullopt;
-    return elements[candidates_[cursor_++]];
-  }
   std::size_t end = visitAll_ ? elements.size() : candidates_.size();
   while (cursor_ < end) {
     std::size_t position = visitAll_ ? cursor_ : candidates_[cursor_];
@@ -125,11 +123,8 @@ std::optional<NodeId> Selection::nextId() {
       const AncestorFilter::Names& required = requiredOfAncestors_[i];
       if (!required.empty() && !caches_->ancestors->ancestorsMayHold(id, required)) continue;
       // A fresh context per element and selector: no scoping element, links unvisited; only the
-      // caches carry over. Quirks mode makes class and id tests ASCII case-insensitive.
-      selectors::MatchingContext context{caches_->match};
-      if (document_->quirksMode()) {
-        context.classAndIdCase = selectors::CaseSensitivity::AsciiCaseInsensitive;
-      }
+      // caches carry over.
+      selectors::MatchingContext context{caches_->match, classAndIdCase_};
       if (selectors::matchesSelector((*selectors_)[i], element, context)) return id;
     }
   }

@@ -57,12 +57,18 @@ class Selection {
 
   // The next matching element, or none once the candidates are exhausted.
   std::optional<ElementView> next();
-  // The same, as the element's node id.
-  std::optional<NodeId> nextId();
+  // The same, as the element's node id. Decided candidates are yielded here, inline, so that the
+  // id is returned in registers rather than through the frame of the matching loop.
+  std::optional<NodeId> nextId() {
+    if (!decided_) return nextMatching();
+    if (cursor_ == candidates_.size()) return std::nullopt;
+    return document_->elements()[candidates_[cursor_++]];
+  }
 
  private:
   void begin(std::uint32_t memoRows);
   void chooseCandidates(const ElementIndex& index);
+  std::optional<NodeId> nextMatching();
 
   const Document* document_;
   // Empty when the list is borrowed.
@@ -77,6 +83,7 @@ class Selection {
   // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
   std::span<const AncestorFilter::Names> requiredOfAncestors_;
   std::size_t cursor_ = 0;
+  selectors::CaseSensitivity classAndIdCase_ = selectors::CaseSensitivity::CaseSensitive;
 };
 
 // The list must hold at least one selector.

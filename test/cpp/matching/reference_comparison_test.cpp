@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,39 @@ TEST(ReferenceComparison, StylesheetSelectorsMatchTheSameElementsWithOnlyTheirKe
   }
 }
 
+// Selects a stylesheet of the selectors, one rule each, in the markup parsed as a whole document
+// with and without a doctype: each rule matches what the straightforward matcher finds, both with
+// only the sheet's keys filed, as an inline call selects, and with every key filed.
+void expectSameMatchesInEveryDocumentMode(const std::string& markup,
+                                          std::span<const char* const> selectors) {
+  for (bool quirks : {false, true}) {
+    Document document =
+        parseHtml((quirks ? "" : "<!DOCTYPE html>") + markup, 0, ParseMode::WholeDocument);
+    ASSERT_EQ(document.quirksMode(), quirks);
+    std::string css;
+    for (const char* text : selectors) css += std::string(text) + " { a: b }\n";
+    css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+    std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
+    IndexKeys keys = indexKeysOf(compiled);
+    std::vector<std::vector<NodeId>> found = stylesheetMatches(document, compiled, keys);
+    std::vector<std::vector<NodeId>> expected = referenceStylesheetMatches(document, compiled);
+    ASSERT_EQ(found.size(), expected.size());
+    std::size_t rule = 0;
+    for (const CompiledSelector& entry : compiled) {
+      if (entry.error) continue;
+      EXPECT_EQ(found[rule], expected[rule]) << entry.text << " quirks: " << quirks;
+      // With every key of the document filed, as a selection without the call's keys files them.
+      SelectionCaches everyKey;
+      EXPECT_EQ(selectionMatches(document,
+                                 selectors::parseSelectorList(entry.text, document.atoms()).value(),
+                                 everyKey),
+                expected[rule])
+          << entry.text << " quirks: " << quirks;
+      ++rule;
+    }
+  }
+}
+
 // Documents where the index list of a lone id, class or type selector could be taken for its
 // matches wrongly: names that differ only in case, in both document modes; a class written twice
 // or between every kind of whitespace; foreign elements whose names keep capitals, beside HTML
@@ -365,32 +399,7 @@ TEST(ReferenceComparison, LoneKeySelectorsMatchTheSameElementsInEveryDocumentMod
       "|rect",
       "#main, .missing",
   };
-  for (bool quirks : {false, true}) {
-    Document document =
-        parseHtml((quirks ? "" : "<!DOCTYPE html>") + markup, 0, ParseMode::WholeDocument);
-    ASSERT_EQ(document.quirksMode(), quirks);
-    std::string css;
-    for (const char* text : selectors) css += std::string(text) + " { a: b }\n";
-    css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
-    std::vector<CompiledSelector> compiled = compileRuleSelectors(sheet);
-    IndexKeys keys = indexKeysOf(compiled);
-    std::vector<std::vector<NodeId>> found = stylesheetMatches(document, compiled, keys);
-    std::vector<std::vector<NodeId>> expected = referenceStylesheetMatches(document, compiled);
-    ASSERT_EQ(found.size(), expected.size());
-    std::size_t rule = 0;
-    for (const CompiledSelector& entry : compiled) {
-      if (entry.error) continue;
-      EXPECT_EQ(found[rule], expected[rule]) << entry.text << " quirks: " << quirks;
-      // With every key of the document filed, as a selection without the call's keys files them.
-      SelectionCaches everyKey;
-      EXPECT_EQ(selectionMatches(document,
-                                 selectors::parseSelectorList(entry.text, document.atoms()).value(),
-                                 everyKey),
-                expected[rule])
-          << entry.text << " quirks: " << quirks;
-      ++rule;
-    }
-  }
+  expectSameMatchesInEveryDocumentMode(markup, selectors);
 }
 
 // An element moved under elements created after it comes before its new ancestors in the element
@@ -422,6 +431,48 @@ TEST(ReferenceComparison, ElementsMovedUnderLaterElementsKeepTheirNewAncestors) 
   for (const std::vector<NodeId>& matches : expected) {
     EXPECT_EQ(matches, std::vector<NodeId>{idOf("leaf")});
   }
+}
+
+// The index and the ancestor filter share one hash of each name, taken eight bytes at a time with
+// capitals lowered: names that differ only in case, names of seven, eight, nine and sixteen bytes,
+// bytes past ASCII, and type selectors with capitals, asked of the subject and of its ancestors,
+// in both document modes.
+TEST(ReferenceComparison, NamesHashedWordByWordMatchTheSameElementsInEveryDocumentMode) {
+  const std::string markup =
+      "<section id=Outer-Frame-01 class='WrapperBox sevenCh eight-ch Ünïcode-Box'>"
+      "<div class='nine-char wrapperbox sixteen-chars-ab'><p id=outer-frame-01 class=SEVENCH>x</p>"
+      "<svg class=Eight-Ch><foreignObject class=NINE-CHAR><p class=ünïcode-box>y</p>"
+      "</foreignObject><linearGradient id=Grad><stop class=sixteen-chars-AB /></linearGradient>"
+      "</svg></div><span class='Sixteen-Chars-Ab'><i class=eight-ch></i></span></section>";
+  const char* selectors[] = {
+      ".WrapperBox p",
+      ".wrapperbox p",
+      ".sevenCh p",
+      ".SEVENCH",
+      ".eight-ch p",
+      ".Eight-Ch p",
+      ".nine-char p",
+      ".NINE-CHAR > p",
+      ".sixteen-chars-ab i",
+      ".Sixteen-Chars-Ab i",
+      ".sixteen-chars-AB",
+      ".Ünïcode-Box p",
+      ".ünïcode-box",
+      "#Outer-Frame-01 p",
+      "#outer-frame-01",
+      "#OUTER-FRAME-01 div p",
+      "SECTION p",
+      "section DIV p",
+      "foreignObject p",
+      "foreignobject > p",
+      "linearGradient stop",
+      "lineargradient stop",
+      "svg LINEARGRADIENT *",
+      "#Grad .sixteen-chars-AB",
+      ".eight-ch .Eight-Ch p",
+      "span.Sixteen-Chars-Ab i",
+  };
+  expectSameMatchesInEveryDocumentMode(markup, selectors);
 }
 
 }  // namespace
