@@ -10,6 +10,19 @@ inline bool isAsciiWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+inline constexpr char toAsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether `a` and `b` are equal once the ASCII upper-case letters of both are lowered.
+inline bool equalsAsciiCaseInsensitive(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (toAsciiLower(a[i]) != toAsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
 // Whether `text` equals `lowercase` once its ASCII upper-case letters are lowered: the
 // "ASCII case-insensitive" match of a keyword, written in lower case, against input.
 inline bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
+
 namespace parvane::tokenizer_scan {
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -58,9 +60,6 @@ inline constexpr bool isAsciiAlphanumeric(char c) {
 }
 inline constexpr bool isAsciiHexDigit(char c) {
   return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-inline constexpr char toAsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 // Tab, line feed, form feed and space: carriage returns are gone after preprocessing.
 inline constexpr bool isTokenizerWhitespace(char c) {

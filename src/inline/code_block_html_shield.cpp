@@ -15,10 +15,6 @@ bool isAsciiAlpha(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 // Stands in a tag or attribute name for a code block, so that the name matches no known one.
 constexpr char kBlockInName = '\x01';
 
@@ -143,7 +139,7 @@ class HtmlShield {
         } else if (c == '>') {
           finishTag();
         } else {
-          tagName_.push_back(asciiLower(c));
+          tagName_.push_back(toAsciiLower(c));
         }
         return emit(c);
       case State::BeforeAttributeName:
@@ -155,7 +151,7 @@ class HtmlShield {
         } else if (c == '/') {
           state_ = State::BeforeAttributeName;
         } else if (!isAsciiWhitespace(c)) {
-          attributeName_.assign(1, asciiLower(c));
+          attributeName_.assign(1, toAsciiLower(c));
           state_ = State::AttributeName;
         }
         return emit(c);
@@ -169,7 +165,7 @@ class HtmlShield {
         } else if (c == '>') {
           finishTag();
         } else {
-          attributeName_.push_back(asciiLower(c));
+          attributeName_.push_back(toAsciiLower(c));
         }
         return emit(c);
       case State::BeforeAttributeValue:

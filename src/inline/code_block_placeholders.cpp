@@ -12,13 +12,9 @@ namespace {
 // placeholder cannot form a false match with its start.
 constexpr std::string_view kPrefixBase = "pvcb";
 
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
   auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                           [](char a, char b) { return asciiLower(a) == b; });
+                           [](char a, char b) { return toAsciiLower(a) == b; });
   return found != text.end();
 }
 

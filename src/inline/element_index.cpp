@@ -10,18 +10,6 @@ namespace parvane {
 
 namespace {
 
-char lowered(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowered(a[i]) != lowered(b[i])) return false;
-  }
-  return true;
-}
-
 // Room for the keys at most half full, so that probes stay short.
 std::size_t tableSizeFor(std::size_t keys) {
   return std::bit_ceil(std::max<std::size_t>(16, keys * 2));
@@ -77,7 +65,7 @@ std::size_t ElementIndex::findTextSlot(NameKind kind, std::string_view text,
     const TextSlot& slot = texts_[i];
     if (slot.ordinal == kFree) return i;
     if (slot.hash == hash && slot.kind == kind &&
-        (caseInsensitive_ ? equalIgnoringCase(slot.text, text) : slot.text == text)) {
+        (caseInsensitive_ ? equalsAsciiCaseInsensitive(slot.text, text) : slot.text == text)) {
       return i;
     }
   }

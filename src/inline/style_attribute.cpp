@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_case.h"
 #include "css/declarations.h"
 #include "css/white_space.h"
 #include "html/escape.h"
@@ -167,24 +168,16 @@ bool isCustomProperty(std::string_view name) {
   return name.starts_with("--");
 }
 
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 bool sameProperty(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
   if (isCustomProperty(a)) return a == b;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
+  return equalsAsciiCaseInsensitive(a, b);
 }
 
 std::size_t propertyHash(std::string_view name) {
   const bool exact = isCustomProperty(name);
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(exact ? c : asciiLower(c));
+    hash ^= static_cast<unsigned char>(exact ? c : toAsciiLower(c));
     hash *= 1099511628211ull;
   }
   return static_cast<std::size_t>(hash);

@@ -41,16 +41,11 @@ struct AttributeTest {
   bool matches(std::string_view attributeValue) const;
 };
 
-inline bool equalsAsciiCaseInsensitive(std::string_view a, std::string_view b);
 inline bool equalsWithCase(std::string_view a, std::string_view b, CaseSensitivity caseSensitivity);
 
 // Defined here rather than in a source file so that the element adapter, which the html module
 // builds, can use them without linking against the selector module.
 namespace detail {
-
-inline char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 inline bool startsWith(std::string_view text, std::string_view prefix,
                        CaseSensitivity caseSensitivity) {
@@ -97,14 +92,6 @@ inline bool includesWord(std::string_view text, std::string_view word,
 }
 
 }  // namespace detail
-
-inline bool equalsAsciiCaseInsensitive(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (detail::asciiLower(a[i]) != detail::asciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 inline bool equalsWithCase(std::string_view a, std::string_view b,
                            CaseSensitivity caseSensitivity) {

@@ -24,10 +24,6 @@ bool isAsciiAlpha(int c) {
 bool isAsciiDigit(int c) {
   return c >= '0' && c <= '9';
 }
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isSingleDotSegment(std::string_view s) {
   return s == "." || equalsIgnoringAsciiCase(s, "%2e");
 }
@@ -147,7 +143,7 @@ std::variant<UrlRecord, UrlError> BasicUrlParser::run() {
     switch (state) {
       case State::SchemeStart:
         if (isAsciiAlpha(c)) {
-          buffer.push_back(asciiLower(static_cast<char>(c)));
+          buffer.push_back(toAsciiLower(static_cast<char>(c)));
           state = State::Scheme;
         } else {
           state = State::NoScheme;
@@ -157,7 +153,7 @@ std::variant<UrlRecord, UrlError> BasicUrlParser::run() {
 
       case State::Scheme:
         if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.') {
-          buffer.push_back(asciiLower(static_cast<char>(c)));
+          buffer.push_back(toAsciiLower(static_cast<char>(c)));
         } else if (c == ':') {
           setScheme(std::move(buffer));
           buffer.clear();
