@@ -9,16 +9,10 @@ namespace parvane {
 Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   Document document(2 + capacity);
   document.nodeLimit_ = nodeLimit;
-  document.nodes_.push(Node(DocumentData{}));
-  document.nodes_.push(Node(DocumentData{}));
+  document.nodes_.emplace(DocumentData{});
+  document.nodes_.emplace(DocumentData{});
   document.elements_.reserve(capacity);
   return document;
-}
-
-NodeId Document::push(Node node) {
-  if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
-    nodeLimitExceeded_ = true;
-  return nodes_.push(node);
 }
 
 NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
@@ -30,9 +24,14 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
   auto place = [&](std::size_t at, const ElementAttribute& attribute) {
     stored[at] = ElementAttribute{attribute.name, store(attribute.value)};
   };
-  ElementData element{name, stored, {}};
+  // Filled where it is stored rather than copied there, for the reason push gives.
+  ElementNodeData* record = new (arena_.allocateArray<ElementNodeData>(1).data()) ElementNodeData;
+  ElementData& element = record->element;
+  element.name = name;
+  record->inliningIgnored = inliningIgnored;
   if (classAttribute == attributes.end()) {
     for (std::size_t i = 0; i < attributes.size(); ++i) place(i, attributes[i]);
+    element.attributes = stored;
   } else {
     std::size_t classIndex = static_cast<std::size_t>(classAttribute - attributes.begin());
     place(0, *classAttribute);
@@ -42,7 +41,7 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
     element.attributes = stored.subspan(1);
     element.classValue = ClassValue::fromAttributeValue(stored[0].value);
   }
-  return push(storeElement(ElementNodeData{element, inliningIgnored}));
+  return push(record);
 }
 
 NodeId Document::pushCopy(NodeId original) {

@@ -107,7 +107,14 @@ class Document {
  private:
   explicit Document(std::size_t capacity) : nodes_(capacity) {}
 
-  NodeId push(Node node);
+  // The node is made in place: passing a whole record by value goes through the stack in pieces
+  // of a different size than it is read back in, which stalls the store forwarding.
+  template <class Payload>
+  NodeId push(Payload payload) {
+    if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
+      nodeLimitExceeded_ = true;
+    return nodes_.emplace(payload);
+  }
   ElementNodeData* storeElement(const ElementNodeData& element);
   // Copies the text and `appended` after it to the end of the arena.
   void moveTextToArena(NodeId textNode, std::string_view appended);

@@ -53,7 +53,11 @@ class NodeBlocks {
   }
   ~NodeBlocks() { destroyNodes(); }
 
-  NodeId push(Node node) {
+  NodeId push(Node node) { return emplace(node); }
+
+  // Constructs the node in its slot from `payload`, with no links.
+  template <class Payload>
+  NodeId emplace(Payload payload) {
     NodeId id = size_;
     if (id > std::numeric_limits<NodeLink>::max()) throw std::bad_alloc();
     Position position = locate(id);
@@ -62,7 +66,7 @@ class NodeBlocks {
                           << (shift_ + std::min<std::size_t>(position.block, doublingBlocks_));
       blocks_.emplace_back(nodes * sizeof(Node));
     }
-    std::construct_at(&at(position), std::move(node));
+    std::construct_at(&at(position), payload);
     ++size_;
     return id;
   }
