@@ -70,31 +70,9 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
   return storage;
 }
 
-Token Tokenizer::next() {
-  if (delivered_ == queued_) {
-    delivered_ = queued_ = 0;
-    while (queued_ == 0) step();
-  }
-  Token token;
-  token.type = queue_[delivered_++];
-  switch (token.type) {
-    case TokenType::Characters:
-      token.text = flushedText_;
-      break;
-    case TokenType::Comment:
-      token.text = comment_;
-      break;
-    case TokenType::StartTag:
-    case TokenType::EndTag:
-      token.tag = &tag_;
-      break;
-    case TokenType::Doctype:
-      token.doctype = &doctype_;
-      break;
-    case TokenType::EndOfFile:
-      break;
-  }
-  return token;
+void Tokenizer::refill() {
+  delivered_ = queued_ = 0;
+  while (queued_ == 0) step();
 }
 
 void Tokenizer::step() {

@@ -143,7 +143,31 @@ class Tokenizer {
  public:
   explicit Tokenizer(std::string_view input) : input_(input) {}
 
-  Token next();
+  // Inline, so that the caller's token is filled field by field: a record returned through
+  // memory is written in smaller pieces than it is read back in, which stalls store forwarding.
+  Token next() {
+    if (delivered_ == queued_) refill();
+    Token token;
+    token.type = queue_[delivered_++];
+    switch (token.type) {
+      case TokenType::Characters:
+        token.text = flushedText_;
+        break;
+      case TokenType::Comment:
+        token.text = comment_;
+        break;
+      case TokenType::StartTag:
+      case TokenType::EndTag:
+        token.tag = &tag_;
+        break;
+      case TokenType::Doctype:
+        token.doctype = &doctype_;
+        break;
+      case TokenType::EndOfFile:
+        break;
+    }
+    return token;
+  }
 
   void setState(TokenizerState state) { state_ = state; }
   // The tag name an end tag must carry to close RCDATA, RAWTEXT or script data.
@@ -153,6 +177,8 @@ class Tokenizer {
   void setAllowCdata(bool allow) { allowCdata_ = allow; }
 
  private:
+  // Runs the states until they have queued a token.
+  void refill();
   // Runs the current state once; states consume input and queue tokens.
   void step();
 
