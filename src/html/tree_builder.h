@@ -199,7 +199,14 @@ class TreeBuilder {
   void insertCharacters(std::string_view text);
   bool insertLeadingWhitespace(TreeToken& token);
   void insertComment(std::string_view text, NodeId parent = kNoNode);
-  void pushOpenElement(OpenElement element);
+  // Takes the entry's fields one by one: an entry built on the caller's stack and copied here
+  // would be read back in wider pieces than it was written in, which stalls store forwarding.
+  void pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
+                       Atom lowercaseLocal);
+  void pushOpenElement(const OpenElement& element) {
+    pushOpenElement(element.node, element.ns, element.local, element.htmlIntegrationPoint,
+                    element.lowercaseLocal);
+  }
   void popOpenElement();
   void popUntil(Tag htmlName);
   void popUntilNode(NodeId node);

@@ -149,19 +149,16 @@ NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
   NodeId node = createElementForToken(token, ns);
   insertAt(appropriatePlace(), node);
   if (ns == ns::html) noteSelectContentInserted(token, node);
-  OpenElement open;
-  open.node = node;
-  open.ns = ns;
-  open.local = token.name;
-  if (ns != ns::html) open.lowercaseLocal = token.name;
+  Atom local = token.name;
+  bool htmlIntegrationPoint;
   if (ns == ns::svg) {
-    open.local = sink_.elementName(node).local;
-    open.htmlIntegrationPoint = open.local == atoms::foreignObject || open.local == atoms::desc ||
-                                open.local == atoms::title;
+    local = sink_.elementName(node).local;
+    htmlIntegrationPoint =
+        local == atoms::foreignObject || local == atoms::desc || local == atoms::title;
   } else {
-    open.htmlIntegrationPoint = isHtmlAnnotation(token, ns);
+    htmlIntegrationPoint = isHtmlAnnotation(token, ns);
   }
-  pushOpenElement(open);
+  pushOpenElement(node, ns, local, htmlIntegrationPoint, ns != ns::html ? token.name : Atom());
   return node;
 }
 
@@ -206,21 +203,27 @@ void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
 }
 
 template <class Sink>
-void TreeBuilder<Sink>::pushOpenElement(OpenElement element) {
-  if (element.node >= onStack_.size()) onStack_.resize(element.node + 1 + element.node / 2);
-  onStack_[element.node] = 1;
-  if (element.ns == ns::html) {
-    Tag t = tagOf(element.local);
+void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
+                                        Atom lowercaseLocal) {
+  if (node >= onStack_.size()) onStack_.resize(node + 1 + node / 2);
+  onStack_[node] = 1;
+  if (ns == ns::html) {
+    Tag t = tagOf(local);
     if (t != Tag::count) {
       if (htmlNameCounts_.empty()) htmlNameCounts_.resize(static_cast<std::size_t>(Tag::count));
       ++htmlNameCounts_[static_cast<std::size_t>(t)];
     } else {
-      ++otherHtmlNameCounts_[element.local];
+      ++otherHtmlNameCounts_[local];
     }
   } else {
-    ++foreignNameCounts_[element.lowercaseLocal];
+    ++foreignNameCounts_[lowercaseLocal];
   }
-  stack_.push_back(element);
+  OpenElement& entry = stack_.emplace_back();
+  entry.node = node;
+  entry.ns = ns;
+  entry.local = local;
+  entry.htmlIntegrationPoint = htmlIntegrationPoint;
+  entry.lowercaseLocal = lowercaseLocal;
 }
 
 template <class Sink>
@@ -404,7 +407,7 @@ template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);
 template void TreeBuilder<DocumentSink>::insertCharacters(std::string_view);
 template bool TreeBuilder<DocumentSink>::insertLeadingWhitespace(TreeToken&);
 template void TreeBuilder<DocumentSink>::insertComment(std::string_view, NodeId);
-template void TreeBuilder<DocumentSink>::pushOpenElement(OpenElement);
+template void TreeBuilder<DocumentSink>::pushOpenElement(NodeId, Atom, Atom, bool, Atom);
 template void TreeBuilder<DocumentSink>::removeOpenElement(std::size_t);
 template void TreeBuilder<DocumentSink>::popOpenElement();
 template void TreeBuilder<DocumentSink>::insertOpenElement(std::size_t, OpenElement);
