@@ -17,11 +17,18 @@ constexpr std::size_t kTranscodedLimit = std::size_t{1} << 20;
 
 bool isAscii(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  auto word = [&](std::size_t i) {
+    std::uint64_t value;
+    std::memcpy(&value, text.data() + i, sizeof(value));
+    return value;
+  };
+  // Thirty-two bytes a step: the words are or-ed together and tested once.
   std::size_t i = 0;
+  for (; i + 32 <= text.size(); i += 32) {
+    if (((word(i) | word(i + 8) | word(i + 16) | word(i + 24)) & kHighBits) != 0) return false;
+  }
   for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof(word));
-    if ((word & kHighBits) != 0) return false;
+    if ((word(i) & kHighBits) != 0) return false;
   }
   for (; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;

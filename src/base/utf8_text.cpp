@@ -7,13 +7,7 @@ namespace parvane {
 
 bool isValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    // Markup is mostly ASCII: skip it eight bytes at a time.
-    while (at + 8 <= bytes.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at, sizeof word);
-      if (word & 0x8080808080808080ULL) break;
-      at += 8;
-    }
+    at = nextNonAscii(bytes, at);
     if (at == bytes.size()) break;
     Utf8Sequence sequence = utf8SequenceAt(bytes, at);
     if (!sequence.valid) return false;

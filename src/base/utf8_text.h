@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,24 @@ inline void appendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// The position of the first byte at or after `at` that is not ASCII, or the size: markup is
+// mostly ASCII, so it is skipped thirty-two bytes at a time.
+inline std::size_t nextNonAscii(std::string_view bytes, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  auto word = [&](std::size_t i) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes.data() + i, sizeof value);
+    return value;
+  };
+  while (at + 32 <= bytes.size() &&
+         ((word(at) | word(at + 8) | word(at + 16) | word(at + 24)) & kHighBits) == 0) {
+    at += 32;
+  }
+  while (at + 8 <= bytes.size() && (word(at) & kHighBits) == 0) at += 8;
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
 }
 
 // One UTF-8 sequence as the decoder meets it: a well-formed one and its length, or an ill-formed

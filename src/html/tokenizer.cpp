@@ -6,6 +6,10 @@
 #include "base/utf8_text.h"
 #include "html/tokenizer_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parvane {
 
 std::string_view withoutByteOrderMark(std::string_view input) {
@@ -16,12 +20,22 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
   std::size_t size = raw.size();
   std::size_t i = 0;
-  // Fast path: find the first byte that needs rewriting, eight ASCII bytes at a time while no
-  // byte has its high bit set or is a carriage return.
+  // Fast path: find the first byte that needs rewriting, sixteen (or eight) ASCII bytes at a
+  // time while no byte has its high bit set or is a carriage return.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kCarriageReturns = kOnes * '\r';
   while (i < size) {
+#if defined(__SSE2__)
+    const __m128i carriageReturns = _mm_set1_epi8('\r');
+    while (i + 16 <= size) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      if (_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, carriageReturns))) != 0) {
+        break;
+      }
+      i += 16;
+    }
+#endif
     while (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, bytes + i, 8);
