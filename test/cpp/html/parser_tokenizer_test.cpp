@@ -51,5 +51,32 @@ TEST(ParserTokenizer, PreprocessingKeepsCleanInputAsAView) {
   EXPECT_EQ(withoutByteOrderMark("x\xEF\xBB\xBF"), "x\xEF\xBB\xBF");
 }
 
+// The scan for the first byte to rewrite steps over many bytes at once: a carriage return or an
+// invalid byte at any position around those steps must still be found.
+TEST(ParserTokenizer, PreprocessingFindsARewriteAtEveryPosition) {
+  struct Case {
+    std::string_view inserted;
+    std::string_view rewritten;
+  };
+  const Case cases[] = {{"\r", "\n"},
+                        {"\r\n", "\n"},
+                        {"\xFF", "\xEF\xBF\xBD"},
+                        {"\xC3", "\xEF\xBF\xBD"},
+                        {"\xC3\xA9", "\xC3\xA9"}};
+  for (const Case& c : cases) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string input(length, 'a');
+        input.insert(at, c.inserted);
+        std::string expected(length, 'a');
+        expected.insert(at, c.rewritten);
+        std::string storage;
+        EXPECT_EQ(preprocessInput(input, storage), expected)
+            << "length " << length << ", at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace parvane
