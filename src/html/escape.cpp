@@ -1,8 +1,13 @@
 #include "html/escape.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace parvane {
 namespace {
@@ -46,6 +51,31 @@ bool wordMayNeedEscaping(const char* data) {
   return found != 0;
 }
 
+// The position of the first byte at or after `i` that may need escaping, sixteen bytes at a time
+// where SSE2 is there; else `i` itself, left to the word-at-a-time scan.
+template <Mode mode>
+std::size_t skipPlainBytes(const char* data, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i noBreakLead = _mm_set1_epi8(static_cast<char>(0xC2));
+  const __m128i first = _mm_set1_epi8(mode == Mode::Text ? '<' : '"');
+  const __m128i second = _mm_set1_epi8(mode == Mode::Text ? '>' : '"');
+  for (; i + 16 <= size; i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, ampersand), _mm_cmpeq_epi8(chunk, noBreakLead)),
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)));
+    if (int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
+  return i;
+}
+
 template <Mode mode>
 void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> special = specialBytes(mode);
@@ -53,7 +83,8 @@ void escape(std::string& out, std::string_view text) {
   std::size_t i = 0;
   const std::size_t size = text.size();
   while (i < size) {
-    // Most text needs no escaping: pass over it eight bytes at a time.
+    // Most text needs no escaping: pass over it many bytes at a time.
+    i = skipPlainBytes<mode>(text.data(), i, size);
     while (i + 8 <= size && !wordMayNeedEscaping<mode>(text.data() + i)) i += 8;
     if (i == size) break;
     unsigned char c = static_cast<unsigned char>(text[i]);

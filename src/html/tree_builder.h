@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,10 @@
 #include "base/atoms.h"
 #include "html/node.h"
 #include "html/tokenizer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace parvane {
 
@@ -296,9 +301,27 @@ inline std::size_t firstCharacterLength(std::string_view text) {
   while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
   return n;
 }
-// The length of the leading run of tab, LF, FF, CR and space characters.
+// The length of the leading run of tab, LF, FF, CR and space characters. The indentation between
+// the tags of a table is such a run, often dozens of bytes long, so it is measured sixteen bytes
+// at a time where SSE2 is there.
 inline std::size_t leadingWhitespace(std::string_view text) {
   std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i formFeed = _mm_set1_epi8('\f');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (; n + 16 <= text.size(); n += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n));
+    __m128i white = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, lineFeed)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, formFeed)),
+                     _mm_cmpeq_epi8(chunk, carriageReturn)));
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFF;
+    if (other != 0) return n + static_cast<std::size_t>(std::countr_zero(other));
+  }
+#endif
   while (n < text.size() && isHtmlWhitespace(text[n])) ++n;
   return n;
 }

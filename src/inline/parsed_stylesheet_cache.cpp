@@ -1,8 +1,9 @@
 #include "inline/parsed_stylesheet_cache.h"
 
 #include <cassert>
-#include <functional>
 #include <utility>
+
+#include "base/text_hash.h"
 
 namespace parvane {
 
@@ -19,7 +20,7 @@ ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t
 }
 
 std::size_t ParsedStylesheetCache::KeyHash::operator()(const Key& key) const {
-  return std::hash<std::string_view>()(key.css) ^ key.optionBits;
+  return textHash(key.css) ^ key.optionBits;
 }
 
 ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,

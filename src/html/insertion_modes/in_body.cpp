@@ -43,7 +43,7 @@ void TreeBuilder<Sink>::inBodyCharacters(TreeToken& token) {
   if (text.empty()) return;
   reconstructActiveFormattingElements();
   insertCharacters(text);
-  if (leadingWhitespace(text) != text.size()) framesetOk_ = false;
+  if (framesetOk_ && leadingWhitespace(text) != text.size()) framesetOk_ = false;
 }
 
 template <class Sink>

@@ -59,8 +59,8 @@ TEST(Escape, SpecialBytesAtEveryOffsetEscapeAsByteByByte) {
   const std::string specials[] = {"&",    "<",        ">",    "\"",  "\xC2\xA0",
                                   "\xC2", "\xC3\xA9", "\x01", "\x80"};
   for (const std::string& special : specials) {
-    for (std::size_t before = 0; before < 20; ++before) {
-      for (std::size_t after : {0UL, 1UL, 7UL, 8UL, 9UL, 17UL}) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      for (std::size_t after : {0UL, 1UL, 7UL, 8UL, 9UL, 15UL, 16UL, 17UL, 33UL}) {
         std::string text = std::string(before, 'a') + special + std::string(after, 'b');
         expectSameAsByByte(text);
         expectSameAsByByte(text + special + text);
