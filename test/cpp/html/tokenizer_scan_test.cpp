@@ -1,5 +1,6 @@
-// The tokenizer's run scan against a byte-by-byte search, for every set shape it is used with
-// and a stop at every position around the sixteen-byte steps.
+// The parser's run scans against byte-by-byte searches: the tokenizer's stop sets of every shape
+// it uses and the tree builder's whitespace runs, with the byte that ends a run at every position
+// around the sixteen-byte steps.
 
 #include "html/tokenizer_scan.h"
 
@@ -7,6 +8,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "html/tree_builder.h"
 
 namespace parvane::tokenizer_scan {
 namespace {
@@ -53,6 +56,18 @@ TEST(TokenizerScan, FindsTheFirstStopAsAByteByByteSearchDoes) {
           }
         }
       }
+    }
+  }
+}
+
+TEST(TokenizerScan, WhitespaceRunsEndWhereAByteByByteSearchEndsThem) {
+  const std::string white = "  \n\t \f\r   \n    ";
+  for (char end : {'a', '\0', '\x0B', '\xA0', '<'}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string run;
+      for (std::size_t i = 0; i < length; ++i) run.push_back(white[i % white.size()]);
+      EXPECT_EQ(leadingWhitespace(run), length);
+      EXPECT_EQ(leadingWhitespace(run + end + white), length) << "length " << length;
     }
   }
 }
