@@ -92,6 +92,8 @@ enum class TokenizerState : std::uint8_t {
 
 enum class TokenType : std::uint8_t { Doctype, StartTag, EndTag, Comment, Characters, EndOfFile };
 
+// An attribute's value is read through valueView: a quoted value that stands in the input as
+// written is only the view `verbatim`, with `value` left empty.
 struct TokenAttribute {
   std::string name;
   std::string value;

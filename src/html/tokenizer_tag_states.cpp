@@ -135,7 +135,7 @@ void Tokenizer::tagName() {
       return emitTag();
     } else {
       state_ = S::BeforeAttributeName;
-      return;
+      return beforeAttributeName();
     }
   }
 }
@@ -152,6 +152,7 @@ void Tokenizer::beforeAttributeName() {
     tag_.slots[tag_.count - 1].name.push_back('=');
   }
   state_ = S::AttributeName;
+  return attributeName();
 }
 
 void Tokenizer::attributeName() {
@@ -168,7 +169,7 @@ void Tokenizer::attributeName() {
   if (!atEnd() && peek() == '=') {
     ++pos_;
     state_ = S::BeforeAttributeValue;
-    return;
+    return beforeAttributeValue();
   }
   state_ = S::AfterAttributeName;
 }
@@ -198,9 +199,11 @@ void Tokenizer::beforeAttributeValue() {
   if (!atEnd() && peek() == '"') {
     ++pos_;
     state_ = S::AttributeValueDoubleQuoted;
+    return attributeValueQuoted('"');
   } else if (!atEnd() && peek() == '\'') {
     ++pos_;
     state_ = S::AttributeValueSingleQuoted;
+    return attributeValueQuoted('\'');
   } else if (!atEnd() && peek() == '>') {
     ++pos_;
     state_ = S::Data;
@@ -213,12 +216,23 @@ void Tokenizer::beforeAttributeValue() {
 void Tokenizer::attributeValueQuoted(char quote) {
   static constexpr ByteSet kDoubleQuotedStops("\"&");
   static constexpr ByteSet kSingleQuotedStops("'&");
-  // NUL bytes are rare, so each run is searched for them instead of ending the scan at them.
+  static constexpr ByteSet kPlainDoubleQuotedStops(std::string_view("\"&\0", 3));
+  static constexpr ByteSet kPlainSingleQuotedStops(std::string_view("'&\0", 3));
   TokenAttribute& attribute = tag_.slots[tag_.count - 1];
+  // Most values stand in the input as written up to the closing quote, with no character
+  // reference and no NUL: those are held as a view of the input, with nothing copied (an empty
+  // one as the empty value).
+  std::size_t plainEnd =
+      findFirstOf(input_, pos_, quote == '"' ? kPlainDoubleQuotedStops : kPlainSingleQuotedStops);
+  if (plainEnd < input_.size() && input_[plainEnd] == quote) {
+    attribute.verbatim = input_.substr(pos_, plainEnd - pos_);
+    pos_ = plainEnd + 1;
+    state_ = S::AfterAttributeValueQuoted;
+    return afterAttributeValueQuoted();
+  }
+  // NUL bytes are rare, so each run is searched for them instead of ending the scan at them.
   std::string& value = attribute.value;
   const ByteSet& stops = quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops;
-  std::size_t begin = pos_;
-  bool referenced = false;
   while (true) {
     std::size_t stop = findFirstOf(input_, pos_, stops);
     appendReplacingNul(value, input_.substr(pos_, stop - pos_));
@@ -226,15 +240,9 @@ void Tokenizer::attributeValueQuoted(char quote) {
     if (atEnd()) return emitEndOfFile();
     char c = input_[pos_++];
     if (c == quote) {
-      // A replaced NUL makes the value longer than its run.
-      std::size_t end = pos_ - 1;
-      if (!referenced && value.size() == end - begin) {
-        attribute.verbatim = input_.substr(begin, end - begin);
-      }
       state_ = S::AfterAttributeValueQuoted;
       return;
     }
-    referenced = true;
     characterReference(value, true);
   }
 }

@@ -62,8 +62,8 @@ bool isHtmlAnnotation(const TreeToken& token, Atom ns) {
   if (ns != ns::mathml || token.tagId != Tag::annotation_xml) return false;
   for (const TokenAttribute& attribute : token.tag->attributes()) {
     if (attribute.name == "encoding") {
-      return equalsIgnoringAsciiCase(attribute.value, "text/html") ||
-             equalsIgnoringAsciiCase(attribute.value, "application/xhtml+xml");
+      return equalsIgnoringAsciiCase(attribute.valueView(), "text/html") ||
+             equalsIgnoringAsciiCase(attribute.valueView(), "application/xhtml+xml");
     }
   }
   return false;

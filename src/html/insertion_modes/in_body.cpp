@@ -248,7 +248,7 @@ void TreeBuilder<Sink>::inBodyStartTag(TreeToken& token) {
       bool hidden = false;
       for (const TokenAttribute& attribute : token.tag->attributes()) {
         if (attribute.name == "type") {
-          hidden = equalsIgnoringAsciiCase(attribute.value, "hidden");
+          hidden = equalsIgnoringAsciiCase(attribute.valueView(), "hidden");
           break;
         }
       }

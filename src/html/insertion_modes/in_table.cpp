@@ -8,7 +8,7 @@ namespace parvane {
 namespace {
 bool isHiddenInput(const TreeToken& token) {
   for (const TokenAttribute& attribute : token.tag->attributes()) {
-    if (attribute.name == "type") return equalsIgnoringAsciiCase(attribute.value, "hidden");
+    if (attribute.name == "type") return equalsIgnoringAsciiCase(attribute.valueView(), "hidden");
   }
   return false;
 }

@@ -139,7 +139,7 @@ std::string actualTokens(const std::string& input, TokenizerState state,
       case TokenType::StartTag: {
         std::vector<std::string> attributes;
         for (const TokenAttribute& attribute : token.tag->attributes()) {
-          attributes.push_back(attribute.name + "=" + attribute.value);
+          attributes.push_back(attribute.name + "=" + std::string(attribute.valueView()));
         }
         std::sort(attributes.begin(), attributes.end());
         std::string line = "StartTag|" + token.tag->name;
