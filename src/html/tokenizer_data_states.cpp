@@ -25,9 +25,9 @@ void Tokenizer::data() {
   char c = input_[pos_++];
   if (c == '<') {
     state_ = S::TagOpen;
-  } else {
-    consumeCharacterReference(false);
+    return tagOpen();
   }
+  consumeCharacterReference(false);
 }
 
 // Appends the run of text up to the next byte in `stops` (NULs become U+FFFD). Returns false

@@ -1,4 +1,9 @@
 // Tag open, tag name, attribute and self-closing states.
+//
+// A state that knows its successor on the common path calls it directly instead of going back
+// through step(), whose indirect jump is hard to predict. The calls only run forward, from the
+// data state through one tag's name and one attribute, so their depth is bounded whatever the
+// input.
 #include "html/tokenizer.h"
 #include "html/tokenizer_scan.h"
 
@@ -76,9 +81,11 @@ void Tokenizer::tagOpen() {
   } else if (c == '/') {
     ++pos_;
     state_ = S::EndTagOpen;
+    return endTagOpen();
   } else if (isAsciiAlpha(c)) {
     startTag(false);
     state_ = S::TagName;
+    return tagName();
   } else if (c == '?') {
     comment_.clear();
     state_ = S::BogusComment;
@@ -97,6 +104,7 @@ void Tokenizer::endTagOpen() {
   if (isAsciiAlpha(c)) {
     startTag(true);
     state_ = S::TagName;
+    return tagName();
   } else if (c == '>') {
     ++pos_;
     state_ = S::Data;
