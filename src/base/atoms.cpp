@@ -1,16 +1,53 @@
 #include "base/atoms.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 namespace parvane {
 
+namespace {
+
+// The static names by their text, in open addressing with four times as many slots as names and a
+// hash that is cheap on short texts: the tree builder asks it for every name it has not met yet
+// in the document, so on a small document it was a visible part of the parse.
+class StaticAtomTable {
+ public:
+  StaticAtomTable() {
+    for (const AtomEntry& entry : detail::kStaticAtoms) {
+      std::size_t slot = firstSlot(entry.text);
+      while (slots_[slot] != nullptr && slots_[slot]->text != entry.text) slot = next(slot);
+      // A text listed twice keeps its first entry.
+      if (slots_[slot] == nullptr) slots_[slot] = &entry;
+    }
+  }
+
+  const AtomEntry* find(std::string_view text) const {
+    for (std::size_t slot = firstSlot(text); slots_[slot] != nullptr; slot = next(slot)) {
+      if (slots_[slot]->text == text) return slots_[slot];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = std::bit_ceil(4 * std::size(detail::kStaticAtoms));
+
+  static std::size_t firstSlot(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return (hash ^ (hash >> 15)) & (kSlots - 1);
+  }
+  static std::size_t next(std::size_t slot) { return (slot + 1) & (kSlots - 1); }
+
+  std::array<const AtomEntry*, kSlots> slots_{};
+};
+
+}  // namespace
+
 Atom findStaticAtom(std::string_view text) {
-  static const std::unordered_map<std::string_view, const AtomEntry*> table = [] {
-    std::unordered_map<std::string_view, const AtomEntry*> map;
-    map.reserve(std::size(detail::kStaticAtoms));
-    for (const AtomEntry& entry : detail::kStaticAtoms) map.emplace(entry.text, &entry);
-    return map;
-  }();
-  auto found = table.find(text);
-  return found == table.end() ? Atom() : Atom(found->second);
+  static const StaticAtomTable table;
+  const AtomEntry* entry = table.find(text);
+  return entry ? Atom(entry) : Atom();
 }
 
 Atom AtomTable::intern(std::string_view text) {
