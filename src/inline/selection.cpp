@@ -112,7 +112,13 @@ void Selection::chooseCandidates(const ElementIndex& index) {
 std::optional<NodeId> Selection::nextMatching() {
   const std::vector<NodeId>& elements = document_->elements();
   std::size_t end = visitAll_ ? elements.size() : candidates_.size();
+  // On a large document the candidates' node records are seldom in the cache: each is asked for
+  // a few candidates ahead, so that its load overlaps the matching of the ones before it.
+  constexpr std::size_t kPrefetchDistance = 8;
   while (cursor_ < end) {
+    if (std::size_t ahead = cursor_ + kPrefetchDistance; ahead < end) {
+      __builtin_prefetch(&document_->node(elements[visitAll_ ? ahead : candidates_[ahead]]));
+    }
     std::size_t position = visitAll_ ? cursor_ : candidates_[cursor_];
     ++cursor_;
     NodeId id = elements[position];
