@@ -35,7 +35,7 @@ void Tokenizer::markupDeclarationOpen() {
 }
 
 void Tokenizer::bogusComment() {
-  constexpr ByteSet kStops(">");
+  static constexpr ByteSet kStops(">");
   std::size_t stop = findFirstOf(input_, pos_, kStops);
   appendReplacingNul(comment_, input_.substr(pos_, stop - pos_));
   pos_ = stop;
@@ -81,7 +81,7 @@ void Tokenizer::commentStartDash() {
 }
 
 void Tokenizer::comment() {
-  constexpr ByteSet kStops("<-");
+  static constexpr ByteSet kStops("<-");
   std::size_t stop = findFirstOf(input_, pos_, kStops);
   appendReplacingNul(comment_, input_.substr(pos_, stop - pos_));
   pos_ = stop;

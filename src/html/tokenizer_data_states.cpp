@@ -311,7 +311,7 @@ void Tokenizer::scriptDataDoubleEscapeEnd() {
 }
 
 void Tokenizer::cdataSection() {
-  constexpr ByteSet kCdataStops("]");
+  static constexpr ByteSet kCdataStops("]");
   std::size_t stop = findFirstOf(input_, pos_, kCdataStops);
   appendInput(pos_, stop);
   pos_ = stop;
