@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/short_text.h"
+
 namespace parvane {
 
 namespace {
@@ -24,7 +26,7 @@ class StaticAtomTable {
 
   const AtomEntry* find(std::string_view text) const {
     for (std::size_t slot = firstSlot(text); slots_[slot] != nullptr; slot = next(slot)) {
-      if (slots_[slot]->text == text) return slots_[slot];
+      if (equalsShortText(slots_[slot]->text, text)) return slots_[slot];
     }
     return nullptr;
   }

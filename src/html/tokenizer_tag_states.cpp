@@ -4,6 +4,7 @@
 // through step(), whose indirect jump is hard to predict. The calls only run forward, from the
 // data state through one tag's name and one attribute, so their depth is bounded whatever the
 // input.
+#include "base/short_text.h"
 #include "html/tokenizer.h"
 #include "html/tokenizer_scan.h"
 
@@ -42,7 +43,7 @@ void Tokenizer::finishAttributeName() {
   const std::string& name = tag_.slots[tag_.count - 1].name;
   if (tag_.count <= kLinearScanLimit) {
     for (std::size_t i = 0; i + 1 < tag_.count; ++i) {
-      if (tag_.slots[i].name == name) {
+      if (equalsShortText(tag_.slots[i].name, name)) {
         dropAttribute_ = true;
         return;
       }

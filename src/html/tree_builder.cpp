@@ -1,6 +1,7 @@
 // The tree construction dispatcher, the fragment set-up and resetting the insertion mode.
 #include "html/tree_builder.h"
 
+#include "base/short_text.h"
 #include "html/parser.h"
 
 namespace parvane {
@@ -12,7 +13,7 @@ Atom TreeBuilder<Sink>::internName(std::string_view name) {
                       static_cast<unsigned char>(name.back())) &
                      255;
   RecentName& recent = recentNames_[slot];
-  if (recent.text == name) return recent.atom;
+  if (equalsShortText(recent.text, name)) return recent.atom;
   Atom atom = sink_.intern(name);
   // The atom's own text lives as long as the document, so the slot can keep a view of it.
   recent = RecentName{atom.view(), atom};
