@@ -4,6 +4,9 @@
 // through step(), whose indirect jump is hard to predict. The calls only run forward, from the
 // data state through one tag's name and one attribute, so their depth is bounded whatever the
 // input.
+#include <array>
+#include <cstdint>
+
 #include "base/short_text.h"
 #include "html/tokenizer.h"
 #include "html/tokenizer_scan.h"
@@ -116,22 +119,43 @@ void Tokenizer::endTagOpen() {
 }
 
 namespace {
-// Tag and attribute names run up to one of these bytes; the run is appended lowercased.
-constexpr ByteSet kTagNameStops(std::string_view("\t\n\f />\0", 7));
-constexpr ByteSet kAttributeNameStops(std::string_view("\t\n\f />=\0", 8));
+// Tag and attribute names run up to one of their stop bytes and are appended lowercased. Names
+// are nearly always lowercase already: one pass finds the stop and whether the run has a
+// capital, and the run is copied as it is unless it has one.
+enum class NameByte : std::uint8_t { Other, Capital, Stop };
+using NameBytes = std::array<NameByte, 256>;
 
-void appendLowercased(std::string& out, std::string_view run) {
+constexpr NameBytes nameBytes(std::string_view stops) {
+  NameBytes table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = NameByte::Capital;
+  for (char c : stops) table[static_cast<unsigned char>(c)] = NameByte::Stop;
+  return table;
+}
+constexpr NameBytes kTagNameBytes = nameBytes(std::string_view("\t\n\f />\0", 7));
+constexpr NameBytes kAttributeNameBytes = nameBytes(std::string_view("\t\n\f />=\0", 8));
+
+// Appends the name run that starts at `pos` and returns where it stops.
+std::size_t appendNameRun(std::string& out, std::string_view input, std::size_t pos,
+                          const NameBytes& bytes) {
+  std::size_t stop = pos;
+  bool capitals = false;
+  for (; stop < input.size(); ++stop) {
+    NameByte kind = bytes[static_cast<unsigned char>(input[stop])];
+    if (kind == NameByte::Stop) break;
+    capitals |= kind == NameByte::Capital;
+  }
   std::size_t start = out.size();
-  out.append(run);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = toAsciiLower(out[i]);
+  out.append(input.data() + pos, stop - pos);
+  if (capitals) {
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = toAsciiLower(out[i]);
+  }
+  return stop;
 }
 }  // namespace
 
 void Tokenizer::tagName() {
   while (true) {
-    std::size_t stop = findFirstOf(input_, pos_, kTagNameStops);
-    appendLowercased(tag_.name, input_.substr(pos_, stop - pos_));
-    pos_ = stop;
+    pos_ = appendNameRun(tag_.name, input_, pos_, kTagNameBytes);
     if (atEnd()) return emitEndOfFile();
     char c = input_[pos_++];
     if (c == '\0') {
@@ -167,9 +191,7 @@ void Tokenizer::beforeAttributeName() {
 void Tokenizer::attributeName() {
   std::string& name = tag_.slots[tag_.count - 1].name;
   while (true) {
-    std::size_t stop = findFirstOf(input_, pos_, kAttributeNameStops);
-    appendLowercased(name, input_.substr(pos_, stop - pos_));
-    pos_ = stop;
+    pos_ = appendNameRun(name, input_, pos_, kAttributeNameBytes);
     if (atEnd() || peek() != '\0') break;
     ++pos_;
     name.append(kReplacementCharacter);
