@@ -189,7 +189,9 @@ void Document::detach(NodeId id) {
 }
 
 void Document::append(NodeId parent, NodeId child) {
-  detach(child);
+  // The parser appends new nodes, which are in no tree yet, nearly always.
+  const Node& fresh = node(child);
+  if ((fresh.parent | fresh.previousSibling | fresh.nextSibling) != kNoNode) detach(child);
   Node& parentNode = node(parent);
   Node& childNode = node(child);
   childNode.parent = parent;
