@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parvane::binding {
 
 namespace {
@@ -21,7 +25,20 @@ std::size_t utf8ToUtf16(std::string_view text, char16_t* out) {
   const unsigned char* end = in + text.size();
   char16_t* written = out;
   while (in < end) {
-    // Markup is mostly ASCII between its few other characters: eight bytes at a time there.
+    // Markup is mostly ASCII between its few other characters: sixteen bytes at a time there
+    // where SSE2 is available, else eight.
+#if defined(__SSE2__)
+    while (end - in >= 16) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      if (_mm_movemask_epi8(chunk) != 0) break;
+      __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(written), _mm_unpacklo_epi8(chunk, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(written + 8), _mm_unpackhi_epi8(chunk, zero));
+      in += 16;
+      written += 16;
+    }
+    if (in == end) break;
+#endif
     if (end - in >= 8) {
       std::uint64_t word;
       std::memcpy(&word, in, sizeof(word));
