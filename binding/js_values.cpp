@@ -1,5 +1,7 @@
 #include "js_values.h"
 
+#include "utf16_text.h"
+
 namespace parvane::binding {
 
 namespace {
@@ -90,8 +92,17 @@ BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into) {
       status != napi_ok) {
     return BindingError{status, "Expected a string, got " + describeValue(env, value)};
   }
-  // Node-API writes a terminating NUL, so the buffer holds one byte more than the text.
+  // Node-API writes a terminating NUL, so the buffers hold one unit more than the text.
   std::size_t capacity = units * 3 + 1;
+  if (units <= kTranscodedUnits) {
+    char16_t* copy = threadUtf16Room(units + 1);
+    if (napi_status status = napi_get_value_string_utf16(env, value, copy, units + 1, &units);
+        status != napi_ok) {
+      return BindingError{status, "Failed to read a JavaScript string"};
+    }
+    into.setSize(utf16ToUtf8(std::u16string_view(copy, units), into.prepare(capacity)));
+    return {};
+  }
   std::size_t length = 0;
   if (napi_status status =
           napi_get_value_string_utf8(env, value, into.prepare(capacity), capacity, &length);

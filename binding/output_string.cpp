@@ -3,17 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "utf16_text.h"
 
 namespace parvane::binding {
 
 namespace {
-
-// Above this, V8 decodes the UTF-8 itself, which needs no copy beside the string: the copy of a
-// large output would cost more memory than its decoding saves time.
-constexpr std::size_t kTranscodedLimit = std::size_t{1} << 20;
 
 bool isAscii(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -36,23 +31,6 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-// The UTF-16 copy of the outputs of the JavaScript thread, kept for the next call.
-struct Utf16Scratch {
-  std::unique_ptr<char16_t[]> units;
-  std::size_t capacity = 0;
-
-  char16_t* room(std::size_t size) {
-    if (size > capacity) {
-      units.reset();
-      units = std::make_unique_for_overwrite<char16_t[]>(size);
-      capacity = size;
-    }
-    return units.get();
-  }
-};
-
-thread_local Utf16Scratch utf16Scratch;
-
 }  // namespace
 
 BindingResult<napi_value> createOutputString(napi_env env, std::string_view output) {
@@ -63,8 +41,8 @@ BindingResult<napi_value> createOutputString(napi_env env, std::string_view outp
   // to be valid, and handing over the units is faster. ASCII is its own Latin-1 form.
   if (isAscii(output)) {
     status = napi_create_string_latin1(env, output.data(), output.size(), &result);
-  } else if (output.size() <= kTranscodedLimit) {
-    char16_t* units = utf16Scratch.room(output.size());
+  } else if (output.size() <= kTranscodedUnits) {
+    char16_t* units = threadUtf16Room(output.size());
     std::size_t length = utf8ToUtf16(output, units);
     status = napi_create_string_utf16(env, units, length, &result);
   } else {

@@ -42,13 +42,15 @@ describe('text conversion', () => {
   }
 });
 
-// The output is decoded many bytes at a time between its non-ASCII characters: a character at
-// every distance from the end and from the start must come back with the text around it intact.
-test('non-ASCII characters at every distance from the ends of the output', () => {
+// The html is encoded and the output decoded many units at a time between their non-ASCII
+// characters: a character at every distance from either end must cross with the text around it
+// intact.
+test('non-ASCII characters at every distance from the ends of the text', () => {
   for (let length = 0; length <= 40; length++) {
     const run = 'abcdefghij'.repeat(4).slice(0, length);
-    for (const text of [`\u00e9${run}`, `${run}\u2019`, `${run}\u{1F600}${run}`]) {
-      assert.equal(inlineFragment(text, ''), text, `run of ${length}`);
+    for (const text of [`\u00e9${run}`, `${run}\u2019`, `${run}\u{1F600}${run}`,
+                        `${run}\uD800${run}`, `${run}\uDC00`]) {
+      assert.equal(inlineFragment(text, ''), text.toWellFormed(), `run of ${length}`);
     }
   }
 });
