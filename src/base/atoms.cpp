@@ -34,10 +34,15 @@ class StaticAtomTable {
  private:
   static constexpr std::size_t kSlots = std::bit_ceil(4 * std::size(detail::kStaticAtoms));
 
+  // The size and three of the bytes: constant time whatever the text's length.
   static std::size_t firstSlot(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return (hash ^ (hash >> 15)) & (kSlots - 1);
+    std::uint32_t hash = static_cast<std::uint32_t>(text.size());
+    if (!text.empty()) {
+      auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+      hash = ((hash * 131 + byte(0)) * 131 + byte(text.size() / 2)) * 131 + byte(text.size() - 1);
+    }
+    hash *= 0x9E3779B1u;
+    return (hash >> 16) & (kSlots - 1);
   }
   static std::size_t next(std::size_t slot) { return (slot + 1) & (kSlots - 1); }
 
