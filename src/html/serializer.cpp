@@ -68,7 +68,8 @@ class Walk {
  public:
   Walk(const Document& document, SerializerHooks& hooks, std::string& out)
       : document_(document), hooks_(hooks), out_(out) {
-    open_.reserve(8);
+    open_.reserve(64);
+    pending_.reserve(64);
     open_.push_back(OpenElement{});
   }
 

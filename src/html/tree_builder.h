@@ -127,7 +127,12 @@ enum class Scope : std::uint8_t { Default, ListItem, Button, Table };
 template <class Sink>
 class TreeBuilder {
  public:
-  TreeBuilder(Sink& sink, Tokenizer& tokenizer) : sink_(sink), tokenizer_(tokenizer) {}
+  TreeBuilder(Sink& sink, Tokenizer& tokenizer) : sink_(sink), tokenizer_(tokenizer) {
+    // Room for what a typical document needs, so that the lists do not grow from nothing.
+    stack_.reserve(64);
+    activeFormatting_.reserve(16);
+    attributeBuffer_.reserve(16);
+  }
 
   // Sets up the fragment parsing algorithm for a context element already created by the caller;
   // `root` is the html element that receives the fragment's nodes.

@@ -1,4 +1,6 @@
 // Creating and inserting nodes, the stack of open elements and its scopes.
+#include <algorithm>
+
 #include "html/parser.h"
 #include "html/tree_builder.h"
 #include "html/tree_builder_foreign_names.h"
@@ -205,7 +207,7 @@ void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
 template <class Sink>
 void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
                                         Atom lowercaseLocal) {
-  if (node >= onStack_.size()) onStack_.resize(node + 1 + node / 2);
+  if (node >= onStack_.size()) onStack_.resize(std::max<std::size_t>(2 * node, 1024));
   onStack_[node] = 1;
   if (ns == ns::html) {
     Tag t = tagOf(local);

@@ -47,6 +47,7 @@ ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* 
   std::size_t total = 0;
   for (const IndexKeys* set : keys) total += set->ids.size() + set->classes.size();
   texts_.resize(tableSizeFor(total));
+  lastFiled_.reserve(total);
   for (const IndexKeys* set : keys) {
     for (std::string_view id : set->ids) {
       addText(NameKind::Id, id, slotHash(nameHash(NameKind::Id, id)));
@@ -128,7 +129,11 @@ void ElementIndex::file(std::vector<Entry>& entries, NameKind kind, std::string_
 
 void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
   const std::vector<NodeId>& elements = document.elements();
+  // Sized for the common case up front, as growing from nothing reallocated these a dozen times
+  // on a small document.
   std::vector<Entry> entries;
+  entries.reserve(elements.size());
+  nameHashes_.reserve(64);
   std::vector<std::uint32_t> nameOf(elements.size(), kFree);
   for (std::uint32_t position = 0; position < elements.size(); ++position) {
     const Node& record = document.node(elements[position]);
