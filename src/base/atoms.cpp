@@ -59,10 +59,11 @@ Atom findStaticAtom(std::string_view text) {
 
 Atom AtomTable::intern(std::string_view text) {
   if (Atom known = find(text)) return known;
-  const std::string& stored = texts_.emplace_back(text);
-  const AtomEntry& entry = entries_.emplace_back(AtomEntry{stored});
-  byText_.emplace(entry.text, &entry);
-  return Atom(&entry);
+  Interned& stored =
+      *interned_.emplace_back(std::make_unique<Interned>(Interned{std::string(text), {}}));
+  stored.entry.text = stored.text;
+  byText_.emplace(stored.entry.text, &stored.entry);
+  return Atom(&stored.entry);
 }
 
 Atom AtomTable::find(std::string_view text) const {

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace parvane {
 
@@ -80,7 +81,8 @@ inline constexpr Atom none = atoms::empty;
 Atom findStaticAtom(std::string_view text);
 
 // Names met while parsing one document that are not static atoms. Entries never move, so atoms
-// handed out stay valid for the table's lifetime.
+// handed out stay valid for the table's lifetime. Most documents have none, so an empty table
+// allocates nothing.
 class AtomTable {
  public:
   AtomTable() = default;
@@ -94,8 +96,11 @@ class AtomTable {
   Atom find(std::string_view text) const;
 
  private:
-  std::deque<std::string> texts_;
-  std::deque<AtomEntry> entries_;
+  struct Interned {
+    std::string text;
+    AtomEntry entry;
+  };
+  std::vector<std::unique_ptr<Interned>> interned_;
   std::unordered_map<std::string_view, const AtomEntry*> byText_;
 };
 
