@@ -41,7 +41,12 @@ void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> d
 // declarations must outlive it, as the call's stylesheets outlive its emission.
 class DeclarationTexts {
  public:
-  explicit DeclarationTexts(bool minify) : minify_(minify) {}
+  // Sized for a typical stylesheet up front, as growing from nothing reallocated both a few times
+  // on every small document.
+  explicit DeclarationTexts(bool minify) : minify_(minify) {
+    slots_.reserve(256);
+    texts_.reserve(4096);
+  }
 
   bool minify() const { return minify_; }
   // The view is valid until the next textOf().
