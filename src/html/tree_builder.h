@@ -12,6 +12,7 @@
 #include "base/ascii_case.h"
 #include "base/atoms.h"
 #include "html/node.h"
+#include "html/signature_counts.h"
 #include "html/tokenizer.h"
 
 #if defined(__SSE2__)
@@ -267,7 +268,7 @@ class TreeBuilder {
   std::unordered_map<Atom, std::uint32_t> otherHtmlNameCounts_;  // the same for other names
   std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;    // by lowercased tag name
   std::vector<FormattingEntry> activeFormatting_;
-  std::unordered_map<std::uint64_t, std::uint32_t> signatureCounts_;  // over the whole list
+  SignatureCounts signatureCounts_;                // over the whole list
   std::vector<ElementAttribute> attributeBuffer_;  // what attributesFor returns, reused
   NodeId headElement_ = kNoNode;
   NodeId formElement_ = kNoNode;
