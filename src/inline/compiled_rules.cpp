@@ -21,14 +21,19 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
     css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
       auto list = selectors::parseSelectorList(text, staticNamesOnly);
       if (!list) {
-        compiled.push_back(CompiledSelector{rule, text, {}, 0, false, std::move(list).error()});
+        compiled.push_back(
+            CompiledSelector{rule, text, {}, {}, 0, false, std::move(list).error()});
         return;
       }
       selectors::SelectorList selectors = std::move(list).value();
       std::uint32_t memoRows = selectors::assignMemoSlots(selectors);
       bool needsDocumentNames = !selectors::namesAreStatic(selectors);
-      compiled.push_back(
-          CompiledSelector{rule, text, std::move(selectors), memoRows, needsDocumentNames, {}});
+      // The plans view the selectors' names, which stay where they are when the list moves.
+      std::vector<SelectorPlan> plans;
+      plans.reserve(selectors.size());
+      for (const selectors::Selector& selector : selectors) plans.push_back(planOf(selector));
+      compiled.push_back(CompiledSelector{rule, text, std::move(selectors), std::move(plans),
+                                          memoRows, needsDocumentNames, {}});
     });
   }
   return compiled;
@@ -37,11 +42,10 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
 IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
   IndexKeys keys;
   for (const CompiledSelector& entry : compiled) {
-    for (const selectors::Selector& selector : entry.selectors) {
-      RightmostKey key = rightmostKey(selector);
-      if (key.kind == RightmostKey::Kind::Id) keys.ids.push_back(key.text);
-      if (key.kind == RightmostKey::Kind::Class) keys.classes.push_back(key.text);
-      if (!AncestorFilter::requiredOfAncestors(selector).empty()) keys.asksOfAncestors = true;
+    for (const SelectorPlan& plan : entry.plans) {
+      if (plan.key.kind == RightmostKey::Kind::Id) keys.ids.push_back(plan.key.text);
+      if (plan.key.kind == RightmostKey::Kind::Class) keys.classes.push_back(plan.key.text);
+      if (!plan.requiredOfAncestors.empty()) keys.asksOfAncestors = true;
     }
   }
   return keys;

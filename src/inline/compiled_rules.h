@@ -7,6 +7,7 @@
 
 #include "css/stylesheet.h"
 #include "inline/element_index.h"
+#include "inline/selection.h"
 #include "selectors/parse_error.h"
 #include "selectors/selector.h"
 
@@ -20,6 +21,8 @@ struct CompiledSelector {
   std::string_view text;
   // Compiled with only the static names known, and its chain memo rows assigned.
   selectors::SelectorList selectors;
+  // One per selector, in list order: what a selection would otherwise work out on every call.
+  std::vector<SelectorPlan> plans;
   std::uint32_t memoRows;
   // A name that is not static compiled to the null atom here: only the document's own atom
   // table can say what it stands for.

@@ -96,7 +96,8 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
         observer.selected(ruleIndex, compiled.text, matchedAny);
       };
       if (!compiled.needsDocumentNames) {
-        Selection selection(document, compiled.selectors, compiled.memoRows, caches);
+        Selection selection(document, compiled.selectors, compiled.plans, compiled.memoRows,
+                            caches);
         apply(selection);
         continue;
       }

@@ -40,19 +40,31 @@ bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
 
 }  // namespace
 
+SelectorPlan planOf(const selectors::Selector& selector) {
+  return SelectorPlan{rightmostKey(selector), AncestorFilter::requiredOfAncestors(selector)};
+}
+
 Selection::Selection(const Document& document, const selectors::SelectorList& selectors,
                      std::uint32_t memoRows, SelectionCaches& caches)
     : document_(&document), selectors_(&selectors), caches_(&caches) {
-  begin(memoRows);
+  begin(memoRows, {});
+}
+
+Selection::Selection(const Document& document, const selectors::SelectorList& selectors,
+                     std::span<const SelectorPlan> plans, std::uint32_t memoRows,
+                     SelectionCaches& caches)
+    : document_(&document), selectors_(&selectors), caches_(&caches) {
+  assert(plans.size() == selectors.size() && "one plan per selector");
+  begin(memoRows, plans);
 }
 
 Selection::Selection(const Document& document, selectors::SelectorList selectors,
                      SelectionCaches& caches)
     : document_(&document), owned_(std::move(selectors)), selectors_(&owned_), caches_(&caches) {
-  begin(selectors::assignMemoSlots(owned_));
+  begin(selectors::assignMemoSlots(owned_), {});
 }
 
-void Selection::begin(std::uint32_t memoRows) {
+void Selection::begin(std::uint32_t memoRows, std::span<const SelectorPlan> plans) {
   assert(!selectors_->empty() && "A selection needs at least one selector");
   SelectionCaches& caches = *caches_;
   selectors::ChainMemo& chains = caches.match.chains();
@@ -72,23 +84,27 @@ void Selection::begin(std::uint32_t memoRows) {
   chains.beginGeneration(memoRows);
   // Quirks mode makes class and id tests ASCII case-insensitive.
   if (document_->quirksMode()) classAndIdCase_ = selectors::CaseSensitivity::AsciiCaseInsensitive;
-  chooseCandidates(*caches.index);
-  if (decided_) return;
-  std::vector<AncestorFilter::Names>& required = caches.requiredOfAncestors;
-  required.clear();
-  for (const selectors::Selector& selector : *selectors_) {
-    required.push_back(AncestorFilter::requiredOfAncestors(selector));
-    if (!caches.ancestors && !required.back().empty()) caches.ancestors.emplace(*document_);
+  if (plans.empty()) {
+    caches.plans.clear();
+    for (const selectors::Selector& selector : *selectors_) caches.plans.push_back(planOf(selector));
+    plans = caches.plans;
   }
-  requiredOfAncestors_ = required;
+  plans_ = plans;
+  chooseCandidates(*caches.index, plans);
+  if (decided_) return;
+  for (const SelectorPlan& plan : plans) {
+    if (!caches.ancestors && !plan.requiredOfAncestors.empty()) {
+      caches.ancestors.emplace(*document_);
+    }
+  }
 }
 
-void Selection::chooseCandidates(const ElementIndex& index) {
+void Selection::chooseCandidates(const ElementIndex& index, std::span<const SelectorPlan> plans) {
   std::vector<std::span<const std::uint32_t>>& lists = caches_->candidateLists;
   lists.clear();
   bool decided = true;
-  for (const selectors::Selector& selector : *selectors_) {
-    RightmostKey key = rightmostKey(selector);
+  for (const SelectorPlan& plan : plans) {
+    const RightmostKey& key = plan.key;
     if (!addCandidateLists(key, index, lists)) {
       visitAll_ = true;
       return;
@@ -126,7 +142,7 @@ std::optional<NodeId> Selection::nextMatching() {
     assert(data && "Element ids always point to element nodes");
     ElementView element(*document_, id, data->element);
     for (std::size_t i = 0; i < selectors_->size(); ++i) {
-      const AncestorFilter::Names& required = requiredOfAncestors_[i];
+      const AncestorFilter::Names& required = plans_[i].requiredOfAncestors;
       if (!required.empty() && !caches_->ancestors->ancestorsMayHold(id, required)) continue;
       // A fresh context per element and selector: no scoping element, links unvisited; only the
       // caches carry over.

@@ -10,6 +10,7 @@
 #include "inline/ancestor_filter.h"
 #include "inline/element_index.h"
 #include "inline/element_view.h"
+#include "inline/rightmost_key.h"
 #include "selectors/match_caches.h"
 #include "selectors/selector.h"
 
@@ -19,6 +20,16 @@ namespace parvane {
 // element index and the ancestor filter, each built by the first selection that needs it, and the
 // storage the selection under way works in, so that a selection allocates nothing once it has
 // grown.
+// What a selection works out of each selector before it visits any element: the key its
+// candidates are found by and the names it asks of their ancestors. A compiled stylesheet keeps
+// these, as they depend on the selector alone.
+struct SelectorPlan {
+  RightmostKey key;
+  AncestorFilter::Names requiredOfAncestors;
+};
+
+SelectorPlan planOf(const selectors::Selector& selector);
+
 struct SelectionCaches {
   // The keys of the call's selectors, set before the first selection: the index then files only
   // these, and a selection whose key is not among them visits every element. With none given it
@@ -29,7 +40,8 @@ struct SelectionCaches {
   std::optional<AncestorFilter> ancestors;
   std::vector<std::span<const std::uint32_t>> candidateLists;
   std::vector<std::uint32_t> mergedCandidates;
-  std::vector<AncestorFilter::Names> requiredOfAncestors;
+  // The plans of a selection whose list came without them.
+  std::vector<SelectorPlan> plans;
 };
 
 // The elements of a document that a compiled selector list matches, in the order of the
@@ -45,6 +57,9 @@ class Selection {
   // numbers them); the list must outlive the selection.
   Selection(const Document& document, const selectors::SelectorList& selectors,
             std::uint32_t memoRows, SelectionCaches& caches);
+  // The same with each selector's plan worked out already, one per selector in list order.
+  Selection(const Document& document, const selectors::SelectorList& selectors,
+            std::span<const SelectorPlan> plans, std::uint32_t memoRows, SelectionCaches& caches);
   // Takes a list just compiled and assigns its rows.
   Selection(const Document& document, selectors::SelectorList selectors, SelectionCaches& caches);
   // The selectors may be held by the selection itself.
@@ -66,8 +81,8 @@ class Selection {
   }
 
  private:
-  void begin(std::uint32_t memoRows);
-  void chooseCandidates(const ElementIndex& index);
+  void begin(std::uint32_t memoRows, std::span<const SelectorPlan> plans);
+  void chooseCandidates(const ElementIndex& index, std::span<const SelectorPlan> plans);
   std::optional<NodeId> nextMatching();
 
   const Document* document_;
@@ -80,8 +95,8 @@ class Selection {
   // Every candidate matches.
   bool decided_ = false;
   std::span<const std::uint32_t> candidates_;
-  // Per selector, what it asks of the ancestors of the element it matches; held by the caches.
-  std::span<const AncestorFilter::Names> requiredOfAncestors_;
+  // Per selector, its key and what it asks of the ancestors of the element it matches.
+  std::span<const SelectorPlan> plans_;
   std::size_t cursor_ = 0;
   selectors::CaseSensitivity classAndIdCase_ = selectors::CaseSensitivity::CaseSensitive;
 };
