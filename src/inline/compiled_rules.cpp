@@ -21,8 +21,7 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
     css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
       auto list = selectors::parseSelectorList(text, staticNamesOnly);
       if (!list) {
-        compiled.push_back(
-            CompiledSelector{rule, text, {}, {}, 0, false, std::move(list).error()});
+        compiled.push_back(CompiledSelector{rule, text, {}, {}, 0, false, std::move(list).error()});
         return;
       }
       selectors::SelectorList selectors = std::move(list).value();
@@ -32,8 +31,8 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
       std::vector<SelectorPlan> plans;
       plans.reserve(selectors.size());
       for (const selectors::Selector& selector : selectors) plans.push_back(planOf(selector));
-      compiled.push_back(CompiledSelector{rule, text, std::move(selectors), std::move(plans),
-                                          memoRows, needsDocumentNames, {}});
+      compiled.push_back(CompiledSelector{
+          rule, text, std::move(selectors), std::move(plans), memoRows, needsDocumentNames, {}});
     });
   }
   return compiled;
@@ -43,8 +42,9 @@ IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
   IndexKeys keys;
   for (const CompiledSelector& entry : compiled) {
     for (const SelectorPlan& plan : entry.plans) {
-      if (plan.key.kind == RightmostKey::Kind::Id) keys.ids.push_back(plan.key.text);
-      if (plan.key.kind == RightmostKey::Kind::Class) keys.classes.push_back(plan.key.text);
+      HashedName name{plan.key.text, plan.key.hash};
+      if (plan.key.kind == RightmostKey::Kind::Id) keys.ids.push_back(name);
+      if (plan.key.kind == RightmostKey::Kind::Class) keys.classes.push_back(name);
       if (!plan.requiredOfAncestors.empty()) keys.asksOfAncestors = true;
     }
   }

@@ -49,12 +49,8 @@ ElementIndex::ElementIndex(const Document& document, std::span<const IndexKeys* 
   texts_.resize(tableSizeFor(total));
   lastFiled_.reserve(total);
   for (const IndexKeys* set : keys) {
-    for (std::string_view id : set->ids) {
-      addText(NameKind::Id, id, slotHash(nameHash(NameKind::Id, id)));
-    }
-    for (std::string_view name : set->classes) {
-      addText(NameKind::Class, name, slotHash(nameHash(NameKind::Class, name)));
-    }
+    for (HashedName id : set->ids) addText(NameKind::Id, id.text, slotHash(id.hash));
+    for (HashedName name : set->classes) addText(NameKind::Class, name.text, slotHash(name.hash));
   }
   build(document, ancestors);
 }
@@ -188,8 +184,8 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
 }
 
 std::optional<std::span<const std::uint32_t>> ElementIndex::find(NameKind kind,
-                                                                 std::string_view text) const {
-  const TextSlot& slot = texts_[findTextSlot(kind, text, slotHash(nameHash(kind, text)))];
+                                                                 HashedName name) const {
+  const TextSlot& slot = texts_[findTextSlot(kind, name.text, slotHash(name.hash))];
   if (slot.ordinal == kFree) {
     if (filesEveryText_) return std::span<const std::uint32_t>();
     return std::nullopt;
@@ -199,11 +195,11 @@ std::optional<std::span<const std::uint32_t>> ElementIndex::find(NameKind kind,
                      textStarts_[slot.ordinal + 1] - textStarts_[slot.ordinal]);
 }
 
-std::optional<std::span<const std::uint32_t>> ElementIndex::withId(std::string_view id) const {
+std::optional<std::span<const std::uint32_t>> ElementIndex::withId(HashedName id) const {
   return find(NameKind::Id, id);
 }
 
-std::optional<std::span<const std::uint32_t>> ElementIndex::withClass(std::string_view name) const {
+std::optional<std::span<const std::uint32_t>> ElementIndex::withClass(HashedName name) const {
   return find(NameKind::Class, name);
 }
 

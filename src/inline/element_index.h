@@ -14,9 +14,15 @@ namespace parvane {
 
 // The ids and class names that the rightmost compounds of some selectors look up; the texts view
 // the selectors.
+// An id or class name with its nameHash, worked out once with the selector it comes from.
+struct HashedName {
+  std::string_view text;
+  std::uint64_t hash;
+};
+
 struct IndexKeys {
-  std::vector<std::string_view> ids;
-  std::vector<std::string_view> classes;
+  std::vector<HashedName> ids;
+  std::vector<HashedName> classes;
   // Some selector asks names of its subject's ancestors.
   bool asksOfAncestors = false;
 };
@@ -39,9 +45,10 @@ class ElementIndex {
   ElementIndex(const Document& document, std::span<const IndexKeys* const> keys,
                AncestorFilter* ancestors);
 
-  // The elements with this id or class, or none when the key was not filed.
-  std::optional<std::span<const std::uint32_t>> withId(std::string_view id) const;
-  std::optional<std::span<const std::uint32_t>> withClass(std::string_view name) const;
+  // The elements with this id or class, or none when the key was not filed; the hash is the
+  // name's nameHash.
+  std::optional<std::span<const std::uint32_t>> withId(HashedName id) const;
+  std::optional<std::span<const std::uint32_t>> withClass(HashedName name) const;
   std::span<const std::uint32_t> withLocalName(Atom name) const;
 
  private:
@@ -74,7 +81,7 @@ class ElementIndex {
   std::uint32_t addName(const AtomEntry* name);
   void file(std::vector<Entry>& entries, NameKind kind, std::string_view text, std::uint32_t hash,
             std::uint32_t position);
-  std::optional<std::span<const std::uint32_t>> find(NameKind kind, std::string_view text) const;
+  std::optional<std::span<const std::uint32_t>> find(NameKind kind, HashedName name) const;
 
   bool caseInsensitive_;
   // Whether a key that was not filed is one that no element carries.

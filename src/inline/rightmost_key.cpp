@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "inline/name_hash.h"
+
 namespace parvane {
 
 RightmostKey rightmostKey(const selectors::Selector& selector) {
@@ -10,12 +12,15 @@ RightmostKey rightmostKey(const selectors::Selector& selector) {
   for (const selectors::Component& component : selector.components) {
     if (std::holds_alternative<selectors::CombinatorComponent>(component)) break;
     if (const auto* id = std::get_if<selectors::IdSelector>(&component)) {
-      return RightmostKey{RightmostKey::Kind::Id, id->name, nullptr, alone};
+      return RightmostKey{RightmostKey::Kind::Id, id->name, nameHash(NameKind::Id, id->name),
+                          nullptr, alone};
     }
     if (const auto* name = std::get_if<selectors::ClassSelector>(&component)) {
-      if (key.kind != RightmostKey::Kind::Class) key = {RightmostKey::Kind::Class, name->name};
+      if (key.kind != RightmostKey::Kind::Class) {
+        key = {RightmostKey::Kind::Class, name->name, nameHash(NameKind::Class, name->name)};
+      }
     } else if (const auto* type = std::get_if<selectors::LocalNameSelector>(&component)) {
-      if (key.kind == RightmostKey::Kind::None) key = {RightmostKey::Kind::LocalName, {}, type};
+      if (key.kind == RightmostKey::Kind::None) key = {RightmostKey::Kind::LocalName, {}, 0, type};
     }
   }
   // An HTML element matches the lowercased name and any other element the name as written, so

@@ -12,8 +12,9 @@ namespace parvane {
 struct RightmostKey {
   enum class Kind : std::uint8_t { None, Id, Class, LocalName };
   Kind kind = Kind::None;
-  // The id or class name.
+  // The id or class name, and its nameHash.
   std::string_view text;
+  std::uint64_t hash = 0;
   const selectors::LocalNameSelector* type = nullptr;
   // The selector is this one id, class or type selector alone, and a type selector's name needs
   // no lowercasing: every element the index files under the key matches, so matching adds

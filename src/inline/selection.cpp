@@ -21,10 +21,10 @@ bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
     case RightmostKey::Kind::None:
       return false;
     case RightmostKey::Kind::Id:
-      list = index.withId(key.text);
+      list = index.withId({key.text, key.hash});
       break;
     case RightmostKey::Kind::Class:
-      list = index.withClass(key.text);
+      list = index.withClass({key.text, key.hash});
       break;
     case RightmostKey::Kind::LocalName:
       lists.push_back(index.withLocalName(key.type->lowerName));
@@ -86,7 +86,8 @@ void Selection::begin(std::uint32_t memoRows, std::span<const SelectorPlan> plan
   if (document_->quirksMode()) classAndIdCase_ = selectors::CaseSensitivity::AsciiCaseInsensitive;
   if (plans.empty()) {
     caches.plans.clear();
-    for (const selectors::Selector& selector : *selectors_) caches.plans.push_back(planOf(selector));
+    for (const selectors::Selector& selector : *selectors_)
+      caches.plans.push_back(planOf(selector));
     plans = caches.plans;
   }
   plans_ = plans;
