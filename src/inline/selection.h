@@ -16,10 +16,6 @@
 
 namespace parvane {
 
-// What the selections of one call over one document share: the matcher's caches and memo, the
-// element index and the ancestor filter, each built by the first selection that needs it, and the
-// storage the selection under way works in, so that a selection allocates nothing once it has
-// grown.
 // What a selection works out of each selector before it visits any element: the key its
 // candidates are found by and the names it asks of their ancestors. A compiled stylesheet keeps
 // these, as they depend on the selector alone.
@@ -30,6 +26,10 @@ struct SelectorPlan {
 
 SelectorPlan planOf(const selectors::Selector& selector);
 
+// What the selections of one call over one document share: the matcher's caches and memo, the
+// element index and the ancestor filter, each built by the first selection that needs it, and the
+// storage the selection under way works in, so that a selection allocates nothing once it has
+// grown.
 struct SelectionCaches {
   // The keys of the call's selectors, set before the first selection: the index then files only
   // these, and a selection whose key is not among them visits every element. With none given it
