@@ -1,8 +1,5 @@
 #include "base/utf8_text.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace parvane {
 
 bool isValidUtf8(std::string_view bytes) {

@@ -1,97 +1,27 @@
 #include "html/escape.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "html/tokenizer_scan.h"
 
 namespace parvane {
 namespace {
 
 enum class Mode { Text, Attribute };
 
-constexpr std::array<bool, 256> specialBytes(Mode mode) {
-  std::array<bool, 256> table{};
-  table['&'] = true;
-  table[0xC2] = true;  // first byte of U+00A0
-  if (mode == Mode::Text) {
-    table['<'] = true;
-    table['>'] = true;
-  } else {
-    table['"'] = true;
-  }
-  return table;
-}
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The high bit of every byte of `word` that equals `byte` (and possibly of bytes above one that
-// does, which only matters when some byte matches).
-constexpr std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte) {
-  std::uint64_t x = word ^ (kOnes * byte);
-  return (x - kOnes) & ~x & kHighBits;
-}
-
-// Whether the eight bytes at `data` hold a byte that may need escaping.
-template <Mode mode>
-bool wordMayNeedEscaping(const char* data) {
-  std::uint64_t word;
-  std::memcpy(&word, data, 8);
-  std::uint64_t found = bytesEqualTo(word, '&') | bytesEqualTo(word, 0xC2);
-  if constexpr (mode == Mode::Text) {
-    found |= bytesEqualTo(word, '<') | bytesEqualTo(word, '>');
-  } else {
-    found |= bytesEqualTo(word, '"');
-  }
-  return found != 0;
-}
-
-// The position of the first byte at or after `i` that may need escaping, sixteen bytes at a time
-// where SSE2 is there; else `i` itself, left to the word-at-a-time scan.
-template <Mode mode>
-std::size_t skipPlainBytes(const char* data, std::size_t i, std::size_t size) {
-#if defined(__SSE2__)
-  const __m128i ampersand = _mm_set1_epi8('&');
-  const __m128i noBreakLead = _mm_set1_epi8(static_cast<char>(0xC2));
-  const __m128i first = _mm_set1_epi8(mode == Mode::Text ? '<' : '"');
-  const __m128i second = _mm_set1_epi8(mode == Mode::Text ? '>' : '"');
-  for (; i + 16 <= size; i += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, ampersand), _mm_cmpeq_epi8(chunk, noBreakLead)),
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)));
-    if (int mask = _mm_movemask_epi8(hits); mask != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
-  }
-#else
-  (void)data;
-  (void)size;
-#endif
-  return i;
-}
+// The bytes that may need escaping; 0xC2 is the first byte of U+00A0.
+constexpr tokenizer_scan::ByteSet kTextSpecials("&<>\xC2");
+constexpr tokenizer_scan::ByteSet kAttributeSpecials("&\"\xC2");
 
 template <Mode mode>
 void escape(std::string& out, std::string_view text) {
-  static constexpr std::array<bool, 256> special = specialBytes(mode);
+  const tokenizer_scan::ByteSet& specials = mode == Mode::Text ? kTextSpecials : kAttributeSpecials;
   std::size_t runStart = 0;
   std::size_t i = 0;
   const std::size_t size = text.size();
   while (i < size) {
-    // Most text needs no escaping: pass over it many bytes at a time.
-    i = skipPlainBytes<mode>(text.data(), i, size);
-    while (i + 8 <= size && !wordMayNeedEscaping<mode>(text.data() + i)) i += 8;
+    // Most text needs no escaping: the scan passes over it many bytes at a time.
+    i = tokenizer_scan::findFirstOf(text, i, specials);
     if (i == size) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!special[c]) {
-      ++i;
-      continue;
-    }
     std::string_view replacement;
     std::size_t length = 1;
     switch (c) {
