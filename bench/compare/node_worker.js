@@ -3,6 +3,7 @@
 // TOOL`. It reads requests from standard input and answers each on standard output, so that
 // start-up and module loading are never timed (the protocol is described in bench/README.md).
 
+const fs = require('node:fs');
 const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 
@@ -104,6 +105,20 @@ async function measure(tool, documents, request) {
   return { documentsPerRound: jobs.length, roundsMs };
 }
 
+// Collects what reading the request left, resets this process's peak resident size and returns
+// its resident size in KiB, so that the peak measured from here is the tool's alone (undefined
+// where /proc does not allow it).
+function startMemory() {
+  global.gc?.();
+  try {
+    fs.writeFileSync('/proc/self/clear_refs', '5');
+    const status = fs.readFileSync('/proc/self/status', 'utf8');
+    return Number(status.match(/^VmRSS:\s+(\d+) kB/m)[1]);
+  } catch {
+    return undefined;
+  }
+}
+
 // Splits standard input into requests: a JSON header line, then the documents' bytes. Chunks
 // are joined only once a whole request has arrived, so that a 10 MiB document is copied once.
 async function* requests(input) {
@@ -155,7 +170,9 @@ async function main() {
       reply = { error: loadError };
     } else {
       try {
-        reply = await measure(tool, documents.map(tool.prepare ?? ((d) => d)), request);
+        const prepared = documents.map(tool.prepare ?? ((d) => d));
+        const startKiB = startMemory();
+        reply = { ...await measure(tool, prepared, request), startKiB };
       } catch (error) {
         reply = { error: error.message };
       }

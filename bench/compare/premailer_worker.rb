@@ -38,6 +38,17 @@ def measure(documents, request)
   rounds.empty? ? [[first], true] : [rounds, false]
 end
 
+# Collects what reading the request left, resets this process's peak resident size and returns
+# its resident size in KiB, so that the peak measured from here is premailer's alone (nil where
+# /proc does not allow it).
+def start_memory
+  GC.start
+  File.write('/proc/self/clear_refs', '5')
+  File.read('/proc/self/status')[/^VmRSS:\s+(\d+) kB/, 1]&.to_i
+rescue SystemCallError
+  nil
+end
+
 $stdout.sync = true
 $stdin.binmode
 puts '{"ready":true}'
@@ -45,8 +56,10 @@ while (header = $stdin.gets)
   request = JSON.parse(header)
   documents = request['lengths'].map { |length| $stdin.read(length).force_encoding('UTF-8') }
   reply = begin
+    start_kib = start_memory
     rounds, warmup_counted = measure(documents, request)
-    { roundsMs: rounds, documentsPerRound: documents.length, warmupCounted: warmup_counted }
+    { roundsMs: rounds, documentsPerRound: documents.length, warmupCounted: warmup_counted,
+      startKiB: start_kib }.compact
   rescue StandardError => e
     { error: "#{e.class}: #{e.message}" }
   end

@@ -113,8 +113,8 @@ function markdown({ inputs, tools, results, unavailable, schedule, cpp }) {
         `s. Slow tools are not started on an input they would need over ${schedule.skipMs / 1000} ` +
         `s for (judged from their time per byte on the last scaled input), and are stopped ` +
         `after ${schedule.requestTimeoutMs / 1000} s. ` +
-        `Peak RSS is the worker process's high-water mark during that input (reset before it); ` +
-        `growth is that peak less the resident size when the input began.`,
+        `Peak RSS is the worker process's high-water mark during that input (reset once the ` +
+        `worker has read the documents); growth is that peak less the resident size then.`,
   ];
   if (notRun.length) notes.push(`Not run here:\n${notRun.join('\n')}`);
   return [...inputs.map((input) => inputTable(input, tools, results)), parserTable(cpp.parse_bench),

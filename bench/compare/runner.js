@@ -82,7 +82,9 @@ class Worker {
     });
     if (reply.error) return reply;
     const peakKiB = procStatusKiB(pid, peakReset ? 'VmHWM' : 'VmPeak');
-    return { ...reply, peakKiB, startKiB };
+    // A worker that reset its own peak once the documents were read reports where it stood then,
+    // so that its copies of the request are not counted as the tool's memory.
+    return { ...reply, peakKiB, startKiB: reply.startKiB ?? startKiB };
   }
 
   async stop() {

@@ -10,7 +10,9 @@ import (
 	"io"
 	"os"
 	"runtime"
+	"regexp"
 	"runtime/debug"
+	"strconv"
 	"time"
 
 	"github.com/aymerick/douceur/inliner"
@@ -28,6 +30,7 @@ type reply struct {
 	RoundsMs          []float64 `json:"roundsMs,omitempty"`
 	DocumentsPerRound int       `json:"documentsPerRound"`
 	WarmupCounted     bool      `json:"warmupCounted,omitempty"`
+	StartKiB          int       `json:"startKiB,omitempty"`
 	Error             string    `json:"error,omitempty"`
 }
 
@@ -41,6 +44,29 @@ func readDocuments(in *bufio.Reader, lengths []int) ([]string, error) {
 		documents[i] = string(buffer)
 	}
 	return documents, nil
+}
+
+var residentLine = regexp.MustCompile(`(?m)^VmRSS:\s+(\d+) kB`)
+
+// startMemory collects what reading the request left, resets this process's peak resident size
+// and returns its resident size in KiB, so that the peak measured from here is the inliner's
+// alone (0 where /proc does not allow it).
+func startMemory() int {
+	runtime.GC()
+	debug.FreeOSMemory()
+	if os.WriteFile("/proc/self/clear_refs", []byte("5"), 0) != nil {
+		return 0
+	}
+	status, err := os.ReadFile("/proc/self/status")
+	if err != nil {
+		return 0
+	}
+	match := residentLine.FindSubmatch(status)
+	if match == nil {
+		return 0
+	}
+	kib, _ := strconv.Atoi(string(match[1]))
+	return kib
 }
 
 func round(documents []string) (float64, error) {
@@ -109,7 +135,9 @@ func main() {
 			fmt.Fprintln(os.Stderr, err)
 			os.Exit(1)
 		}
+		startKiB := startMemory()
 		result := measure(documents, r)
+		result.StartKiB = startKiB
 		// Return what this input used, so the next input's peak memory starts from a clean heap.
 		documents = nil
 		runtime.GC()
