@@ -136,6 +136,7 @@ void ElementIndex::build(const Document& document, AncestorFilter* ancestors) {
     const ElementNodeData* node = record.asElement();
     if (!node) continue;
     const ElementData& element = node->element;
+    if (record.parent == kDocumentNode) rootPositions_.push_back(position);
     std::uint32_t name = addName(element.name.local.entry());
     nameOf[position] = name;
     // The element's own names, hashed once for both the index and its ancestor path.

@@ -30,11 +30,11 @@ struct IndexKeys {
 class AncestorFilter;
 
 // The positions in a document's element list of the elements that carry each id, class name and
-// local name, each list in element-list order. Ids and class names are filed under the
-// document's case rule (ASCII case-insensitive in quirks mode, exact otherwise), so a list holds
-// exactly the elements that an id or class selector of that text matches. The lists live in two
-// arrays, filled after counting the entries of each key: building allocates per index, never per
-// key or element.
+// local name, and of the root elements, each list in element-list order. Ids and class names are
+// filed under the document's case rule (ASCII case-insensitive in quirks mode, exact otherwise), so
+// a list holds exactly the elements that an id or class selector of that text matches. The lists
+// live in two arrays, filled after counting the entries of each key: building allocates per index,
+// never per key or element.
 class ElementIndex {
  public:
   // Files every id and class name of the document.
@@ -50,6 +50,8 @@ class ElementIndex {
   std::optional<std::span<const std::uint32_t>> withId(HashedName id) const;
   std::optional<std::span<const std::uint32_t>> withClass(HashedName name) const;
   std::span<const std::uint32_t> withLocalName(Atom name) const;
+  // The elements that are children of the document node: those that `:root` matches.
+  std::span<const std::uint32_t> roots() const { return rootPositions_; }
 
  private:
   // Open addressing; a key's ordinal numbers its run in the position arrays.
@@ -96,6 +98,7 @@ class ElementIndex {
   std::vector<std::uint32_t> nameStarts_;
   std::vector<std::uint32_t> textPositions_;
   std::vector<std::uint32_t> namePositions_;
+  std::vector<std::uint32_t> rootPositions_;
   // Per ordinal, the last position filed under it, while the index is built.
   std::vector<std::uint32_t> lastFiled_;
   // Per local name ordinal, the nameHash of the name, while the index is built.

@@ -11,6 +11,13 @@ RightmostKey rightmostKey(const selectors::Selector& selector) {
   bool alone = selector.components.size() == 1;
   for (const selectors::Component& component : selector.components) {
     if (std::holds_alternative<selectors::CombinatorComponent>(component)) break;
+    if (const auto* structural = std::get_if<selectors::StructuralSelector>(&component);
+        structural && structural->kind == selectors::StructuralKind::Root) {
+      return RightmostKey{RightmostKey::Kind::Root, {}, 0, nullptr, alone};
+    }
+  }
+  for (const selectors::Component& component : selector.components) {
+    if (std::holds_alternative<selectors::CombinatorComponent>(component)) break;
     if (const auto* id = std::get_if<selectors::IdSelector>(&component)) {
       return RightmostKey{RightmostKey::Kind::Id, id->name, nameHash(NameKind::Id, id->name),
                           nullptr, alone};

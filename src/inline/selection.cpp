@@ -12,7 +12,8 @@ namespace parvane {
 namespace {
 
 // Adds the index lists that hold every element the selector's rightmost compound can match;
-// false when the compound names no id, class or local name, or its key was not filed. A local
+// false when the compound holds no `:root` and names no id, class or local name, or its key was
+// not filed. A local
 // name may be carried as written or lowercased.
 bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
                        std::vector<std::span<const std::uint32_t>>& lists) {
@@ -20,6 +21,9 @@ bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
   switch (key.kind) {
     case RightmostKey::Kind::None:
       return false;
+    case RightmostKey::Kind::Root:
+      lists.push_back(index.roots());
+      return true;
     case RightmostKey::Kind::Id:
       list = index.withId({key.text, key.hash});
       break;

@@ -46,8 +46,9 @@ struct SelectionCaches {
 
 // The elements of a document that a compiled selector list matches, in the order of the
 // document's element list, each at most once. Only the elements that the rightmost compound of
-// some selector could match are visited: those with its id, else one of its classes, else its
-// local name; a selector with none of these visits every element. A candidate whose ancestors
+// some selector could match are visited: the root elements for a `:root`, else those with its
+// id, else one of its classes, else its local name; a selector with none of these visits every
+// element. A candidate whose ancestors
 // lack a name the selector asks of them is turned down before matching, and when every selector
 // is one id, class or type selector that its index list decides, the candidates are yielded
 // without looking at them. One selection at a time may use a set of caches.

@@ -78,7 +78,7 @@ class Generator {
       case 2:
         return "#e" + std::to_string(pick(std::max(1, elementCount_)));
       case 3:
-        return "[lang]";
+        return pick(2) ? "[lang]" : ":root";
       case 4:
         return ":first-child";
       case 5:
@@ -398,6 +398,13 @@ TEST(ReferenceComparison, LoneKeySelectorsMatchTheSameElementsInEveryDocumentMod
       "*|rect",
       "|rect",
       "#main, .missing",
+      ":root",
+      "html:root",
+      "div:root",
+      ":root.box",
+      ":root, p",
+      ":not(:root)",
+      ":is(:root)",
   };
   expectSameMatchesInEveryDocumentMode(markup, selectors);
 }
