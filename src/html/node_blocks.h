@@ -25,13 +25,18 @@ class NodeBlocks {
   static constexpr std::size_t kLargestBlock = std::size_t{1} << kLargestBlockShift;
   // Blocks after the first grow anyway, so a larger first block would buy nothing.
   static constexpr std::size_t kLargestFirstBlock = kLargestBlock;
+  // A typical e-mail document's nodes, so that all of them are in the first block, which the
+  // lookup finds fastest; blocks come from the thread's cache, so a small document pays nothing
+  // for the room it leaves unused.
+  static constexpr std::size_t kSmallestFirstBlock = 1024;
 
   // The first block has room for `firstBlockSize` nodes, rounded up to a power of two and held
-  // to kLargestFirstBlock.
+  // between kSmallestFirstBlock and kLargestFirstBlock.
   explicit NodeBlocks(std::size_t firstBlockSize)
-      : shift_(static_cast<unsigned>(std::bit_width(std::bit_ceil(std::clamp<std::size_t>(
-                                         firstBlockSize, 1, kLargestFirstBlock))) -
-                                     1)),
+      : shift_(
+            static_cast<unsigned>(std::bit_width(std::bit_ceil(std::clamp<std::size_t>(
+                                      firstBlockSize, kSmallestFirstBlock, kLargestFirstBlock))) -
+                                  1)),
         doublingBlocks_(kLargestBlockShift - shift_),
         doublingNodes_(((std::size_t{1} << doublingBlocks_) - 1) << shift_) {}
 
@@ -40,6 +45,8 @@ class NodeBlocks {
         doublingBlocks_(other.doublingBlocks_),
         doublingNodes_(other.doublingNodes_),
         blocks_(std::exchange(other.blocks_, {})),
+        first_(std::exchange(other.first_, nullptr)),
+        firstNodes_(std::exchange(other.firstNodes_, 0)),
         size_(std::exchange(other.size_, 0)) {}
   NodeBlocks& operator=(NodeBlocks&& other) noexcept {
     if (this == &other) return *this;
@@ -48,6 +55,8 @@ class NodeBlocks {
     doublingBlocks_ = other.doublingBlocks_;
     doublingNodes_ = other.doublingNodes_;
     blocks_ = std::exchange(other.blocks_, {});
+    first_ = std::exchange(other.first_, nullptr);
+    firstNodes_ = std::exchange(other.firstNodes_, 0);
     size_ = std::exchange(other.size_, 0);
     return *this;
   }
@@ -65,14 +74,28 @@ class NodeBlocks {
       std::size_t nodes = std::size_t{1}
                           << (shift_ + std::min<std::size_t>(position.block, doublingBlocks_));
       blocks_.emplace_back(nodes * sizeof(Node));
+      if (position.block == 0) {
+        first_ = static_cast<Node*>(blocks_.front().data());
+        firstNodes_ = nodes;
+      }
     }
     std::construct_at(&at(position), payload);
     ++size_;
     return id;
   }
 
-  const Node& operator[](NodeId id) const { return at(locate(id)); }
-  Node& operator[](NodeId id) { return at(locate(id)); }
+  // Most nodes of a small document are in the first block, which is found without working out
+  // a position: a walk that chases links from node to node waits on each lookup.
+  const Node& operator[](NodeId id) const {
+    if (id < firstNodes_) [[likely]]
+      return first_[id];
+    return at(locate(id));
+  }
+  Node& operator[](NodeId id) {
+    if (id < firstNodes_) [[likely]]
+      return first_[id];
+    return at(locate(id));
+  }
 
   std::size_t size() const { return size_; }
 
@@ -104,6 +127,8 @@ class NodeBlocks {
   static_assert(std::is_trivially_destructible_v<Node>);
   void destroyNodes() {
     size_ = 0;
+    first_ = nullptr;
+    firstNodes_ = 0;
     blocks_.clear();
   }
 
@@ -111,6 +136,8 @@ class NodeBlocks {
   std::size_t doublingBlocks_;  // the blocks smaller than kLargestBlock
   std::size_t doublingNodes_;   // the nodes they hold
   std::vector<CachedBlock> blocks_;
+  Node* first_ = nullptr;
+  std::size_t firstNodes_ = 0;
   std::size_t size_ = 0;
 };
 
