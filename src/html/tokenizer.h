@@ -143,7 +143,9 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage);
 // The WHATWG HTML tokenizer over a preprocessed UTF-8 input held in memory in full.
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view input) : input_(input) {}
+  // Room for the attributes of a typical tag up front: grown from nothing, the list was
+  // reallocated four times on nearly every document.
+  explicit Tokenizer(std::string_view input) : input_(input) { tag_.slots.reserve(8); }
 
   // Inline, so that the caller's token is filled field by field: a record returned through
   // memory is written in smaller pieces than it is read back in, which stalls store forwarding.

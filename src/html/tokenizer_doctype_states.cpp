@@ -129,25 +129,24 @@ void Tokenizer::beforeDoctypeIdentifier(bool isPublic) {
 }
 
 void Tokenizer::doctypeIdentifierQuoted(bool isPublic, char quote) {
+  static constexpr ByteSet kDoubleQuotedStops("\">");
+  static constexpr ByteSet kSingleQuotedStops("'>");
   std::string& identifier = isPublic ? doctype_.publicId : doctype_.systemId;
-  while (!atEnd()) {
-    char c = input_[pos_++];
-    if (c == quote) {
-      state_ = isPublic ? S::AfterDoctypePublicIdentifier : S::AfterDoctypeSystemIdentifier;
-      return;
-    }
-    if (c == '>') {
-      doctype_.forceQuirks = true;
-      state_ = S::Data;
-      return emitDoctype();
-    }
-    if (c == '\0') {
-      identifier.append(kReplacementCharacter);
-    } else {
-      identifier.push_back(c);
-    }
+  // The identifier up to its quote is appended whole, NULs replaced, in one allocation: a
+  // character at a time regrew it every few characters of a long public identifier.
+  std::size_t close =
+      findFirstOf(input_, pos_, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+  appendReplacingNul(identifier, input_.substr(pos_, close - pos_));
+  pos_ = close;
+  if (atEnd()) return emitDoctypeAtEndOfFile();
+  char c = input_[pos_++];
+  if (c == quote) {
+    state_ = isPublic ? S::AfterDoctypePublicIdentifier : S::AfterDoctypeSystemIdentifier;
+    return;
   }
-  emitDoctypeAtEndOfFile();
+  doctype_.forceQuirks = true;
+  state_ = S::Data;
+  emitDoctype();
 }
 
 void Tokenizer::afterDoctypePublicIdentifier() {
