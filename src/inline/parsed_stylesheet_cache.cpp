@@ -14,6 +14,18 @@ CachedStylesheet::CachedStylesheet(std::string_view css, const css::StylesheetOp
       selectors_(compileRuleSelectors(stylesheet_)),
       indexKeys_(indexKeysOf(selectors_)) {}
 
+const FormattedDeclarations* CachedStylesheet::formattedDeclarations(bool minify) const {
+  // Counting stops at the second request, so that the count never wraps.
+  std::atomic<std::uint32_t>& requests = formatRequests_[minify];
+  if (requests.load(std::memory_order_relaxed) == 0 &&
+      requests.fetch_add(1, std::memory_order_relaxed) == 0) {
+    return nullptr;
+  }
+  std::call_once(formatted_[minify],
+                 [&] { formattedDeclarations_[minify].emplace(stylesheet_.declarations, minify); });
+  return &*formattedDeclarations_[minify];
+}
+
 ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes)
     : maxEntries_(maxEntries), maxBytes_(maxBytes) {
   assert(maxEntries >= 1);

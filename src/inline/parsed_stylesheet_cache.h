@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,11 +15,13 @@
 #include "base/poisonable_mutex.h"
 #include "css/stylesheet.h"
 #include "inline/compiled_rules.h"
+#include "inline/style_attribute.h"
 
 namespace parvane {
 
 // One CSS text, its parse and its rules' compiled selectors; the parse views the text held beside
-// it, so neither moves. Nothing changes after construction, so threads share an entry freely.
+// it, so neither moves. Nothing changes after construction but the texts of its declarations,
+// formatted once when they are asked for a second time, so threads share an entry freely.
 class CachedStylesheet {
  public:
   CachedStylesheet(std::string_view css, const css::StylesheetOptions& options);
@@ -28,6 +33,10 @@ class CachedStylesheet {
   const css::ParsedStylesheet& stylesheet() const { return stylesheet_; }
   const std::vector<CompiledSelector>& selectors() const { return selectors_; }
   const IndexKeys& indexKeys() const { return indexKeys_; }
+  // The texts of the stylesheet's declarations as a style attribute holds them, minified or not;
+  // none on the first request, which is left to format only the declarations its call writes, as
+  // a stylesheet that no later call uses would have them all formatted for nothing.
+  const FormattedDeclarations* formattedDeclarations(bool minify) const;
 
  private:
   std::string css_;
@@ -35,13 +44,18 @@ class CachedStylesheet {
   css::ParsedStylesheet stylesheet_;
   std::vector<CompiledSelector> selectors_;
   IndexKeys indexKeys_;
+  mutable std::atomic<std::uint32_t> formatRequests_[2] = {0, 0};
+  mutable std::once_flag formatted_[2];
+  mutable std::optional<FormattedDeclarations> formattedDeclarations_[2];
 };
 
 // Parsed stylesheets keyed by their CSS text and parse options, shared by the calls of one
 // Inliner so that a batch of documents with one stylesheet parses it once. It holds at most
 // `maxEntries` entries and `maxBytes` bytes of CSS text, evicting the least recently used; a text
-// longer than `maxBytes` is parsed on every call. Safe to use from several threads: a parse runs
-// outside the lock, and an evicted entry lives on while a caller holds it.
+// longer than `maxBytes` is parsed on every call. Beside its text, an entry used more than once
+// keeps its declarations' texts as a style attribute holds them, about as long again. Safe to use
+// from several threads: a parse runs outside the lock, and an evicted entry lives on while a
+// caller holds it.
 class ParsedStylesheetCache {
  public:
   ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes);

@@ -197,6 +197,20 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   emission.applyAttributes = options_.applyAttributes;
   emission.resolveCssVariables = options_.resolveCssVariables;
+  // The style map's items are written from their stylesheets' formatted texts, numbered as the
+  // cascade numbers their declarations; fallbacks and var() resolution write copies instead.
+  std::vector<FormattedSource> formattedSources;
+  if (!emission.fallbacks && !emission.resolveCssVariables) {
+    std::uint32_t firstOrder = 0;
+    for (const auto& source : stylesheet.sources()) {
+      const std::vector<css::Declaration>& declarations = source->stylesheet().declarations;
+      if (const FormattedDeclarations* texts = source->formattedDeclarations(options_.minifyCss)) {
+        formattedSources.push_back(FormattedSource{firstOrder, declarations, texts});
+      }
+      firstOrder += static_cast<std::uint32_t>(declarations.size());
+    }
+    emission.formattedSources = formattedSources;
+  }
   StyleMap styles = applyRules(document, stylesheet, report);
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));

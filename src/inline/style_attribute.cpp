@@ -305,7 +305,24 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
 
 }  // namespace
 
+FormattedDeclarations::FormattedDeclarations(std::span<const css::Declaration> declarations,
+                                             bool minify) {
+  starts_.reserve(declarations.size() + 1);
+  for (const css::Declaration& declaration : declarations) {
+    starts_.push_back(texts_.size());
+    appendDeclaration(texts_, declaration.name, declaration.value, minify);
+  }
+  starts_.push_back(texts_.size());
+}
+
 std::string_view DeclarationTexts::textOf(const StyleItem& item) {
+  for (const FormattedSource& source : sources_) {
+    std::size_t index = item.sourceOrder - std::size_t{source.firstOrder};
+    if (item.sourceOrder >= source.firstOrder && index < source.declarations.size() &&
+        &source.declarations[index] == item.declaration) {
+      return (*source.texts)[index];
+    }
+  }
   if (item.sourceOrder >= slots_.size()) {
     slots_.resize(std::max<std::size_t>(item.sourceOrder + 1, 2 * slots_.size()));
   }

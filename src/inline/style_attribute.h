@@ -35,18 +35,47 @@ struct CascadedDeclaration {
 void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
                         bool minify);
 
-// The text of each stylesheet declaration as a style attribute holds it ("name: value", or
-// "name:value" minified), kept from element to element of a call: a declaration that wins on
-// many elements is trimmed and escaped once. Grows with the call's CSS, never per element; the
-// declarations must outlive it, as the call's stylesheets outlive its emission.
+// The texts of a stylesheet's declarations as a style attribute holds them ("name: value", or
+// "name:value" minified), in the stylesheet's order, so that a stylesheet that many calls share
+// has each declaration trimmed and escaped once rather than once per call.
+class FormattedDeclarations {
+ public:
+  FormattedDeclarations(std::span<const css::Declaration> declarations, bool minify);
+
+  std::size_t size() const { return starts_.size() - 1; }
+  std::string_view operator[](std::size_t index) const {
+    return std::string_view(texts_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+  }
+
+ private:
+  std::string texts_;
+  // Where each text starts, and where the last one ends.
+  std::vector<std::size_t> starts_;
+};
+
+// The declarations of one of a call's stylesheets, numbered in source order from `firstOrder`,
+// with their texts formatted already.
+struct FormattedSource {
+  std::uint32_t firstOrder = 0;
+  std::span<const css::Declaration> declarations;
+  const FormattedDeclarations* texts = nullptr;
+};
+
+// The text of each stylesheet declaration as a style attribute holds it, kept from element to
+// element of a call: a declaration that wins on many elements is trimmed and escaped once. The
+// texts of the call's stylesheets come formatted with them; any other declaration is formatted
+// here on first use. Grows with the call's CSS, never per element; the declarations and formatted
+// texts must outlive it, as the call's stylesheets outlive its emission.
 class DeclarationTexts {
  public:
   // Sized for a typical stylesheet up front, as growing from nothing reallocated both a few times
   // on every small document.
-  explicit DeclarationTexts(bool minify) : minify_(minify) {
+  DeclarationTexts(bool minify, std::span<const FormattedSource> sources)
+      : minify_(minify), sources_(sources) {
     slots_.reserve(256);
     texts_.reserve(4096);
   }
+  explicit DeclarationTexts(bool minify) : DeclarationTexts(minify, {}) {}
 
   bool minify() const { return minify_; }
   // The view is valid until the next textOf().
@@ -61,6 +90,7 @@ class DeclarationTexts {
   };
 
   bool minify_;
+  std::span<const FormattedSource> sources_;
   std::vector<Slot> slots_;
   std::string texts_;
 };

@@ -62,7 +62,7 @@ StyleEmission::StyleEmission(const Document& document, StyleMap styles,
     : document_(document),
       styles_(std::move(styles)),
       options_(options),
-      texts_(options.minifyCss) {
+      texts_(options.minifyCss, options.formattedSources) {
   if (options.resolveCssVariables) variables_.emplace();
 }
 

@@ -26,6 +26,8 @@ struct StyleEmissionOptions {
   bool applyAttributes = false;
   // Resolve var() in the written declarations and leave custom properties out.
   bool resolveCssVariables = false;
+  // The call's stylesheets with their declarations' texts formatted for `minifyCss`.
+  std::span<const FormattedSource> formattedSources;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

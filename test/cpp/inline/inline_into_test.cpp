@@ -75,5 +75,33 @@ TEST(InlineInto, KeptOutputMatchesAFreshOne) {
   }
 }
 
+// A call that meets a stylesheet first formats the texts of the declarations it writes itself;
+// later calls use the texts formatted once with the stylesheet. Both write the same, minified or
+// not, with several stylesheets numbered one after another: two style elements and extra CSS.
+TEST(InlineInto, LaterCallsOnAStylesheetWriteWhatTheFirstWrote) {
+  std::vector<std::string> documents = corpusDocuments();
+  ASSERT_FALSE(documents.empty());
+  documents.push_back(
+      "<style>p{color:red;margin:0 auto}.a{font-family:\"A B\", serif}</style>"
+      "<style>.a{color:blue !important}p{padding:1px}</style>"
+      "<p class=a style=\"top:0\">x</p><p>y</p>");
+  for (bool minify : {false, true}) {
+    InlinerOptions options;
+    options.loadRemoteStylesheets = false;
+    options.minifyCss = minify;
+    options.extraCss = "p{border:0} .a{color:green}";
+    Inliner inliner(options, std::make_shared<ParsedStylesheetCache>(256, 8 << 20));
+    for (const std::string& html : documents) {
+      Result<std::string> first = inliner.inlineDocument(html);
+      ASSERT_TRUE(first.ok());
+      for (int call = 0; call < 2; ++call) {
+        Result<std::string> later = inliner.inlineDocument(html);
+        ASSERT_TRUE(later.ok());
+        EXPECT_EQ(later.value(), first.value()) << "minify: " << minify;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace parvane

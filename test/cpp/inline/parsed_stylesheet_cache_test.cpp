@@ -128,6 +128,38 @@ TEST(ParsedStylesheetCache, BoundsEvictTheLeastRecentlyUsed) {
   }
 }
 
+// A stylesheet's declaration texts are formatted once it is requested a second time, as each
+// call would format them itself; every thread that asks then shares the one formatting.
+TEST(ParsedStylesheetCache, DeclarationTextsAreFormattedFromTheSecondRequestOn) {
+  std::vector<std::string> texts = stylesheetTexts();
+  for (bool minify : {false, true}) {
+    for (const std::string& text : texts) {
+      CachedStylesheet cached(text, {});
+      ASSERT_EQ(cached.formattedDeclarations(minify), nullptr);
+      const FormattedDeclarations* formatted = cached.formattedDeclarations(minify);
+      ASSERT_NE(formatted, nullptr);
+      EXPECT_EQ(cached.formattedDeclarations(minify), formatted);
+      const std::vector<css::Declaration>& declarations = cached.stylesheet().declarations;
+      ASSERT_EQ(formatted->size(), declarations.size());
+      DeclarationTexts perCall(minify);
+      for (std::size_t i = 0; i < declarations.size(); ++i) {
+        StyleItem item{&declarations[i], 0, static_cast<std::uint32_t>(i)};
+        EXPECT_EQ((*formatted)[i], perCall.textOf(item)) << text;
+      }
+    }
+  }
+  CachedStylesheet shared(texts.back(), {});
+  ASSERT_EQ(shared.formattedDeclarations(false), nullptr);
+  std::vector<const FormattedDeclarations*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] { seen[t] = shared.formattedDeclarations(false); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const FormattedDeclarations* formatted : seen) EXPECT_EQ(formatted, seen.front());
+  EXPECT_NE(seen.front(), nullptr);
+}
+
 TEST(ParsedStylesheetCache, ThreadsSharingASmallCacheGetDirectParses) {
   std::vector<std::string> texts = stylesheetTexts();
   std::vector<css::ParsedStylesheet> direct;

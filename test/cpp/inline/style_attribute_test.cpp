@@ -123,6 +123,34 @@ class Winners {
   std::vector<CascadedDeclaration> copies_;
 };
 
+// Texts formatted with a stylesheet are used for the items of its declarations, found by their
+// place in source order past the stylesheet's first; an item at such a place whose declaration is
+// another one's, or past every stylesheet, has its text formatted for the call.
+TEST(StyleAttributeWriter, ItemsOfAFormattedStylesheetUseItsTexts) {
+  const std::vector<css::Declaration> sheet = {
+      {css::TokenText(std::string_view("color")), " red "},
+      {css::TokenText(std::string_view("font-family")), "\"A B\", 'it\"s', serif !important"},
+      {css::TokenText(std::string_view("a\"b")), "1"},
+  };
+  const css::Declaration other{css::TokenText(std::string_view("margin")), "0 auto"};
+  for (bool minify : {false, true}) {
+    FormattedDeclarations formatted(sheet, minify);
+    const FormattedSource sources[] = {{7, sheet, &formatted}};
+    DeclarationTexts texts(minify, sources);
+    DeclarationTexts perCall(minify);
+    for (std::uint32_t i = 0; i < sheet.size(); ++i) {
+      StyleItem item{&sheet[i], 0, 7 + i};
+      std::string_view text = texts.textOf(item);
+      EXPECT_EQ(text.data(), formatted[i].data());
+      EXPECT_EQ(text, perCall.textOf(item));
+    }
+    for (std::uint32_t order : {0u, 7u, 8u, 10u, 99u}) {
+      StyleItem item{&other, 0, order};
+      EXPECT_EQ(texts.textOf(item), minify ? "margin:0 auto" : "margin: 0 auto") << order;
+    }
+  }
+}
+
 // Style map items are written without being copied into CascadedDeclaration records first, and
 // new attributes from the texts kept for their declarations; each writer writes them as it
 // writes their copies. The kept texts serve every list, whose items share places in source
