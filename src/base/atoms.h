@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,13 @@ constexpr Atom staticAtom(StaticAtomIndex index) {
   return Atom(&kStaticAtoms[static_cast<std::size_t>(index)]);
 }
 }  // namespace detail
+
+// Whether the atom is one of the static names, which every document and table shares.
+inline bool isStaticAtom(Atom atom) {
+  auto address = [](const AtomEntry* entry) { return reinterpret_cast<std::uintptr_t>(entry); };
+  return address(atom.entry()) >= address(std::begin(detail::kStaticAtoms)) &&
+         address(atom.entry()) < address(std::end(detail::kStaticAtoms));
+}
 
 // Element and attribute names known in advance: atoms::div, atoms::data_parvane, atoms::template_.
 namespace atoms {

@@ -6,17 +6,26 @@
 
 namespace parvane {
 
+RecentNames& threadRecentNames() {
+  thread_local RecentNames names;
+  return names;
+}
+
 template <class Sink>
 Atom TreeBuilder<Sink>::internName(std::string_view name) {
   if (name.empty()) return sink_.intern(name);
   std::size_t slot = (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
                       static_cast<unsigned char>(name.back())) &
                      255;
-  RecentName& recent = recentNames_[slot];
-  if (equalsShortText(recent.text, name)) return recent.atom;
+  RecentNames::Entry& recent = recentNames_.entries[slot];
+  if ((recent.document == 0 || recent.document == documentNumber_) &&
+      equalsShortText(recent.text, name)) {
+    return recent.atom;
+  }
   Atom atom = sink_.intern(name);
-  // The atom's own text lives as long as the document, so the slot can keep a view of it.
-  recent = RecentName{atom.view(), atom};
+  // A static atom's text lives as long as the program, any other's as long as its document, so
+  // the slot can keep a view of it for as long as it holds.
+  recent = RecentNames::Entry{atom.view(), atom, isStaticAtom(atom) ? 0 : documentNumber_};
   return atom;
 }
 

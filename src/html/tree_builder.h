@@ -123,12 +123,31 @@ struct FormattingEntry {
 
 enum class Scope : std::uint8_t { Default, ListItem, Button, Table };
 
+// The names a thread's tree builders met lately, by a hash of their text. A static name's entry
+// holds for every document, so that a document finds the common tag and attribute names without
+// asking the atom table; any other name's holds only for the document that interned it.
+struct RecentNames {
+  struct Entry {
+    std::string_view text;
+    Atom atom;
+    std::uint64_t document = 0;  // 0 for a static name
+  };
+  Entry entries[256] = {};
+  // Numbers the documents built on the thread.
+  std::uint64_t documents = 0;
+};
+RecentNames& threadRecentNames();
+
 // The WHATWG HTML tree construction stage. It builds the tree only through `Sink`'s operations;
 // the open-element stack and every list are vectors, so no step recurses per nesting level.
 template <class Sink>
 class TreeBuilder {
  public:
-  TreeBuilder(Sink& sink, Tokenizer& tokenizer) : sink_(sink), tokenizer_(tokenizer) {
+  TreeBuilder(Sink& sink, Tokenizer& tokenizer)
+      : sink_(sink),
+        tokenizer_(tokenizer),
+        recentNames_(threadRecentNames()),
+        documentNumber_(++recentNames_.documents) {
     // Room for what a typical document needs, so that the lists do not grow from nothing.
     stack_.reserve(64);
     activeFormatting_.reserve(16);
@@ -279,11 +298,8 @@ class TreeBuilder {
   bool fragmentCase_ = false;
   bool quirksMode_ = false;
   OpenElement context_;
-  struct RecentName {
-    std::string_view text;
-    Atom atom;
-  };
-  RecentName recentNames_[256] = {};
+  RecentNames& recentNames_;
+  std::uint64_t documentNumber_;
   std::unordered_map<NodeId, SelectState> selects_;
   std::vector<NodeId> disabledOptgroups_;
   std::string pendingTableText_;

@@ -3,6 +3,7 @@
 // html/body attributes, doctype names and the fragment layout.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,30 @@ TEST(SinkFragment, ContextElementForAnyName) {
   Document svg = parseHtmlFragment("<path/><div>", 16, ns::svg, "svg");
   EXPECT_EQ(element(svg, 4).name.ns, ns::svg);
   EXPECT_EQ(element(svg, 5).name.ns, ns::html);
+}
+
+// Names are remembered from one document to the next on a thread: the static ones for every
+// document, a document's own only for it. A later document's custom names are its own atoms,
+// also once the document that first met them is gone.
+TEST(Sink, NamesOfOneDocumentAreNotTakenForAnothers) {
+  const std::string html = "<x-card data-x-id=1><td-cell x-y=2></td-cell></x-card><div id=a>";
+  std::optional<Document> first = parse(html);
+  for (int later = 0; later < 2; ++later) {
+    Document document = parse(html);
+    for (std::string_view name : {"x-card", "td-cell"}) {
+      NodeId id = findElement(document, name);
+      ASSERT_NE(id, kNoNode) << name;
+      EXPECT_EQ(element(document, id).name.local, document.atoms().find(name)) << name;
+      if (first) {
+        EXPECT_NE(element(document, id).name.local, first->atoms().find(name)) << name;
+      }
+    }
+    const ElementData& card = element(document, findElement(document, "x-card"));
+    ASSERT_EQ(card.attributes.size(), 1u);
+    EXPECT_EQ(card.attributes[0].name.local, document.atoms().find("data-x-id"));
+    EXPECT_EQ(element(document, findElement(document, "div")).name.local, atoms::div);
+    first.reset();
+  }
 }
 
 }  // namespace
