@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +57,7 @@ class DocumentArena {
 
  private:
   char* allocate(std::size_t bytes, std::size_t alignment) {
+    assert(std::has_single_bit(alignment) && "alignments are powers of two");
     char* out = alignUp(next_, alignment);
     if (next_ != nullptr && bytes <= static_cast<std::size_t>(limit_ - out)) {
       next_ = out + bytes;
@@ -81,9 +84,10 @@ class DocumentArena {
     return (bytes + kPage - 1) / kPage * kPage;
   }
 
+  // Alignments are powers of two, so a mask rounds up where a remainder would take a division.
   static char* alignUp(char* pointer, std::size_t alignment) {
     std::uintptr_t address = reinterpret_cast<std::uintptr_t>(pointer);
-    return pointer + (alignment - address % alignment) % alignment;
+    return pointer + ((alignment - (address & (alignment - 1))) & (alignment - 1));
   }
 
   std::vector<CachedBlock> chunks_;
