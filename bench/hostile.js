@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 'use strict';
-// Growth of selector matching on hostile documents: each case is inlined at 1×, 2× and 10× its
-// base size, each run in a child process with a time limit so that a case that has gone
+// Growth of inlining on hostile documents, most of them hard on selector matching: each case is
+// inlined at 1×, 2× and 10× its base size, each run in a child process with a time limit so that a case that has gone
 // quadratic reports the limit instead of holding the run. Linear matching shows about 2 and 10
 // in the ratio columns.
 //
@@ -18,6 +18,9 @@ const cases = [
   { name: '.n ~ p, siblings', css: '.n ~ p{color:red}', unit: '<p>', count: 20000 },
   { name: 'p:has(~ span), siblings', css: 'p:has(~ span){color:red}', unit: '<p>', count: 100000 },
   { name: 'div:has(.n), nested divs', css: 'div:has(.n){color:red}', unit: '<div>', count: 20000 },
+  // Tags after one with a huge attribute list, whose duplicate check left a large table behind.
+  { name: 'p after 100k attributes', css: 'p{color:red}', unit: '<p>x</p>', count: 20000,
+    attributesBefore: 100000 },
 ];
 const factors = [1, 2, 10];
 
@@ -27,9 +30,12 @@ function option(name, fallback) {
 }
 
 // Runs in the child: inlines one document and prints the median of a few runs in milliseconds.
-function timeOne(css, unit, count) {
+function timeOne(css, unit, count, attributesBefore) {
   const { inline } = require(path.join(__dirname, '..'));
-  const html = `<style>${css}</style>` + unit.repeat(count);
+  const before = attributesBefore > 0
+      ? `<div ${Array.from({ length: attributesBefore }, (_, i) => `a${i}=x`).join(' ')}></div>`
+      : '';
+  const html = `<style>${css}</style>` + before + unit.repeat(count);
   const runs = [];
   for (let i = 0; i < 3; i += 1) {
     const start = process.hrtime.bigint();
@@ -53,7 +59,8 @@ function main() {
       const previous = times[times.length - 1];
       if (previous === undefined || Number.isFinite(previous)) {
         const child = spawnSync(process.execPath,
-                                [__filename, '--child', c.css, c.unit, String(count)],
+                                [__filename, '--child', c.css, c.unit, String(count),
+                                 String(c.attributesBefore ?? 0)],
                                 { timeout: limitSeconds * 1000, encoding: 'utf8' });
         times.push(child.status === 0 ? Number(child.stdout) : Infinity);
       } else {
@@ -67,7 +74,7 @@ function main() {
 }
 
 if (process.argv[2] === '--child') {
-  timeOne(process.argv[3], process.argv[4], Number(process.argv[5]));
+  timeOne(process.argv[3], process.argv[4], Number(process.argv[5]), Number(process.argv[6]));
 } else {
   main();
 }

@@ -22,7 +22,9 @@ void Tokenizer::startTag(bool isEnd) {
   tag_.selfClosing = false;
   tag_.count = 0;
   dropAttribute_ = false;
-  attributeNames_.clear();
+  // Cleared only when a tag filled it: clearing empties every bucket, and the buckets a tag with a
+  // huge attribute list left would be emptied again for every tag after it.
+  if (!attributeNames_.empty()) attributeNames_.clear();
 }
 
 void Tokenizer::startAttribute() {

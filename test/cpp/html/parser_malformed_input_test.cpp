@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "html/parser.h"
 
@@ -91,6 +92,25 @@ TEST(ParserMalformedInput, HugeAttributeListDropsOnlyDuplicates) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->element.attributes.size(), 100'000u);
   EXPECT_EQ(p->element.attributes.front().value, "");
+}
+
+// The set of names a tag with many attributes checks duplicates against starts empty for the
+// tags after it, short or long: each keeps exactly its own first occurrences.
+TEST(ParserMalformedInput, TagsAfterAHugeAttributeListCheckOnlyTheirOwnDuplicates) {
+  auto longTag = [](const char* name, const char* prefix) {
+    std::string tag = std::string("<") + name;
+    for (int i = 0; i < 40; ++i) tag += " " + std::string(prefix) + std::to_string(i);
+    return tag + " " + prefix + "0=late>";
+  };
+  Document document = parseHtml(
+      longTag("p", "a") + "<i a0 a1 a0 b>" + longTag("b", "a") + longTag("u", "c") + "<s a0>", 16,
+      ParseMode::WholeDocument);
+  std::vector<std::size_t> counts;
+  for (NodeId id : document.elements()) {
+    const ElementData& element = document.node(id).asElement()->element;
+    if (element.name.local.view().size() == 1) counts.push_back(element.attributes.size());
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{40, 3, 40, 40, 1}));
 }
 
 TEST(ParserMalformedInput, ManyDistinctOpenFormattingElements) {
