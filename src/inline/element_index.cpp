@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/ascii_case.h"
+#include "base/short_text.h"
 #include "inline/ancestor_filter.h"
 
 namespace parvane {
@@ -61,8 +62,10 @@ std::size_t ElementIndex::findTextSlot(NameKind kind, std::string_view text,
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const TextSlot& slot = texts_[i];
     if (slot.ordinal == kFree) return i;
+    // Class names and ids are short, where a byte loop beats a call to memcmp.
     if (slot.hash == hash && slot.kind == kind &&
-        (caseInsensitive_ ? equalsAsciiCaseInsensitive(slot.text, text) : slot.text == text)) {
+        (caseInsensitive_ ? equalsAsciiCaseInsensitive(slot.text, text)
+                          : equalsShortText(slot.text, text))) {
       return i;
     }
   }
