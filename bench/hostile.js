@@ -21,6 +21,11 @@ const cases = [
   // Tags after one with a huge attribute list, whose duplicate check left a large table behind.
   { name: 'p after 100k attributes', css: 'p{color:red}', unit: '<p>x</p>', count: 20000,
     attributesBefore: 100000 },
+  // Tokens that ask whether an element far down the stack is in scope: as many open spans first.
+  { name: '</body> under spans', css: 'span{color:red}', opener: '<span>', unit: '</body>',
+    count: 20000 },
+  { name: '<rb> under ruby and spans', css: 'rb{color:red}', opener: '<span>', unit: '<rb>x',
+    count: 20000, before: '<ruby>' },
 ];
 const factors = [1, 2, 10];
 
@@ -30,12 +35,13 @@ function option(name, fallback) {
 }
 
 // Runs in the child: inlines one document and prints the median of a few runs in milliseconds.
-function timeOne(css, unit, count, attributesBefore) {
+function timeOne(css, unit, count, attributesBefore, before, opener) {
   const { inline } = require(path.join(__dirname, '..'));
-  const before = attributesBefore > 0
+  const attributes = attributesBefore > 0
       ? `<div ${Array.from({ length: attributesBefore }, (_, i) => `a${i}=x`).join(' ')}></div>`
       : '';
-  const html = `<style>${css}</style>` + before + unit.repeat(count);
+  const html = `<style>${css}</style>` + attributes + before + opener.repeat(count) +
+      unit.repeat(count);
   const runs = [];
   for (let i = 0; i < 3; i += 1) {
     const start = process.hrtime.bigint();
@@ -60,7 +66,7 @@ function main() {
       if (previous === undefined || Number.isFinite(previous)) {
         const child = spawnSync(process.execPath,
                                 [__filename, '--child', c.css, c.unit, String(count),
-                                 String(c.attributesBefore ?? 0)],
+                                 String(c.attributesBefore ?? 0), c.before ?? '', c.opener ?? ''],
                                 { timeout: limitSeconds * 1000, encoding: 'utf8' });
         times.push(child.status === 0 ? Number(child.stdout) : Infinity);
       } else {
@@ -74,7 +80,8 @@ function main() {
 }
 
 if (process.argv[2] === '--child') {
-  timeOne(process.argv[3], process.argv[4], Number(process.argv[5]), Number(process.argv[6]));
+  timeOne(process.argv[3], process.argv[4], Number(process.argv[5]), Number(process.argv[6]),
+          process.argv[7], process.argv[8]);
 } else {
   main();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,7 @@ struct FormattingEntry {
 };
 
 enum class Scope : std::uint8_t { Default, ListItem, Button, Table };
+inline constexpr std::size_t kScopes = 4;
 
 // The names a thread's tree builders met lately, by a hash of their text. A static name's entry
 // holds for every document, so that a document finds the common tag and attribute names without
@@ -150,6 +152,7 @@ class TreeBuilder {
         documentNumber_(++recentNames_.documents) {
     // Room for what a typical document needs, so that the lists do not grow from nothing.
     stack_.reserve(64);
+    marks_.reserve(64);
     activeFormatting_.reserve(16);
     attributeBuffer_.reserve(16);
   }
@@ -250,8 +253,12 @@ class TreeBuilder {
   bool hasNodeInScope(NodeId node, Scope scope) const;
   bool hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const;
   bool isOnStack(NodeId node) const { return node < onStack_.size() && onStack_[node] != 0; }
+  // Keeping the stack marks (below) while the stack changes.
+  void markStackFrom(std::size_t index);
+  void unmarkStackFrom(std::size_t index);
   bool hasOnStack(Tag htmlName) const;
-  bool hasOnStack(Atom htmlName) const;
+  // The position of the topmost open HTML element with this local name, 0 when none is open.
+  std::uint32_t topmostOf(Atom htmlName) const;
   std::size_t stackIndexOf(NodeId node) const;
   void generateImpliedEndTags(Tag except = Tag::count);
   void generateAllImpliedEndTagsThoroughly();
@@ -282,10 +289,26 @@ class TreeBuilder {
   InsertionMode originalMode_ = InsertionMode::Initial;
   std::vector<InsertionMode> templateModes_;
   std::vector<OpenElement> stack_;
-  std::vector<std::uint8_t> onStack_;          // by NodeId: 1 while the element is on the stack
-  std::vector<std::uint32_t> htmlNameCounts_;  // by static atom: HTML elements of that name open
-  std::unordered_map<Atom, std::uint32_t> otherHtmlNameCounts_;  // the same for other names
-  std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;    // by lowercased tag name
+  // What makes the scope questions lookups rather than walks down the stack, which a document
+  // asking them under thousands of open elements made quadratic. Positions are one more than
+  // the stack index, 0 for none.
+  struct StackMarks {
+    // By Scope: the topmost element at or below this one that bounds that scope.
+    std::array<std::uint32_t, kScopes> boundary;
+    // The topmost special element at or below this one.
+    std::uint32_t special;
+    // The next open HTML element below this one with the same local name.
+    std::uint32_t belowSameName;
+  };
+  // The topmost open HTML element with the element's local name, which must be an HTML one's.
+  std::uint32_t& topmostSlot(const OpenElement& element);
+  std::vector<StackMarks> marks_;  // one per open element
+  // By Tag, and by local name for the names that are no Tag: the topmost open HTML element with
+  // that name.
+  std::array<std::uint32_t, static_cast<std::size_t>(Tag::count)> topmostOfTag_ = {};
+  std::unordered_map<Atom, std::uint32_t> topmostOfOtherName_;
+  std::vector<std::uint32_t> onStack_;  // by NodeId: the element's position while it is open
+  std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;  // by lowercased tag name
   std::vector<FormattingEntry> activeFormatting_;
   SignatureCounts signatureCounts_;                // over the whole list
   std::vector<ElementAttribute> attributeBuffer_;  // what attributesFor returns, reused

@@ -1,5 +1,6 @@
 // Creating and inserting nodes, the stack of open elements and its scopes.
 #include <algorithm>
+#include <array>
 
 #include "html/parser.h"
 #include "html/tree_builder.h"
@@ -58,6 +59,29 @@ bool isScopeBoundary(const OpenElement& element, Scope scope) {
   }
   return false;
 }
+
+// What an open element is to the stack marks: bit s set when it bounds Scope s, bit kScopes when
+// it is special.
+constexpr std::uint8_t kSpecialBit = 1u << kScopes;
+
+std::uint8_t stackBitsOf(const OpenElement& element) {
+  std::uint8_t bits = isSpecialElement(element) ? kSpecialBit : 0;
+  for (std::size_t scope = 0; scope < kScopes; ++scope) {
+    if (isScopeBoundary(element, static_cast<Scope>(scope))) bits |= 1u << scope;
+  }
+  return bits;
+}
+
+// The same for an HTML element of each static name, worked out once when the library loads: an
+// element is pushed for nearly every start tag, and the predicates are long switches. An HTML
+// element of any other name neither bounds a scope nor is special.
+const std::array<std::uint8_t, static_cast<std::size_t>(Tag::count)> kHtmlStackBits = [] {
+  std::array<std::uint8_t, static_cast<std::size_t>(Tag::count)> bits{};
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    bits[i] = stackBitsOf(htmlOpenElement(kNoNode, detail::staticAtom(static_cast<Tag>(i))));
+  }
+  return bits;
+}();
 
 // A MathML annotation-xml element whose encoding is HTML is an HTML integration point.
 bool isHtmlAnnotation(const TreeToken& token, Atom ns) {
@@ -208,43 +232,73 @@ template <class Sink>
 void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
                                         Atom lowercaseLocal) {
   if (node >= onStack_.size()) onStack_.resize(std::max<std::size_t>(2 * node, 1024));
-  onStack_[node] = 1;
-  if (ns == ns::html) {
-    Tag t = tagOf(local);
-    if (t != Tag::count) {
-      if (htmlNameCounts_.empty()) htmlNameCounts_.resize(static_cast<std::size_t>(Tag::count));
-      ++htmlNameCounts_[static_cast<std::size_t>(t)];
-    } else {
-      ++otherHtmlNameCounts_[local];
-    }
-  } else {
-    ++foreignNameCounts_[lowercaseLocal];
-  }
+  if (ns != ns::html) ++foreignNameCounts_[lowercaseLocal];
   OpenElement& entry = stack_.emplace_back();
   entry.node = node;
   entry.ns = ns;
   entry.local = local;
   entry.htmlIntegrationPoint = htmlIntegrationPoint;
   entry.lowercaseLocal = lowercaseLocal;
+  markStackFrom(stack_.size() - 1);
+}
+
+// Marks the elements from `index` to the top, whose marks must be the only ones missing: each
+// takes the marks below it and sets those it is itself.
+template <class Sink>
+void TreeBuilder<Sink>::markStackFrom(std::size_t index) {
+  for (std::size_t i = index, end = stack_.size(); i < end; ++i) {
+    const OpenElement& element = stack_[i];
+    auto position = static_cast<std::uint32_t>(i + 1);
+    StackMarks marks = i == 0 ? StackMarks{} : marks_[i - 1];
+    std::uint8_t bits;
+    if (element.ns == ns::html) {
+      Tag t = tagOf(element.local);
+      std::uint32_t& topmost = t == Tag::count ? topmostOfOtherName_[element.local]
+                                               : topmostOfTag_[static_cast<std::size_t>(t)];
+      marks.belowSameName = topmost;
+      topmost = position;
+      bits = t == Tag::count ? 0 : kHtmlStackBits[static_cast<std::size_t>(t)];
+    } else {
+      marks.belowSameName = 0;
+      bits = stackBitsOf(element);
+    }
+    for (std::size_t scope = 0; scope < kScopes; ++scope) {
+      if ((bits >> scope & 1) != 0) marks.boundary[scope] = position;
+    }
+    if ((bits & kSpecialBit) != 0) marks.special = position;
+    marks_.push_back(marks);
+    onStack_[element.node] = position;
+  }
+}
+
+template <class Sink>
+std::uint32_t& TreeBuilder<Sink>::topmostSlot(const OpenElement& element) {
+  Tag t = tagOf(element.local);
+  if (t != Tag::count) return topmostOfTag_[static_cast<std::size_t>(t)];
+  return topmostOfOtherName_[element.local];
+}
+
+// Takes the marks of the elements from `index` to the top away, topmost first, as they were
+// added.
+template <class Sink>
+void TreeBuilder<Sink>::unmarkStackFrom(std::size_t index) {
+  for (std::size_t i = marks_.size(); i-- > index;) {
+    if (stack_[i].ns == ns::html) topmostSlot(stack_[i]) = marks_[i].belowSameName;
+  }
+  marks_.resize(index);
 }
 
 template <class Sink>
 void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
+  bool current = index + 1 == stack_.size();
+  unmarkStackFrom(index);
   const OpenElement& element = stack_[index];
   onStack_[element.node] = 0;
-  if (element.ns == ns::html) {
-    Tag t = tagOf(element.local);
-    if (t != Tag::count) {
-      --htmlNameCounts_[static_cast<std::size_t>(t)];
-    } else {
-      --otherHtmlNameCounts_[element.local];
-    }
-  } else {
-    --foreignNameCounts_[element.lowercaseLocal];
-  }
+  if (element.ns != ns::html) --foreignNameCounts_[element.lowercaseLocal];
   sink_.elementPopped(element.node);
   if (element.ns == ns::html && tagOf(element.local) == Tag::option) optionPopped(index);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!current) markStackFrom(index);
 }
 
 template <class Sink>
@@ -255,7 +309,9 @@ void TreeBuilder<Sink>::popOpenElement() {
 template <class Sink>
 void TreeBuilder<Sink>::insertOpenElement(std::size_t index, OpenElement element) {
   pushOpenElement(element);
+  unmarkStackFrom(index);
   std::rotate(stack_.begin() + static_cast<std::ptrdiff_t>(index), stack_.end() - 1, stack_.end());
+  markStackFrom(index);
 }
 
 template <class Sink>
@@ -284,62 +340,43 @@ void TreeBuilder<Sink>::popUntilNode(NodeId node) {
 
 template <class Sink>
 std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
-  for (std::size_t i = stack_.size(); i-- > 0;) {
-    if (stack_[i].node == node) return i;
-  }
-  return stack_.size();
+  return isOnStack(node) ? onStack_[node] - 1 : stack_.size();
 }
 
 template <class Sink>
 bool TreeBuilder<Sink>::hasOnStack(Tag htmlName) const {
-  return !htmlNameCounts_.empty() && htmlNameCounts_[static_cast<std::size_t>(htmlName)] != 0;
+  return topmostOfTag_[static_cast<std::size_t>(htmlName)] != 0;
 }
 
 template <class Sink>
-bool TreeBuilder<Sink>::hasOnStack(Atom htmlName) const {
+std::uint32_t TreeBuilder<Sink>::topmostOf(Atom htmlName) const {
   Tag t = tagOf(htmlName);
-  if (t != Tag::count) return hasOnStack(t);
-  auto found = otherHtmlNameCounts_.find(htmlName);
-  return found != otherHtmlNameCounts_.end() && found->second != 0;
+  if (t != Tag::count) return topmostOfTag_[static_cast<std::size_t>(t)];
+  auto found = topmostOfOtherName_.find(htmlName);
+  return found == topmostOfOtherName_.end() ? 0 : found->second;
 }
 
-// The name counts answer "not in scope" without a walk when no such element is open at all,
-// which keeps deeply nested documents linear.
+// Walking down from the current node, the element is met before any element that bounds the
+// scope exactly when it lies at or above the topmost such element (an element that bounds the
+// scope is itself in it).
 template <class Sink>
 bool TreeBuilder<Sink>::hasInScope(Tag htmlName, Scope scope) const {
-  if (!hasOnStack(htmlName)) return false;
-  for (std::size_t i = stack_.size(); i-- > 0;) {
-    if (stack_[i].isHtml(htmlName)) return true;
-    if (isScopeBoundary(stack_[i], scope)) return false;
-  }
-  return false;
+  std::uint32_t topmost = topmostOfTag_[static_cast<std::size_t>(htmlName)];
+  return topmost != 0 && topmost >= marks_.back().boundary[static_cast<std::size_t>(scope)];
 }
 
 template <class Sink>
 bool TreeBuilder<Sink>::hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const {
-  bool anyOpen = false;
-  for (Tag name : names) anyOpen = anyOpen || hasOnStack(name);
-  if (!anyOpen) return false;
-  for (std::size_t i = stack_.size(); i-- > 0;) {
-    if (stack_[i].ns == ns::html) {
-      Tag t = tagOf(stack_[i].local);
-      for (Tag name : names) {
-        if (t == name) return true;
-      }
-    }
-    if (isScopeBoundary(stack_[i], scope)) return false;
+  for (Tag name : names) {
+    if (hasInScope(name, scope)) return true;
   }
   return false;
 }
 
 template <class Sink>
 bool TreeBuilder<Sink>::hasNodeInScope(NodeId node, Scope scope) const {
-  if (!isOnStack(node)) return false;
-  for (std::size_t i = stack_.size(); i-- > 0;) {
-    if (stack_[i].node == node) return true;
-    if (isScopeBoundary(stack_[i], scope)) return false;
-  }
-  return false;
+  return isOnStack(node) &&
+         onStack_[node] >= marks_.back().boundary[static_cast<std::size_t>(scope)];
 }
 
 namespace {
@@ -418,7 +455,7 @@ template void TreeBuilder<DocumentSink>::popUntil(Tag);
 template void TreeBuilder<DocumentSink>::popUntilNode(NodeId);
 template std::size_t TreeBuilder<DocumentSink>::stackIndexOf(NodeId) const;
 template bool TreeBuilder<DocumentSink>::hasOnStack(Tag) const;
-template bool TreeBuilder<DocumentSink>::hasOnStack(Atom) const;
+template std::uint32_t TreeBuilder<DocumentSink>::topmostOf(Atom) const;
 template bool TreeBuilder<DocumentSink>::hasInScope(Tag, Scope) const;
 template bool TreeBuilder<DocumentSink>::hasAnyInScope(std::initializer_list<Tag>, Scope) const;
 template bool TreeBuilder<DocumentSink>::hasNodeInScope(NodeId, Scope) const;

@@ -487,19 +487,15 @@ void TreeBuilder<Sink>::inBodyEndTag(TreeToken& token) {
 
 template <class Sink>
 void TreeBuilder<Sink>::inBodyAnyOtherEndTag(const TreeToken& token) {
-  // With no open element of that name the walk would end at a special element and ignore the
-  // token; skipping it keeps runs of stray end tags under deep nesting linear.
-  if (!hasOnStack(token.name)) return;
-  for (std::size_t i = stack_.size(); i-- > 0;) {
-    const OpenElement& node = stack_[i];
-    if (node.ns == ns::html && node.local == token.name) {
-      NodeId target = node.node;
-      generateImpliedEndTags(token.tagId);
-      popUntilNode(target);
-      return;
-    }
-    if (isSpecialElement(node)) return;
-  }
+  // Walking down from the current node, the topmost element of that name is met before any
+  // special element exactly when it lies at or above the topmost special one (a special element
+  // of that name is met as itself); else the walk ends at a special element and the token is
+  // ignored.
+  std::uint32_t topmost = topmostOf(token.name);
+  if (topmost == 0 || topmost < marks_.back().special) return;
+  NodeId target = stack_[topmost - 1].node;
+  generateImpliedEndTags(token.tagId);
+  popUntilNode(target);
 }
 
 template <class Sink>

@@ -113,6 +113,59 @@ TEST(ParserMalformedInput, TagsAfterAHugeAttributeListCheckOnlyTheirOwnDuplicate
   EXPECT_EQ(counts, (std::vector<std::size_t>{40, 3, 40, 40, 1}));
 }
 
+// Elements asked about from far below the current node: body and ruby under a hundred thousand
+// spans, a formatting element and a custom element cut off by a table cell, a custom element
+// closed from deep inside it. Each token finds or misses its element as a walk down the stack
+// would.
+TEST(ParserMalformedInput, ElementsFarDownTheStackAreFoundAsAWalkFindsThem) {
+  constexpr std::size_t kDepth = 100'000;
+  auto innermost = [](const Document& document, NodeId node) {
+    while (document.node(node).firstChild != kNoNode &&
+           document.node(document.node(node).firstChild).asElement()) {
+      node = document.node(node).firstChild;
+    }
+    return node;
+  };
+  {
+    // Stray body and html end tags only switch modes; the paragraph lands under the spans.
+    Document document = parseHtml(repeat("<span>", kDepth) + repeat("</body>", kDepth) +
+                                      repeat("</html>", kDepth) + "<p>after</p>",
+                                  16, ParseMode::WholeDocument);
+    EXPECT_EQ(depthBelow(document, body(document)), kDepth + 2);
+    EXPECT_EQ(onlyText(document, innermost(document, body(document))), "after");
+  }
+  {
+    // Every rb sees the ruby in scope and closes the one before it, under the innermost span.
+    Document document = parseHtml("<ruby>" + repeat("<span>", kDepth) + repeat("<rb>x", kDepth), 16,
+                                  ParseMode::WholeDocument);
+    NodeId span = document.node(innermost(document, body(document))).parent;
+    std::size_t rbs = 0;
+    for (NodeId child = document.node(span).firstChild; child != kNoNode;
+         child = document.node(child).nextSibling) {
+      rbs += document.node(child).asElement() != nullptr;
+    }
+    EXPECT_EQ(rbs, kDepth);
+  }
+  for (const char* opener : {"<b>", "<x-a>"}) {
+    // The cell bounds the scope and is special: the end tags are ignored.
+    std::string closer = std::string("</") + (opener + 1);
+    Document document = parseHtml(opener + std::string("<table><tr><td>") +
+                                      repeat("<span>", kDepth) + repeat(closer, kDepth) + "y",
+                                  16, ParseMode::WholeDocument);
+    EXPECT_EQ(onlyText(document, innermost(document, body(document))), "y") << opener;
+    EXPECT_EQ(depthBelow(document, body(document)), kDepth + 6) << opener;
+  }
+  {
+    // Nothing special lies between: the end tag closes the custom element and every span.
+    Document document =
+        parseHtml("<x-a>" + repeat("<span>", kDepth) + "</x-a>z", 16, ParseMode::WholeDocument);
+    NodeId last = document.node(body(document)).lastChild;
+    ASSERT_NE(document.node(last).asText(), nullptr);
+    EXPECT_EQ(document.node(last).asText()->text, "z");
+    EXPECT_EQ(depthBelow(document, document.node(body(document)).firstChild), kDepth);
+  }
+}
+
 TEST(ParserMalformedInput, ManyDistinctOpenFormattingElements) {
   std::string html;
   for (int i = 0; i < 200'000; ++i) html += "<b id=" + std::to_string(i) + ">";
