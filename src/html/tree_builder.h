@@ -307,7 +307,7 @@ class TreeBuilder {
   // that name.
   std::array<std::uint32_t, static_cast<std::size_t>(Tag::count)> topmostOfTag_ = {};
   std::unordered_map<Atom, std::uint32_t> topmostOfOtherName_;
-  std::vector<std::uint32_t> onStack_;  // by NodeId: the element's position while it is open
+  std::vector<std::uint8_t> onStack_;  // by NodeId: 1 while the element is on the stack
   std::unordered_map<Atom, std::uint32_t> foreignNameCounts_;  // by lowercased tag name
   std::vector<FormattingEntry> activeFormatting_;
   SignatureCounts signatureCounts_;                // over the whole list

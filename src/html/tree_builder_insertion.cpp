@@ -232,6 +232,7 @@ template <class Sink>
 void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
                                         Atom lowercaseLocal) {
   if (node >= onStack_.size()) onStack_.resize(std::max<std::size_t>(2 * node, 1024));
+  onStack_[node] = 1;
   if (ns != ns::html) ++foreignNameCounts_[lowercaseLocal];
   OpenElement& entry = stack_.emplace_back();
   entry.node = node;
@@ -267,7 +268,6 @@ void TreeBuilder<Sink>::markStackFrom(std::size_t index) {
     }
     if ((bits & kSpecialBit) != 0) marks.special = position;
     marks_.push_back(marks);
-    onStack_[element.node] = position;
   }
 }
 
@@ -340,7 +340,12 @@ void TreeBuilder<Sink>::popUntilNode(NodeId node) {
 
 template <class Sink>
 std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
-  return isOnStack(node) ? onStack_[node] - 1 : stack_.size();
+  // An element that is not open would be looked for down to the bottom of the stack.
+  if (!isOnStack(node)) return stack_.size();
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].node == node) return i;
+  }
+  return stack_.size();
 }
 
 template <class Sink>
@@ -375,8 +380,18 @@ bool TreeBuilder<Sink>::hasAnyInScope(std::initializer_list<Tag> names, Scope sc
 
 template <class Sink>
 bool TreeBuilder<Sink>::hasNodeInScope(NodeId node, Scope scope) const {
-  return isOnStack(node) &&
-         onStack_[node] >= marks_.back().boundary[static_cast<std::size_t>(scope)];
+  if (!isOnStack(node) || stack_.empty()) return false;
+  // The walk down from the current node ends at the topmost element that bounds the scope. When
+  // no element of the node's name lies at or above it, the node cannot either, and the walk,
+  // which a document under thousands of open elements would make long, is not needed.
+  std::uint32_t boundary = marks_.back().boundary[static_cast<std::size_t>(scope)];
+  const QualifiedName& name = sink_.elementName(node);
+  if (name.ns == ns::html && topmostOf(name.local) < boundary) return false;
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    if (stack_[i].node == node) return true;
+    if (i + 1 == boundary) return false;
+  }
+  return false;
 }
 
 namespace {
