@@ -253,11 +253,10 @@ void TreeBuilder<Sink>::markStackFrom(std::size_t index) {
     StackMarks marks = i == 0 ? StackMarks{} : marks_[i - 1];
     std::uint8_t bits;
     if (element.ns == ns::html) {
-      Tag t = tagOf(element.local);
-      std::uint32_t& topmost = t == Tag::count ? topmostOfOtherName_[element.local]
-                                               : topmostOfTag_[static_cast<std::size_t>(t)];
+      std::uint32_t& topmost = topmostSlot(element);
       marks.belowSameName = topmost;
       topmost = position;
+      Tag t = tagOf(element.local);
       bits = t == Tag::count ? 0 : kHtmlStackBits[static_cast<std::size_t>(t)];
     } else {
       marks.belowSameName = 0;

@@ -13,8 +13,7 @@ namespace {
 
 // Adds the index lists that hold every element the selector's rightmost compound can match;
 // false when the compound holds no `:root` and names no id, class or local name, or its key was
-// not filed. A local
-// name may be carried as written or lowercased.
+// not filed. A local name may be carried as written or lowercased.
 bool addCandidateLists(const RightmostKey& key, const ElementIndex& index,
                        std::vector<std::span<const std::uint32_t>>& lists) {
   std::optional<std::span<const std::uint32_t>> list;

@@ -48,10 +48,10 @@ struct SelectionCaches {
 // document's element list, each at most once. Only the elements that the rightmost compound of
 // some selector could match are visited: the root elements for a `:root`, else those with its
 // id, else one of its classes, else its local name; a selector with none of these visits every
-// element. A candidate whose ancestors
-// lack a name the selector asks of them is turned down before matching, and when every selector
-// is one id, class or type selector that its index list decides, the candidates are yielded
-// without looking at them. One selection at a time may use a set of caches.
+// element. A candidate whose ancestors lack a name the selector asks of them is turned down
+// before matching, and when every selector is `:root` or one id, class or type selector that its
+// index list decides, the candidates are yielded without looking at them. One selection at a
+// time may use a set of caches.
 class Selection {
  public:
   // Borrows a list whose chain memo rows are assigned (`memoRows` of them, as assignMemoSlots
