@@ -176,7 +176,9 @@ export interface Options {
    * Replace each `var()` in the inlined values with the value of its custom property on that
    * element (its own, else inherited from its ancestors), or with its fallback; a declaration
    * left with neither is left out, as a browser treats it as unset. The custom property
-   * declarations (`--x: ...`) are then left out of the `style` attributes.
+   * declarations (`--x: ...`) are then left out of the `style` attributes. A reference that would
+   * expand to more than 64 KiB, or that is nested more than 128 deep in references and
+   * fallbacks, has no value.
    * @defaultValue false
    */
   resolveCssVariables?: boolean;

@@ -26,16 +26,35 @@ const cases = [
     count: 20000 },
   { name: '<rb> under ruby and spans', css: 'rb{color:red}', opener: '<span>', unit: '<rb>x',
     count: 20000, before: '<ruby>' },
+  // Custom properties resolved through var(): a chain of them, each referencing the next, and
+  // properties that each reference the previous one twice, whose values would double.
+  { name: 'var() chain', css: (count) => `:root{${chainOfCustomProperties(count)}}p{color:var(--v0)}`,
+    unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true } },
+  { name: 'var() doubling', css: (count) => `:root{${doublingCustomProperties(60)}}p{color:var(--v60)}`,
+    unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true } },
 ];
 const factors = [1, 2, 10];
+
+function chainOfCustomProperties(count) {
+  let text = '';
+  for (let i = 0; i < count; i += 1) text += `--v${i}:var(--v${i + 1});`;
+  return `${text}--v${count}:red`;
+}
+
+function doublingCustomProperties(count) {
+  let text = '--v0:x;';
+  for (let i = 1; i <= count; i += 1) text += `--v${i}:var(--v${i - 1}) var(--v${i - 1});`;
+  return text;
+}
 
 function option(name, fallback) {
   const index = process.argv.indexOf(name);
   return index > 0 ? Number(process.argv[index + 1]) : fallback;
 }
 
-// Runs in the child: inlines one document and prints the median of a few runs in milliseconds.
-function timeOne(css, unit, count, attributesBefore, before, opener) {
+// Runs in the child: inlines the document its standard input describes and prints the median of
+// a few runs in milliseconds.
+function timeOne({ css, unit, count, attributesBefore, before, opener, options }) {
   const { inline } = require(path.join(__dirname, '..'));
   const attributes = attributesBefore > 0
       ? `<div ${Array.from({ length: attributesBefore }, (_, i) => `a${i}=x`).join(' ')}></div>`
@@ -45,7 +64,7 @@ function timeOne(css, unit, count, attributesBefore, before, opener) {
   const runs = [];
   for (let i = 0; i < 3; i += 1) {
     const start = process.hrtime.bigint();
-    inline(html);
+    inline(html, options);
     runs.push(Number(process.hrtime.bigint() - start) / 1e6);
     if (runs[0] > 2000) break;  // one run of a slow case is enough
   }
@@ -64,10 +83,12 @@ function main() {
       const count = Math.max(1, Math.round(c.count * scale * factor));
       const previous = times[times.length - 1];
       if (previous === undefined || Number.isFinite(previous)) {
-        const child = spawnSync(process.execPath,
-                                [__filename, '--child', c.css, c.unit, String(count),
-                                 String(c.attributesBefore ?? 0), c.before ?? '', c.opener ?? ''],
-                                { timeout: limitSeconds * 1000, encoding: 'utf8' });
+        const spec = { css: typeof c.css === 'function' ? c.css(count) : c.css, unit: c.unit,
+                       count, attributesBefore: c.attributesBefore ?? 0, before: c.before ?? '',
+                       opener: c.opener ?? '', options: c.options ?? {} };
+        const child = spawnSync(process.execPath, [__filename, '--child'],
+                                { input: JSON.stringify(spec), timeout: limitSeconds * 1000,
+                                  encoding: 'utf8' });
         times.push(child.status === 0 ? Number(child.stdout) : Infinity);
       } else {
         times.push(Infinity);
@@ -80,8 +101,7 @@ function main() {
 }
 
 if (process.argv[2] === '--child') {
-  timeOne(process.argv[3], process.argv[4], Number(process.argv[5]), Number(process.argv[6]),
-          process.argv[7], process.argv[8]);
+  timeOne(JSON.parse(require('node:fs').readFileSync(0, 'utf8')));
 } else {
   main();
 }

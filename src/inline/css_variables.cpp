@@ -10,6 +10,7 @@ namespace parvane {
 namespace {
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoBinding = UINT32_MAX;
 
 // The CSS-wide keywords that make a custom property take its parent's value; "initial" gives it
 // the guaranteed-invalid value instead.
@@ -22,7 +23,7 @@ bool inheritsParentValue(std::string_view value) {
 
 void CustomPropertyScope::enter(NodeId element, NodeId parent) {
   while (!frames_.empty() && frames_.back().element != parent) {
-    bindingCount_ = frames_.back().firstBinding;
+    popTo(frames_.back().firstBinding);
     frames_.pop_back();
   }
   frames_.push_back(Frame{element, bindingCount_});
@@ -38,8 +39,7 @@ void CustomPropertyScope::declare(std::string_view name, std::string_view value,
     binding.origin = origin;
     return;
   }
-  Binding& binding = push();
-  binding.name.assign(name);
+  Binding& binding = push(name);
   binding.raw = value;
   binding.origin = origin;
 }
@@ -97,18 +97,33 @@ void CustomPropertyScope::resolveOwn() {
 }
 
 std::size_t CustomPropertyScope::find(std::string_view name, std::size_t end) const {
-  for (std::size_t i = end; i > 0; --i) {
-    if (bindings_[i - 1].name == name) return i - 1;
-  }
-  return kNotFound;
+  auto entry = topBindings_.find(name);
+  if (entry == topBindings_.end()) return kNotFound;
+  std::uint32_t index = entry->second;
+  while (index != kNoBinding && index >= end) index = bindings_[index].hidden;
+  return index == kNoBinding ? kNotFound : index;
 }
 
-CustomPropertyScope::Binding& CustomPropertyScope::push() {
+CustomPropertyScope::Binding& CustomPropertyScope::push(std::string_view name) {
   if (bindingCount_ == bindings_.size()) bindings_.emplace_back();
-  Binding& binding = bindings_[bindingCount_++];
+  auto index = static_cast<std::uint32_t>(bindingCount_++);
+  Binding& binding = bindings_[index];
+  binding.name.assign(name);
   binding.state = State::Unresolved;
   binding.inCycle = false;
+  // Entries stay once made, so that a name declared element after element is hashed into the
+  // table only once; the table's nodes never move.
+  binding.top = &topBindings_.try_emplace(binding.name, kNoBinding).first->second;
+  binding.hidden = *binding.top;
+  *binding.top = index;
   return binding;
+}
+
+void CustomPropertyScope::popTo(std::size_t first) {
+  while (bindingCount_ > first) {
+    const Binding& binding = bindings_[--bindingCount_];
+    *binding.top = binding.hidden;
+  }
 }
 
 }  // namespace parvane

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/node.h"
@@ -45,6 +47,15 @@ class CustomPropertyScope final : public CustomPropertyLookup {
  private:
   enum class State : std::uint8_t { Unresolved, Resolving, Resolved, Invalid };
 
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  // For every name declared so far, the binding of it nearest the top of the stack, or kNoBinding.
+  using TopBindings = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+
   struct Binding {
     std::string name;
     std::string_view raw;
@@ -52,6 +63,9 @@ class CustomPropertyScope final : public CustomPropertyLookup {
     State state = State::Unresolved;
     bool inCycle = false;
     std::string value;
+    // The name's entry in topBindings_, and the binding of the same name this one hides.
+    std::uint32_t* top = nullptr;
+    std::uint32_t hidden = 0;
   };
 
   struct Frame {
@@ -63,11 +77,14 @@ class CustomPropertyScope final : public CustomPropertyLookup {
   std::size_t find(std::string_view name, std::size_t end) const;
   // Resolves the var() references of one of the current element's own declarations.
   void resolve(std::size_t index);
-  Binding& push();
+  Binding& push(std::string_view name);
+  // Drops the bindings from `first` on, uncovering the ones they hid.
+  void popTo(std::size_t first);
 
   std::vector<Frame> frames_;
   std::vector<Binding> bindings_;  // slots past bindingCount_ are kept for reuse
   std::size_t bindingCount_ = 0;
+  TopBindings topBindings_;
   // The own declarations being resolved, innermost last, to find the members of a cycle.
   std::vector<std::size_t> resolving_;
 };

@@ -69,6 +69,14 @@ bool containsVarReference(std::string_view value) {
 
 bool substituteVarReferences(std::string_view value, CustomPropertyLookup& lookup,
                              std::string& out) {
+  if (lookup.openSubstitutions_ == kMaxOpenSubstitutions) return false;
+  struct Open {
+    std::size_t& count;
+    explicit Open(std::size_t& openCount) : count(++openCount) {}
+    ~Open() { --count; }
+  } open(lookup.openSubstitutions_);
+  const std::size_t start = out.size();
+  auto withinLength = [&] { return out.size() - start <= kMaxSubstitutedLength; };
   css::Tokenizer tokens(value);
   std::size_t copied = 0;
   while (std::optional<css::Token> token = tokens.next()) {
@@ -78,15 +86,17 @@ bool substituteVarReferences(std::string_view value, CustomPropertyLookup& looku
     std::optional<VarReference> reference = readReference(tokens, nameText);
     if (!reference) return false;
     if (std::optional<std::string_view> found = lookup.valueOf(reference->name)) {
+      if (found->size() > kMaxSubstitutedLength) return false;
       out.append(*found);
     } else if (!reference->fallback ||
                !substituteVarReferences(*reference->fallback, lookup, out)) {
       return false;
     }
+    if (!withinLength()) return false;
     copied = tokens.position();
   }
   out.append(value.substr(copied));
-  return true;
+  return withinLength();
 }
 
 }  // namespace parvane

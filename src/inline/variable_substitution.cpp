@@ -75,6 +75,8 @@ bool VariableSubstitution::enterElement(NodeId element, NodeId parent,
         assignLowerCase(invalidOwnNames_.emplace_back(), declaration.name);
       }
     }
+    // Sorted, so that each computed declaration is looked up by halving rather than a scan.
+    std::ranges::sort(invalidOwnNames_);
     valuesUsed_ = 0;
   }
   rewriteComputed(computed);
@@ -87,7 +89,7 @@ void VariableSubstitution::rewriteComputed(std::span<CascadedDeclaration>& compu
     if (isCustomProperty(item.name)) return true;
     if (!invalidOwnNames_.empty() && !css::isImportant(item.value)) {
       assignLowerCase(lowerName, item.name);
-      if (std::ranges::find(invalidOwnNames_, lowerName) != invalidOwnNames_.end()) return true;
+      if (std::ranges::binary_search(invalidOwnNames_, lowerName)) return true;
     }
     if (!containsVarReference(item.value)) return false;
     std::optional<std::string_view> value = substituted(item.value);

@@ -39,7 +39,8 @@ class VariableSubstitution final : public OwnDeclarationRewrite {
   // survive adding more, and reused from element to element.
   std::deque<std::string> values_;
   std::size_t valuesUsed_ = 0;
-  // Lower-cased names of the attribute's declarations that are invalid at computed-value time.
+  // Lower-cased names of the attribute's declarations that are invalid at computed-value time,
+  // sorted.
   std::vector<std::string> invalidOwnNames_;
 };
 

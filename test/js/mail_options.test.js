@@ -197,6 +197,25 @@ describe('resolveCssVariables', () => {
     assert.equal(inlineFragment('<p style="{{x}}">x</p>', '', { resolveCssVariables: true }),
                  '<p style="{{x}}">x</p>');
   });
+
+  test('references too deep or too long to expand drop the declaration', () => {
+    const declarations = (count, valueOf) =>
+      Array.from({ length: count }, (_, i) => `--v${i}: ${valueOf(i)};`).join(' ');
+    // Chains 20,000 and 100 deep: each property references the next one.
+    const chainOf = (length) =>
+      `:root { ${declarations(length, (i) => `var(--v${i + 1})`)} --v${length}: red }`;
+    // Each property the previous one twice over: --v60 would be 2^61 - 1 bytes long.
+    const doubling = `:root { ${declarations(61, (i) => (i === 0 ? 'x' : `var(--v${i - 1}) `.repeat(2)))} }`;
+    const cases = [
+      [chainOf(20000), '--v0', ''], [chainOf(100), '--v0', 'color: red;'],
+      [doubling, '--v60', ''], [doubling, '--v2', 'color: x x x x;'],
+    ];
+    for (const [css, name, color] of cases) {
+      assert.equal(inlineFragment('<p>x</p>', `${css} p { color: var(${name}); margin: 0 }`,
+                                  { resolveCssVariables: true }),
+                   `<p style="${color}margin: 0;">x</p>`, name);
+    }
+  });
 });
 
 describe('off, the options change nothing in the corpus', () => {
