@@ -147,7 +147,6 @@ export interface Options {
   /**
    * Read nested style rules (CSS Nesting: `.card { & p { ... } }`, `.card { p { ... } }`,
    * `.card { .dark & { ... } }`) as the rules they stand for, and inline them like any other;
-  /**
    * without it they are skipped. Nested `@media`, `@supports`, `@container`, `@layer` and
    * `@scope` blocks are written, flattened, among the kept at-rules when `keepAtRules` is set.
    * @defaultValue false

@@ -26,6 +26,9 @@ const cases = [
     count: 20000 },
   { name: '<rb> under ruby and spans', css: 'rb{color:red}', opener: '<span>', unit: '<rb>x',
     count: 20000, before: '<ruby>' },
+  // Code block starts without an end, each of which once searched the rest of the document.
+  { name: 'unclosed code blocks', css: 'p{color:red}', unit: '<p>{{ x', count: 20000,
+    options: { codeBlocks: ['handlebars'] } },
   // Custom properties resolved through var(): a chain of them, each referencing the next, and
   // properties that each reference the previous one twice, whose values would double.
   { name: 'var() chain', css: (count) => `:root{${chainOfCustomProperties(count)}}p{color:var(--v0)}`,

@@ -67,7 +67,9 @@ std::size_t declarationEnd(std::string_view text, std::size_t tokenEnd) {
 
 PlaceholderTable::PlaceholderTable(std::span<const CodeBlockDelimiters> delimiters,
                                    std::span<const std::string_view> inputs)
-    : delimiters_(delimiters.begin(), delimiters.end()), prefix_(uniquePrefix(inputs)) {
+    : delimiters_(delimiters.begin(), delimiters.end()),
+      endSearches_(delimiters.size()),
+      prefix_(uniquePrefix(inputs)) {
   std::stable_sort(delimiters_.begin(), delimiters_.end(),
                    [](const auto& a, const auto& b) { return a.start.size() > b.start.size(); });
   for (const CodeBlockDelimiters& delimiter : delimiters_) {
@@ -75,14 +77,33 @@ PlaceholderTable::PlaceholderTable(std::span<const CodeBlockDelimiters> delimite
   }
 }
 
-std::size_t PlaceholderTable::blockLengthAt(std::string_view text, std::size_t position) const {
+std::size_t PlaceholderTable::blockLengthAt(std::string_view text, std::size_t position) {
   if (!startBytes_.test(static_cast<unsigned char>(text[position]))) return 0;
-  for (const CodeBlockDelimiters& delimiter : delimiters_) {
+  for (std::size_t i = 0; i < delimiters_.size(); ++i) {
+    const CodeBlockDelimiters& delimiter = delimiters_[i];
     if (!matchAt(text, position, delimiter.start)) continue;
-    std::size_t end = text.find(delimiter.end, position + delimiter.start.size());
+    std::size_t end = findEnd(i, text, position + delimiter.start.size());
     if (end != std::string_view::npos) return end + delimiter.end.size() - position;
   }
   return 0;
+}
+
+std::size_t PlaceholderTable::findEnd(std::size_t delimiter, std::string_view text,
+                                      std::size_t from) {
+  constexpr std::size_t npos = std::string_view::npos;
+  // A start without an end would otherwise send every later start on the same search to the end
+  // of the text. The last search answers when it began at or before `from` in the same text and
+  // found nothing, or found an end at or after `from`: no end starts between.
+  EndSearch& last = endSearches_[delimiter];
+  const char* textEnd = text.data() + text.size();
+  std::size_t remaining = text.size() - from;
+  if (last.textEnd == textEnd && remaining <= last.fromRemaining &&
+      (last.foundRemaining == npos || last.foundRemaining <= remaining)) {
+    return last.foundRemaining == npos ? npos : text.size() - last.foundRemaining;
+  }
+  std::size_t end = text.find(delimiters_[delimiter].end, from);
+  last = EndSearch{textEnd, remaining, end == npos ? npos : text.size() - end};
+  return end;
 }
 
 void PlaceholderTable::write(std::string_view block, PlaceholderForm form, std::string& out) {

@@ -30,8 +30,10 @@ class PlaceholderTable {
                    std::span<const std::string_view> inputs);
 
   // The length of the code block that starts at `position`, or 0 when none does. A start
-  // without its end is no block.
-  std::size_t blockLengthAt(std::string_view text, std::size_t position) const;
+  // without its end is no block. Texts are read front to back, and views of one text that
+  // share its end count as that text: each end is looked for past a point once, however many
+  // starts precede it.
+  std::size_t blockLengthAt(std::string_view text, std::size_t position);
 
   void write(std::string_view block, PlaceholderForm form, std::string& out);
 
@@ -44,9 +46,19 @@ class PlaceholderTable {
     PlaceholderForm form;
   };
 
+  // Where a delimiter's end was last looked for, counted back from the end of the text searched.
+  struct EndSearch {
+    const char* textEnd = nullptr;
+    std::size_t fromRemaining = 0;   // where the search began
+    std::size_t foundRemaining = 0;  // where the first end past it starts; npos when none does
+  };
+
+  // Where the first `delimiter`'s end at or after `from` starts in `text`, or npos.
+  std::size_t findEnd(std::size_t delimiter, std::string_view text, std::size_t from);
   std::size_t restoreOne(std::string_view output, std::size_t tokenStart, std::string& out) const;
 
   std::vector<CodeBlockDelimiters> delimiters_;  // longest start first
+  std::vector<EndSearch> endSearches_;           // one for each delimiter
   std::bitset<256> startBytes_;
   std::string prefix_;
   std::vector<Block> blocks_;

@@ -60,6 +60,8 @@ TEST(CodeBlocks, PassThroughWhereverTheyStand) {
       {"after the body", "<body><p>a</p></body>{{> footer}}",
        "<html><head></head><body><p>a</p></body>{{> footer}}</html>"},
       {"unterminated start is text", "<p>a {{ b</p>", body("<p>a {{ b</p>")},
+      {"unterminated starts around a block", "<p>{{ a {{ b }} {{ c</p><{{ d",
+       body("<p>{{ a {{ b }} {{ c</p>&lt;{{ d")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.html, presets({"handlebars"})), c.expected) << c.name;
