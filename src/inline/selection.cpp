@@ -11,6 +11,11 @@ namespace parvane {
 
 namespace {
 
+// About 8 million entries, at up to eight bytes each, of what the matcher files per :has() or
+// `of S` argument before it starts over: far more than the few arguments of a real stylesheet
+// need, even on a large document.
+constexpr std::size_t kMaxArgumentCacheEntries = std::size_t{1} << 23;
+
 // Adds the index lists that hold every element the selector's rightmost compound can match;
 // false when the compound holds no `:root` and names no id, class or local name, or its key was
 // not filed. A local name may be carried as written or lowercased.
@@ -85,6 +90,7 @@ void Selection::begin(std::uint32_t memoRows, std::span<const SelectorPlan> plan
     chains.reserveElements(document_->nodeCount());
   }
   chains.beginGeneration(memoRows);
+  caches.match.limitArgumentCaches(document_->nodeCount(), kMaxArgumentCacheEntries);
   // Quirks mode makes class and id tests ASCII case-insensitive.
   if (document_->quirksMode()) classAndIdCase_ = selectors::CaseSensitivity::AsciiCaseInsensitive;
   if (plans.empty()) {

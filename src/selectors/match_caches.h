@@ -120,6 +120,20 @@ class MatchCaches {
   HasMemo& hasMemo(std::string_view key) { return lookup(hasMemos_, key); }
   ChainMemo& chains() { return chains_; }
 
+  // Forgets what is filed per argument text once that may hold more than `maxEntries` element
+  // entries over a document of `nodeCount` nodes: a stylesheet of many distinct :has() or `of S`
+  // arguments would keep a table per argument and element, though each is used by one rule. An
+  // argument met again is worked out anew. Not while a selection is under way.
+  void limitArgumentCaches(std::size_t nodeCount, std::size_t maxEntries) {
+    std::size_t tables =
+        hasResults_.size() + hasMemos_.size() + nthOfIndices_[0].size() + nthOfIndices_[1].size();
+    if (tables * nodeCount <= maxEntries) return;
+    hasResults_.clear();
+    hasMemos_.clear();
+    nthOfIndices_[0].clear();
+    nthOfIndices_[1].clear();
+  }
+
  private:
   struct TextHash {
     using is_transparent = void;

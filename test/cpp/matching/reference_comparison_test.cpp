@@ -187,9 +187,13 @@ TEST(ReferenceComparison, GeneratedDocumentsAndSelectorsMatchTheSameElements) {
     std::string markup = generator.markup();
     Document document = buildDocument(markup);
     if (round % 4 == 3) rearrange(document, generator);
-    // One set of caches for all selectors of a document, as an inline call shares them.
+    // One set of caches for all selectors of a document, as an inline call shares them. Some
+    // rounds forget what is filed per :has() and `of S` argument between selections, as a
+    // selection does once there is too much of it.
     SelectionCaches caches;
+    const bool forgetting = round % 5 == 4;
     for (int i = 0; i < 25; ++i) {
+      if (forgetting) caches.match.limitArgumentCaches(document.nodeCount(), 0);
       std::string text = generator.selector();
       if (generator.pick(5) == 0) text += ", " + generator.selector();
       auto compiled = selectors::parseSelectorList(text, document.atoms());
@@ -201,6 +205,18 @@ TEST(ReferenceComparison, GeneratedDocumentsAndSelectorsMatchTheSameElements) {
     }
   }
   EXPECT_GT(compared, 5000) << "the generator should produce mostly valid selectors";
+}
+
+TEST(ReferenceComparison, ArgumentCachesAreForgottenOnlyPastTheirLimit) {
+  selectors::MatchCaches caches;
+  caches.hasResults(":has(a)").set(3, 1);
+  caches.nthOfIndices("p", false).set(3, 2);
+  caches.limitArgumentCaches(10, 20);  // two tables of 10 nodes: within the limit
+  EXPECT_EQ(caches.hasResults(":has(a)").get(3), 1u);
+  EXPECT_EQ(caches.nthOfIndices("p", false).get(3), 2u);
+  caches.limitArgumentCaches(10, 19);
+  EXPECT_EQ(caches.hasResults(":has(a)").get(3), 0u);
+  EXPECT_EQ(caches.nthOfIndices("p", false).get(3), 0u);
 }
 
 // Replaces every whole occurrence of `name` (not part of a longer name) by `replacement`.
