@@ -23,7 +23,7 @@ inline void checkTreeLinks(const Document& document) {
       previous = child;
       pending.push_back(child);
     }
-    if (document.node(parent).lastChild != previous) std::abort();
+    if (document.node(parent).lastChild() != previous) std::abort();
   }
 }
 

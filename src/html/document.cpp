@@ -164,7 +164,7 @@ void Document::chargeNodes(std::size_t nodes) {
 }
 
 std::optional<std::string_view> Document::firstChildText(NodeId id) const {
-  NodeId first = node(id).firstChild;
+  NodeId first = node(id).firstChild();
   if (first == kNoNode) return std::nullopt;
   if (const TextData* text = node(first).asText()) return std::string_view(text->text);
   return std::nullopt;
@@ -176,12 +176,12 @@ void Document::detach(NodeId id) {
   if (target.previousSibling != kNoNode) {
     node(target.previousSibling).nextSibling = target.nextSibling;
   } else if (parent != kNoNode) {
-    node(parent).firstChild = target.nextSibling;
+    node(parent).setFirstChild(target.nextSibling);
   }
   if (target.nextSibling != kNoNode) {
     node(target.nextSibling).previousSibling = target.previousSibling;
   } else if (parent != kNoNode) {
-    node(parent).lastChild = target.previousSibling;
+    node(parent).setLastChild(target.previousSibling);
   }
   target.parent = kNoNode;
   target.previousSibling = kNoNode;
@@ -195,13 +195,13 @@ void Document::append(NodeId parent, NodeId child) {
   Node& parentNode = node(parent);
   Node& childNode = node(child);
   childNode.parent = parent;
-  if (parentNode.lastChild != kNoNode) {
-    node(parentNode.lastChild).nextSibling = child;
-    childNode.previousSibling = parentNode.lastChild;
+  if (NodeLink last = parentNode.lastChild(); last != kNoNode) {
+    node(last).nextSibling = child;
+    childNode.previousSibling = last;
   } else {
-    parentNode.firstChild = child;
+    parentNode.setFirstChild(child);
   }
-  parentNode.lastChild = child;
+  parentNode.setLastChild(child);
 }
 
 void Document::insertBefore(NodeId sibling, NodeId id) {
@@ -214,13 +214,13 @@ void Document::insertBefore(NodeId sibling, NodeId id) {
   if (siblingNode.previousSibling != kNoNode) {
     node(siblingNode.previousSibling).nextSibling = id;
   } else if (siblingNode.parent != kNoNode) {
-    node(siblingNode.parent).firstChild = id;
+    node(siblingNode.parent).setFirstChild(id);
   }
   siblingNode.previousSibling = id;
 }
 
 void Document::reparentChildren(NodeId from, NodeId to) {
-  while (NodeId child = node(from).firstChild) append(to, child);
+  while (NodeId child = node(from).firstChild()) append(to, child);
 }
 
 const std::string_view* Document::HrefIterator::href() const {

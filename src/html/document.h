@@ -187,7 +187,7 @@ class Document::Children {
 };
 
 inline Document::Children Document::children(NodeId id) const {
-  return {this, node(id).firstChild};
+  return {this, node(id).firstChild()};
 }
 
 class Document::HrefIterator {

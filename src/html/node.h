@@ -151,18 +151,26 @@ enum class NodeKind : std::uint8_t {
 
 // A node record holds at most two words of payload: elements, processing instructions and the
 // doctype's fields live elsewhere in the document, which keeps the record of every text node as
-// small as an element's. The payload comes first and the kind after the links, where it takes
-// the room a variant's own tag would have rounded up to a word.
+// small as an element's. Text and comments have no children, so their view takes the room of the
+// child links that the other kinds keep after their pointer: with the three sibling links and
+// the kind, a record fills half a cache line.
 class Node {
  public:
   Node() : Node(DocumentData{}) {}
-  Node(DocumentData) : kind_(NodeKind::Document) {}
-  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) { payload_.doctype = doctype; }
+  Node(DocumentData) : kind_(NodeKind::Document) { payload_.tree = {}; }
+  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) {
+    payload_.tree = {};
+    payload_.tree.doctype = doctype;
+  }
   Node(TextData text) : kind_(NodeKind::Text) { payload_.text = text; }
   Node(CommentData comment) : kind_(NodeKind::Comment) { payload_.comment = comment; }
-  Node(ElementNodeData* element) : kind_(NodeKind::Element) { payload_.element = element; }
+  Node(ElementNodeData* element) : kind_(NodeKind::Element) {
+    payload_.tree = {};
+    payload_.tree.element = element;
+  }
   Node(const ProcessingInstructionData* instruction) : kind_(NodeKind::ProcessingInstruction) {
-    payload_.processingInstruction = instruction;
+    payload_.tree = {};
+    payload_.tree.processingInstruction = instruction;
   }
 
   // A node with the same payload and no links.
@@ -170,35 +178,66 @@ class Node {
     Node copy;
     copy.kind_ = kind_;
     copy.payload_ = payload_;
+    if (copy.hasChildLinks()) {
+      copy.payload_.tree.firstChild = kNoNode;
+      copy.payload_.tree.lastChild = kNoNode;
+    }
     return copy;
   }
 
   NodeKind kind() const { return kind_; }
   bool isDocument() const { return kind_ == NodeKind::Document; }
   const ElementNodeData* asElement() const {
-    return kind_ == NodeKind::Element ? payload_.element : nullptr;
+    return kind_ == NodeKind::Element ? payload_.tree.element : nullptr;
   }
-  ElementNodeData* asElement() { return kind_ == NodeKind::Element ? payload_.element : nullptr; }
+  ElementNodeData* asElement() {
+    return kind_ == NodeKind::Element ? payload_.tree.element : nullptr;
+  }
   const TextData* asText() const { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
   TextData* asText() { return kind_ == NodeKind::Text ? &payload_.text : nullptr; }
   const CommentData* asComment() const {
     return kind_ == NodeKind::Comment ? &payload_.comment : nullptr;
   }
   const DoctypeData* asDoctype() const {
-    return kind_ == NodeKind::Doctype ? payload_.doctype : nullptr;
+    return kind_ == NodeKind::Doctype ? payload_.tree.doctype : nullptr;
   }
   const ProcessingInstructionData* asProcessingInstruction() const {
-    return kind_ == NodeKind::ProcessingInstruction ? payload_.processingInstruction : nullptr;
+    return kind_ == NodeKind::ProcessingInstruction ? payload_.tree.processingInstruction : nullptr;
+  }
+
+  // kNoNode for a node without children, text and comments among them.
+  NodeLink firstChild() const { return hasChildLinks() ? payload_.tree.firstChild : kNoNode; }
+  NodeLink lastChild() const { return hasChildLinks() ? payload_.tree.lastChild : kNoNode; }
+  // Only for a node that is not text or a comment.
+  void setFirstChild(NodeLink child) {
+    assert(hasChildLinks() && "text and comments have no children");
+    payload_.tree.firstChild = child;
+  }
+  void setLastChild(NodeLink child) {
+    assert(hasChildLinks() && "text and comments have no children");
+    payload_.tree.lastChild = child;
   }
 
  private:
+  bool hasChildLinks() const { return kind_ != NodeKind::Text && kind_ != NodeKind::Comment; }
+
+  // The pointer of an element, doctype or processing instruction (none for the Document node),
+  // and the node's children.
+  struct Tree {
+    union {
+      ElementNodeData* element;
+      const ProcessingInstructionData* processingInstruction;
+      const DoctypeData* doctype;
+    };
+    NodeLink firstChild;
+    NodeLink lastChild;
+    Tree() : element(nullptr), firstChild(kNoNode), lastChild(kNoNode) {}
+  };
   union Payload {
-    Payload() : element(nullptr) {}
+    Payload() : tree() {}
     TextData text;
     CommentData comment;
-    ElementNodeData* element;
-    const ProcessingInstructionData* processingInstruction;
-    const DoctypeData* doctype;
+    Tree tree;
   };
   Payload payload_;
 
@@ -206,14 +245,12 @@ class Node {
   NodeLink parent = kNoNode;
   NodeLink nextSibling = kNoNode;
   NodeLink previousSibling = kNoNode;
-  NodeLink firstChild = kNoNode;
-  NodeLink lastChild = kNoNode;
 
  private:
   NodeKind kind_;
 };
 // Every node of a document is one of these, so their size is most of a document's memory.
-static_assert(sizeof(Node) <= 40);
+static_assert(sizeof(Node) <= 32);
 static_assert(std::is_trivially_copyable_v<Node>);
 
 }  // namespace parvane

@@ -83,7 +83,7 @@ void DocumentSink::appendChild(NodeId parent, NodeId child) {
 
 void DocumentSink::appendChild(NodeId parent, TextChunk text) {
   auto doc = write();
-  NodeId last = doc->node(parent).lastChild;
+  NodeId last = doc->node(parent).lastChild();
   if (last != kNoNode && doc->node(last).asText()) return doc->appendText(last, text.text);
   NodeId id = doc->pushText(text.text);
   doc->append(parent, id);
@@ -114,12 +114,12 @@ void DocumentSink::appendDoctype(const DoctypeToken& doctype) {
 
 void DocumentSink::replaceChildrenWithCopiesOf(NodeId source, NodeId target) {
   auto doc = write();
-  while (doc->node(target).firstChild != kNoNode) doc->detach(doc->node(target).firstChild);
+  while (doc->node(target).firstChild() != kNoNode) doc->detach(doc->node(target).firstChild());
   // Copies in document order with a list of pending (original, parent of its copy) pairs rather
   // than by recursion, as an option's content may nest deeply.
   std::vector<std::pair<NodeId, NodeId>> pending;
   auto pushChildren = [&](NodeId original, NodeId copyParent) {
-    for (NodeId child = doc->node(original).lastChild; child != kNoNode;
+    for (NodeId child = doc->node(original).lastChild(); child != kNoNode;
          child = doc->node(child).previousSibling) {
       pending.emplace_back(child, copyParent);
     }

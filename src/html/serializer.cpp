@@ -122,7 +122,7 @@ class Walk {
     return true;
   }
 
-  void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild}); }
+  void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild()}); }
 
   void writeText(std::string_view text) {
     assert(!open_.empty() && "no parent OpenElement");

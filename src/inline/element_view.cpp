@@ -49,7 +49,7 @@ std::optional<ElementView> ElementView::nextSiblingElement() const {
 }
 
 std::optional<ElementView> ElementView::firstElementChild() const {
-  for (NodeId child = node().firstChild; child != kNoNode;
+  for (NodeId child = node().firstChild(); child != kNoNode;
        child = document_->node(child).nextSibling) {
     if (std::optional<ElementView> element = elementAt(child)) return element;
   }
@@ -62,7 +62,7 @@ bool ElementView::isRoot() const {
 }
 
 bool ElementView::isEmpty() const {
-  for (NodeId child = node().firstChild; child != kNoNode;
+  for (NodeId child = node().firstChild(); child != kNoNode;
        child = document_->node(child).nextSibling) {
     const Node& childNode = document_->node(child);
     if (childNode.asElement()) return false;

@@ -188,7 +188,7 @@ std::optional<ElementView> formOwner(const ElementView& control) {
 // The next node after `id` in tree order, or kNoNode.
 NodeId nextInTreeOrder(const Document& document, NodeId id) {
   const Node& node = document.node(id);
-  if (node.firstChild != kNoNode) return node.firstChild;
+  if (node.firstChild() != kNoNode) return node.firstChild();
   for (NodeId at = id; at != kNoNode; at = document.node(at).parent) {
     if (document.node(at).nextSibling != kNoNode) return document.node(at).nextSibling;
   }

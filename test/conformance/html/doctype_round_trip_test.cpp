@@ -40,7 +40,7 @@ std::string written(const Document& document) {
 }
 
 const DoctypeData* doctypeOf(const Document& document) {
-  for (NodeId id = document.node(kDocumentNode).firstChild; id != kNoNode;
+  for (NodeId id = document.node(kDocumentNode).firstChild(); id != kNoNode;
        id = document.node(id).nextSibling) {
     if (const auto* doctype = document.node(id).asDoctype()) return doctype;
   }

@@ -133,15 +133,15 @@ TEST(Document, TreeEdits) {
   doc.append(parent, b);
   doc.reparentChildren(parent, target);
   EXPECT_EQ(childrenOf(doc, target), (std::vector<NodeId>{a, c, b}));
-  EXPECT_EQ(doc.node(parent).firstChild, kNoNode);
-  EXPECT_EQ(doc.node(parent).lastChild, kNoNode);
+  EXPECT_EQ(doc.node(parent).firstChild(), kNoNode);
+  EXPECT_EQ(doc.node(parent).lastChild(), kNoNode);
 
   NodeId only = pushElement(doc, atoms::p);
   NodeId child = pushText(doc, "x");
   doc.append(only, child);
   doc.detach(child);
-  EXPECT_EQ(doc.node(only).firstChild, kNoNode);
-  EXPECT_EQ(doc.node(only).lastChild, kNoNode);
+  EXPECT_EQ(doc.node(only).firstChild(), kNoNode);
+  EXPECT_EQ(doc.node(only).lastChild(), kNoNode);
 }
 
 TEST(Document, FirstChildTextLooksAtTheFirstChildOnly) {

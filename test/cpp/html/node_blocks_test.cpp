@@ -22,7 +22,7 @@ namespace {
 Node textNode(std::size_t i) {
   Node node(DocumentData{});
   node.parent = static_cast<NodeLink>(i);
-  node.lastChild = static_cast<NodeLink>(3 * i + 1);
+  node.setLastChild(static_cast<NodeLink>(3 * i + 1));
   return node;
 }
 
@@ -38,7 +38,7 @@ TEST(NodeBlocks, EveryIdFindsItsNodeAsAVectorWould) {
     ASSERT_EQ(blocks.size(), plain.size());
     for (NodeId id = 0; id < plain.size(); ++id) {
       ASSERT_EQ(blocks[id].parent, plain[id].parent) << "first block " << firstBlockSize;
-      ASSERT_EQ(blocks[id].lastChild, plain[id].lastChild);
+      ASSERT_EQ(blocks[id].lastChild(), plain[id].lastChild());
     }
   }
 }
@@ -70,7 +70,7 @@ TEST(NodeBlocks, MovesHandOnEveryNode) {
   ASSERT_EQ(overwritten.size(), kNodes);
   for (NodeId id = 0; id < kNodes; ++id) {
     ASSERT_EQ(overwritten[id].parent, static_cast<NodeLink>(id));
-    ASSERT_EQ(overwritten[id].lastChild, static_cast<NodeLink>(3 * id + 1));
+    ASSERT_EQ(overwritten[id].lastChild(), static_cast<NodeLink>(3 * id + 1));
   }
 }
 

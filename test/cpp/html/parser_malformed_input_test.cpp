@@ -17,21 +17,21 @@ std::string repeat(std::string_view piece, std::size_t times) {
 }
 
 NodeId body(const Document& document) {
-  NodeId html = document.node(kDocumentNode).lastChild;
-  return document.node(html).lastChild;
+  NodeId html = document.node(kDocumentNode).lastChild();
+  return document.node(html).lastChild();
 }
 
 std::size_t depthBelow(const Document& document, NodeId node) {
   std::size_t depth = 0;
-  while (document.node(node).firstChild != kNoNode) {
-    node = document.node(node).firstChild;
+  while (document.node(node).firstChild() != kNoNode) {
+    node = document.node(node).firstChild();
     ++depth;
   }
   return depth;
 }
 
 std::string onlyText(const Document& document, NodeId parent) {
-  NodeId child = document.node(parent).firstChild;
+  NodeId child = document.node(parent).firstChild();
   const TextData* text = child == kNoNode ? nullptr : document.node(child).asText();
   return text ? std::string(text->text) : std::string("<no text>");
 }
@@ -49,7 +49,7 @@ TEST(ParserMalformedInput, MillionNestedDivsClosedAgain) {
                                 ParseMode::WholeDocument);
   NodeId bodyNode = body(document);
   EXPECT_EQ(depthBelow(document, bodyNode), kMillion);
-  const TextData* text = document.node(document.node(bodyNode).lastChild).asText();
+  const TextData* text = document.node(document.node(bodyNode).lastChild()).asText();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "x");
 }
@@ -58,8 +58,8 @@ TEST(ParserMalformedInput, MillionNestedSpansCopiedIntoSelectedContent) {
   Document document = parseHtml(
       "<select><selectedcontent></selectedcontent><option>" + repeat("<span>", kMillion) + "x", 16,
       ParseMode::WholeDocument);
-  NodeId select = document.node(body(document)).firstChild;
-  NodeId selectedContent = document.node(select).firstChild;
+  NodeId select = document.node(body(document)).firstChild();
+  NodeId selectedContent = document.node(select).firstChild();
   // selectedcontent > span × 1,000,000 > "x", a copy of the option's content
   EXPECT_EQ(depthBelow(document, selectedContent), kMillion + 1);
 }
@@ -88,7 +88,7 @@ TEST(ParserMalformedInput, HugeAttributeListDropsOnlyDuplicates) {
   for (int i = 0; i < 100'000; ++i) tag += " a" + std::to_string(i);
   tag += " a0=late a99999=late>";
   Document document = parseHtml(tag, 16, ParseMode::WholeDocument);
-  const ElementNodeData* p = document.node(document.node(body(document)).firstChild).asElement();
+  const ElementNodeData* p = document.node(document.node(body(document)).firstChild()).asElement();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->element.attributes.size(), 100'000u);
   EXPECT_EQ(p->element.attributes.front().value, "");
@@ -120,9 +120,9 @@ TEST(ParserMalformedInput, TagsAfterAHugeAttributeListCheckOnlyTheirOwnDuplicate
 TEST(ParserMalformedInput, ElementsFarDownTheStackAreFoundAsAWalkFindsThem) {
   constexpr std::size_t kDepth = 100'000;
   auto innermost = [](const Document& document, NodeId node) {
-    while (document.node(node).firstChild != kNoNode &&
-           document.node(document.node(node).firstChild).asElement()) {
-      node = document.node(node).firstChild;
+    while (document.node(node).firstChild() != kNoNode &&
+           document.node(document.node(node).firstChild()).asElement()) {
+      node = document.node(node).firstChild();
     }
     return node;
   };
@@ -140,7 +140,7 @@ TEST(ParserMalformedInput, ElementsFarDownTheStackAreFoundAsAWalkFindsThem) {
                                   ParseMode::WholeDocument);
     NodeId span = document.node(innermost(document, body(document))).parent;
     std::size_t rbs = 0;
-    for (NodeId child = document.node(span).firstChild; child != kNoNode;
+    for (NodeId child = document.node(span).firstChild(); child != kNoNode;
          child = document.node(child).nextSibling) {
       rbs += document.node(child).asElement() != nullptr;
     }
@@ -159,10 +159,10 @@ TEST(ParserMalformedInput, ElementsFarDownTheStackAreFoundAsAWalkFindsThem) {
     // Nothing special lies between: the end tag closes the custom element and every span.
     Document document =
         parseHtml("<x-a>" + repeat("<span>", kDepth) + "</x-a>z", 16, ParseMode::WholeDocument);
-    NodeId last = document.node(body(document)).lastChild;
+    NodeId last = document.node(body(document)).lastChild();
     ASSERT_NE(document.node(last).asText(), nullptr);
     EXPECT_EQ(document.node(last).asText()->text, "z");
-    EXPECT_EQ(depthBelow(document, document.node(body(document)).firstChild), kDepth);
+    EXPECT_EQ(depthBelow(document, document.node(body(document)).firstChild()), kDepth);
   }
 }
 
@@ -176,7 +176,7 @@ TEST(ParserMalformedInput, ManyDistinctOpenFormattingElements) {
 TEST(ParserMalformedInput, NoahsArkKeepsThreeEqualFormattingElements) {
   // After </p> closes the four b elements, text reopens only the last three of them.
   Document document = parseHtml("<p><b><b><b><b>x</p>y", 16, ParseMode::WholeDocument);
-  NodeId afterParagraph = document.node(body(document)).lastChild;
+  NodeId afterParagraph = document.node(body(document)).lastChild();
   EXPECT_EQ(depthBelow(document, afterParagraph), 3u);
 }
 
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParserMalformedInput, NulInAttributeValueAndTagName) {
   Document document = parseHtml(std::string("<p\0 title='a\0'>", 16), 16, ParseMode::WholeDocument);
-  NodeId element = document.node(body(document)).firstChild;
+  NodeId element = document.node(body(document)).firstChild();
   const ElementNodeData* data = document.node(element).asElement();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->element.name.local.view(), "p\xEF\xBF\xBD");
@@ -236,7 +236,7 @@ TEST(ParserMalformedInput, NulInAttributeValueAndTagName) {
 
 TEST(ParserMalformedInput, EmptyInputStillBuildsTheSkeleton) {
   Document document = parseHtml("", 0, ParseMode::WholeDocument);
-  NodeId html = document.node(kDocumentNode).firstChild;
+  NodeId html = document.node(kDocumentNode).firstChild();
   ASSERT_NE(html, kNoNode);
   EXPECT_NE(document.node(html).asElement(), nullptr);
   EXPECT_NE(body(document), kNoNode);

@@ -175,7 +175,7 @@ TEST(Sink, DoctypeKeepsNameIdentifiersAndForcedQuirks) {
   };
   for (const Case& c : cases) {
     Document document = parse(c.html);
-    NodeId first = document.node(kDocumentNode).firstChild;
+    NodeId first = document.node(kDocumentNode).firstChild();
     const auto* doctype = document.node(first).asDoctype();
     ASSERT_NE(doctype, nullptr) << c.html;
     EXPECT_EQ(doctype->name, c.name) << c.html;
@@ -230,7 +230,7 @@ TEST(Sink, MisnestedFormattingKeepsParagraphChildrenInOrder) {
   Document document = parse("<b>1<p>2<i>3</i>4</b>5</p>");
   NodeId p = findElement(document, "p");
   ASSERT_EQ(childSummary(document, p), (Strings{"<b>", "\"5\""}));
-  NodeId recreated = document.node(p).firstChild;
+  NodeId recreated = document.node(p).firstChild();
   EXPECT_EQ(childSummary(document, recreated), (Strings{"\"2\"", "<i>", "\"4\""}));
 }
 
@@ -271,7 +271,7 @@ TEST(Sink, NoscriptContentIsRawText) {
 
 TEST(Sink, FirstParsedNodeIsNodeTwo) {
   Document document = parse("<p>");
-  EXPECT_EQ(document.node(kDocumentNode).firstChild, NodeId{2});
+  EXPECT_EQ(document.node(kDocumentNode).firstChild(), NodeId{2});
   EXPECT_EQ(localName(document, 2), "html");
 }
 
@@ -286,9 +286,9 @@ TEST(SinkFragment, TopLevelNodesMoveToTheDocumentNode) {
   // Node 3: the html root, emptied and detached, so nothing stands before the fragment's nodes.
   EXPECT_EQ(localName(document, 3), "html");
   EXPECT_EQ(document.node(3).parent, kNoNode);
-  EXPECT_EQ(document.node(3).firstChild, kNoNode);
+  EXPECT_EQ(document.node(3).firstChild(), kNoNode);
   EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"<p>", "<p>"}));
-  EXPECT_EQ(document.node(document.node(kDocumentNode).firstChild).previousSibling, kNoNode);
+  EXPECT_EQ(document.node(document.node(kDocumentNode).firstChild()).previousSibling, kNoNode);
 }
 
 TEST(SinkFragment, ParsesAsBodyContent) {

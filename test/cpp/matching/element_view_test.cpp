@@ -243,7 +243,7 @@ TEST(ElementView, OnlyElementNodesHaveAView) {
   NodeId p = elementWithId(document, "a").id();
   ASSERT_TRUE(elementView(document, p));
   EXPECT_EQ(elementView(document, p)->id(), p);
-  EXPECT_FALSE(elementView(document, document.node(p).firstChild));
+  EXPECT_FALSE(elementView(document, document.node(p).firstChild()));
 }
 
 }  // namespace
