@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace parvane {
@@ -37,5 +38,14 @@ inline std::uint64_t textHash(std::string_view text) {
   std::uint64_t hash = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
   return mix(hash, hash >> 32);
 }
+
+// std::hash of a short text, for std::string and std::string_view alike: a map keyed by
+// std::string with this hash and std::equal_to<> is searched with a view, without a copy.
+struct TransparentTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
 
 }  // namespace parvane

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text_hash.h"
 #include "html/node.h"
 #include "inline/var_references.h"
 
@@ -47,14 +48,9 @@ class CustomPropertyScope final : public CustomPropertyLookup {
  private:
   enum class State : std::uint8_t { Unresolved, Resolving, Resolved, Invalid };
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
   // For every name declared so far, the binding of it nearest the top of the stack, or kNoBinding.
-  using TopBindings = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+  using TopBindings =
+      std::unordered_map<std::string, std::uint32_t, TransparentTextHash, std::equal_to<>>;
 
   struct Binding {
     std::string name;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text_hash.h"
 #include "selectors/selector.h"
 
 namespace parvane::selectors {
@@ -135,14 +136,8 @@ class MatchCaches {
   }
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
   template <class Value>
-  using Keyed = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+  using Keyed = std::unordered_map<std::string, Value, TransparentTextHash, std::equal_to<>>;
 
   template <class Value>
   static Value& lookup(Keyed<Value>& caches, std::string_view key) {
