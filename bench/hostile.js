@@ -31,10 +31,10 @@ const cases = [
     options: { codeBlocks: ['handlebars'] } },
   // Custom properties resolved through var(): a chain of them, each referencing the next, and
   // properties that each reference the previous one twice, whose values would double.
-  { name: 'var() chain', css: (count) => `:root{${chainOfCustomProperties(count)}}p{color:var(--v0)}`,
-    unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true } },
-  { name: 'var() doubling', css: (count) => `:root{${doublingCustomProperties(60)}}p{color:var(--v60)}`,
-    unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true } },
+  { name: 'var() chain', unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true },
+    css: (count) => `:root{${chainOfCustomProperties(count)}}p{color:var(--v0)}` },
+  { name: 'var() doubling', unit: '<p>x</p>', count: 20000, options: { resolveCssVariables: true },
+    css: `:root{${doublingCustomProperties(60)}}p{color:var(--v60)}` },
 ];
 const factors = [1, 2, 10];
 

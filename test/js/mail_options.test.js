@@ -205,7 +205,8 @@ describe('resolveCssVariables', () => {
     const chainOf = (length) =>
       `:root { ${declarations(length, (i) => `var(--v${i + 1})`)} --v${length}: red }`;
     // Each property the previous one twice over: --v60 would be 2^61 - 1 bytes long.
-    const doubling = `:root { ${declarations(61, (i) => (i === 0 ? 'x' : `var(--v${i - 1}) `.repeat(2)))} }`;
+    const twice = (i) => (i === 0 ? 'x' : `var(--v${i - 1}) `.repeat(2));
+    const doubling = `:root { ${declarations(61, twice)} }`;
     const cases = [
       [chainOf(20000), '--v0', ''], [chainOf(100), '--v0', 'color: red;'],
       [doubling, '--v60', ''], [doubling, '--v2', 'color: x x x x;'],
