@@ -144,11 +144,12 @@ TEST(CustomPropertyScope, LeavingAnElementUncoversTheValuesItsDeclarationsHid) {
   EXPECT_EQ(valueOf(scope, "--c"), std::nullopt);
 }
 
-// Runs `body` on a thread whose stack is far smaller than a main thread's, as a worker's may be.
+// Runs `body` on a thread with the stack of a Node.js worker thread, 4 MiB, half a main thread's:
+// a recursion as deep as the references would need far more.
 void onSmallStack(const std::function<void()>& body) {
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{512} << 10), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{4} << 20), 0);
   pthread_t thread;
   auto run = [](void* argument) -> void* {
     (*static_cast<const std::function<void()>*>(argument))();
