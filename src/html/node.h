@@ -157,19 +157,13 @@ enum class NodeKind : std::uint8_t {
 class Node {
  public:
   Node() : Node(DocumentData{}) {}
-  Node(DocumentData) : kind_(NodeKind::Document) { payload_.tree = {}; }
-  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) {
-    payload_.tree = {};
-    payload_.tree.doctype = doctype;
-  }
+  // The payload starts as a tree without children or pointer.
+  Node(DocumentData) : kind_(NodeKind::Document) {}
+  Node(const DoctypeData* doctype) : kind_(NodeKind::Doctype) { payload_.tree.doctype = doctype; }
   Node(TextData text) : kind_(NodeKind::Text) { payload_.text = text; }
   Node(CommentData comment) : kind_(NodeKind::Comment) { payload_.comment = comment; }
-  Node(ElementNodeData* element) : kind_(NodeKind::Element) {
-    payload_.tree = {};
-    payload_.tree.element = element;
-  }
+  Node(ElementNodeData* element) : kind_(NodeKind::Element) { payload_.tree.element = element; }
   Node(const ProcessingInstructionData* instruction) : kind_(NodeKind::ProcessingInstruction) {
-    payload_.tree = {};
     payload_.tree.processingInstruction = instruction;
   }
 
