@@ -86,7 +86,6 @@ bool substituteVarReferences(std::string_view value, CustomPropertyLookup& looku
     std::optional<VarReference> reference = readReference(tokens, nameText);
     if (!reference) return false;
     if (std::optional<std::string_view> found = lookup.valueOf(reference->name)) {
-      if (found->size() > kMaxSubstitutedLength) return false;
       out.append(*found);
     } else if (!reference->fallback ||
                !substituteVarReferences(*reference->fallback, lookup, out)) {
