@@ -1,3 +1,4 @@
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,16 +27,19 @@ BindingResult<napi_value> requireObject(napi_env env, napi_value value) {
 
 // Reads the fields of one JavaScript object in turn, each with its own conversion. A failed
 // field's message gets the suffix " on <Object>.<field>"; the first failure is kept and the
-// remaining fields are not read.
+// remaining fields are not read. The values of the first fields may have been read already, in
+// the same order, by the caller's JavaScript (`readAhead`); only the fields after them are read
+// from the object here.
 class FieldReader {
  public:
-  FieldReader(napi_env env, napi_value object, std::string_view objectName)
-      : env_(env), object_(object), objectName_(objectName) {}
+  FieldReader(napi_env env, napi_value object, std::string_view objectName,
+              std::span<const napi_value> readAhead = {})
+      : env_(env), object_(object), objectName_(objectName), readAhead_(readAhead) {}
 
   template <class T, class Convert>
   void read(const char* field, std::optional<T>& target, Convert convert) {
     if (failure_) return;
-    BindingResult<napi_value> property = namedProperty(env_, object_, field);
+    BindingResult<napi_value> property = nextProperty(field);
     if (!property) return fail(std::move(property).error(), field);
     BindingResult<napi_valuetype> type = typeOf(env_, property.value());
     if (!type) return fail(std::move(type).error(), field);
@@ -74,6 +78,12 @@ class FieldReader {
   std::optional<BindingError> takeFailure() { return std::move(failure_); }
 
  private:
+  BindingResult<napi_value> nextProperty(const char* field) {
+    std::size_t index = fieldsRead_++;
+    if (index < readAhead_.size()) return readAhead_[index];
+    return namedProperty(env_, object_, field);
+  }
+
   void fail(BindingError error, const char* field) {
     failure_ = std::move(error).withSuffix(" on " + std::string(objectName_) + "." + field);
   }
@@ -81,6 +91,8 @@ class FieldReader {
   napi_env env_;
   napi_value object_;
   std::string_view objectName_;
+  std::span<const napi_value> readAhead_;
+  std::size_t fieldsRead_ = 0;
   std::optional<BindingError> failure_;
 };
 
@@ -107,7 +119,8 @@ BindingResult<InvalidStyleAttributes> toInvalidStyleAttributes(napi_env env, nap
 
 }  // namespace
 
-BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value) {
+BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
+                                                     std::span<const napi_value> readAhead) {
   napi_valuetype type;
   if (napi_status status = napi_typeof(env, value, &type); status != napi_ok) {
     return BindingError{status, "Failed to convert the options argument to an optional value"};
@@ -117,7 +130,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   if (!object) return std::move(object).error();
 
   Options options;
-  FieldReader reader(env, value, "Options");
+  FieldReader reader(env, value, "Options", readAhead);
   reader.read("inlineStyleTags", options.inlineStyleTags, toBool);
   reader.read("keepStyleTags", options.keepStyleTags, toBool);
   reader.read("keepLinkTags", options.keepLinkTags, toBool);

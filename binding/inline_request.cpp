@@ -1,6 +1,8 @@
 #include "inline_request.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "js_values.h"
 #include "options.h"
@@ -9,12 +11,24 @@ namespace parvane::binding {
 
 namespace {
 
-// Reads the first N arguments; missing ones are undefined and further ones are ignored.
+// The arguments of a call: the first N, missing ones undefined, and how many were given.
 template <std::size_t N>
-BindingResult<std::array<napi_value, N>> readArguments(napi_env env, napi_callback_info info) {
-  std::array<napi_value, N> arguments{};
+struct Arguments {
+  std::array<napi_value, N> values{};
   std::size_t count = N;
-  if (napi_status status = napi_get_cb_info(env, info, &count, arguments.data(), nullptr, nullptr);
+
+  // The values given after the first `leading` ones.
+  std::span<const napi_value> after(std::size_t leading) const {
+    return std::span<const napi_value>(values).subspan(leading).first(
+        count > leading ? std::min(count, N) - leading : 0);
+  }
+};
+
+template <std::size_t N>
+BindingResult<Arguments<N>> readArguments(napi_env env, napi_callback_info info) {
+  Arguments<N> arguments;
+  if (napi_status status =
+          napi_get_cb_info(env, info, &arguments.count, arguments.values.data(), nullptr, nullptr);
       status != napi_ok) {
     return BindingError{status, "Failed to initialize napi function call."};
   }
@@ -23,8 +37,10 @@ BindingResult<std::array<napi_value, N>> readArguments(napi_env env, napi_callba
 
 BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
                                              std::optional<TextBuffer> css,
-                                             napi_value optionsArgument) {
-  BindingResult<std::optional<Options>> options = convertOptions(env, optionsArgument);
+                                             napi_value optionsArgument,
+                                             std::span<const napi_value> optionFields) {
+  BindingResult<std::optional<Options>> options =
+      convertOptions(env, optionsArgument, optionFields);
   if (!options) return std::move(options).error();
   Options converted = std::move(options).value().value_or(Options{});
   std::optional<napi_value> signal = converted.signal;
@@ -38,25 +54,29 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode, TextBuffer html) {
   if (mode == ParseMode::WholeDocument) {
-    BindingResult<std::array<napi_value, 2>> arguments = readArguments<2>(env, info);
+    BindingResult<Arguments<2 + kOptionFieldCount>> arguments =
+        readArguments<2 + kOptionFieldCount>(env, info);
     if (!arguments) return std::move(arguments).error();
-    auto [htmlArgument, optionsArgument] = arguments.value();
-    if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
+    const auto& values = arguments.value().values;
+    if (BindingResult<void> read = readText(env, values[0], html); !read) {
       return std::move(read).error();
     }
-    return completeRequest(env, std::move(html), std::nullopt, optionsArgument);
+    return completeRequest(env, std::move(html), std::nullopt, values[1],
+                           arguments.value().after(2));
   }
-  BindingResult<std::array<napi_value, 3>> arguments = readArguments<3>(env, info);
+  BindingResult<Arguments<3 + kOptionFieldCount>> arguments =
+      readArguments<3 + kOptionFieldCount>(env, info);
   if (!arguments) return std::move(arguments).error();
-  auto [htmlArgument, cssArgument, optionsArgument] = arguments.value();
-  if (BindingResult<void> read = readText(env, htmlArgument, html); !read) {
+  const auto& values = arguments.value().values;
+  if (BindingResult<void> read = readText(env, values[0], html); !read) {
     return std::move(read).error();
   }
   TextBuffer css;
-  if (BindingResult<void> read = readText(env, cssArgument, css); !read) {
+  if (BindingResult<void> read = readText(env, values[1], css); !read) {
     return std::move(read).error();
   }
-  return completeRequest(env, std::move(html), std::move(css), optionsArgument);
+  return completeRequest(env, std::move(html), std::move(css), values[2],
+                         arguments.value().after(3));
 }
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {

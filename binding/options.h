@@ -2,8 +2,10 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,10 +50,16 @@ struct Options {
   std::optional<std::uint32_t> maxTreeNodesPerInputByte;
 };
 
+// The number of fields of an options object.
+inline constexpr std::size_t kOptionFieldCount = 24;
+
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;
-// its message names the field (" on Options.keepStyleTags").
-BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value);
+// its message names the field (" on Options.keepStyleTags"). `readAhead` holds the values of the
+// first fields, read from the object in that order by the package's JavaScript, which reads a
+// property much faster than Node-API can; they are converted as if read here.
+BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
+                                                     std::span<const napi_value> readAhead = {});
 
 // Validates the converted options and completes them with the defaults: parses `baseUrl` as an
 // absolute URL and creates the stylesheet cache. Absent options are passed as Options{}. The

@@ -3,8 +3,11 @@
 
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
-const { inline, inlineFragment } = require('parvane');
-const { assertThrowsCode } = require('./helpers.js');
+const path = require('node:path');
+const parvane = require('parvane');
+const { assertThrowsCode, repoRoot } = require('./helpers.js');
+
+const { inline, inlineFragment } = parvane;
 
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
@@ -230,5 +233,108 @@ describe('accepted values', () => {
   test('an empty extraCss is present and changes nothing', () => {
     const document = '<style>p{color:red}</style><p>a</p>';
     assert.equal(inline(document, { extraCss: '' }), inline(document));
+  });
+});
+
+describe('options read by the package give what the add-on reading them alone gives', () => {
+  // The package reads the fields itself and passes their values on; the add-on, called directly,
+  // reads each by name. Results, failures and the reads made, getters of nested objects
+  // included, must be the same.
+  const addon = require(path.join(repoRoot, 'build', 'parvane.node'));
+  const document = '<html><head><style>:root{--c:green} p{color:red} .x{color:var(--c)}' +
+                   '@media print{p{color:blue}} a{color:#00f !important}</style></head><body>' +
+                   '<table width="10"><tr><td style="width:20px">{{ a & b }}</td></tr></table>' +
+                   '<p class="x" style="margin:0">a &amp; b</p><a href="x">l</a></body></html>';
+  const everyField = {
+    inlineStyleTags: true, keepStyleTags: true, keepLinkTags: true, keepAtRules: true,
+    minifyCss: true, baseUrl: 'https://example.com/mail/', loadRemoteStylesheets: false,
+    extraCss: 'td{padding:1px}', preallocateNodeCapacity: 0, connectTimeout: 1000,
+    totalTimeout: 2000, maxStylesheetSize: 65536, invalidStyleAttributes: 'keep',
+    keepUninlinable: true, importantUninlinable: true, keepImports: true, keepFallbacks: true,
+    resolveNesting: true, applyAttributes: true, resolveCssVariables: true,
+    maxTreeNodesPerInputByte: 64,
+  };
+  const cases = [
+    ['every settled field set', () => ({ ...everyField })],
+    ['each boolean off', () => Object.fromEntries(
+        booleanFields.map((field) => [field, false]))],
+    ['a cache, read on by the add-on', () => ({ ...everyField, cache: { size: 2 } })],
+    ['a signal', () => ({ ...everyField, signal: new AbortController().signal })],
+    ['code blocks', () => ({ ...everyField, codeBlocks: ['handlebars', { start: '<%', end: '%>' }] })],
+    ['code blocks with a bad item', () => ({ ...everyField, codeBlocks: ['handlebars', 'jinja'] })],
+    ['a field undefined between set ones', () => ({ keepStyleTags: true, keepAtRules: undefined,
+                                                   minifyCss: true })],
+    ['an invalidStyleAttributes choice that is refused', () => ({ ...everyField,
+                                                                  invalidStyleAttributes: 'drop' })],
+    ['an invalid baseUrl', () => ({ ...everyField, baseUrl: 'images/' })],
+    ['a cache of size 0', () => ({ ...everyField, cache: { size: 0 } })],
+    ['a cache without size', () => ({ ...everyField, cache: {} })],
+    ['a negative number', () => ({ ...everyField, preallocateNodeCapacity: -1 })],
+    ['a function as options', () => Object.assign(() => {}, { minifyCss: true })],
+    ['options inherited from a prototype', () => Object.create({ keepStyleTags: true })],
+    ...allFields.map((field) => [`${field} of a wrong type`,
+                                 () => ({ ...everyField, [field]: Symbol.iterator })]),
+    ...allFields.map((field) => [`${field} null`, () => ({ ...everyField, [field]: null })]),
+  ];
+
+  // Every property read, of the options and of any object value in them, in order.
+  function recorded(options, reads) {
+    const wrap = (target, name) => new Proxy(target, {
+      get(object, key, receiver) {
+        reads.push(`${name}.${String(key)}`);
+        const value = Reflect.get(object, key, receiver);
+        const nested = typeof value === 'object' && value !== null && !(value instanceof AbortSignal);
+        return nested ? wrap(value, `${name}.${String(key)}`) : value;
+      },
+    });
+    return wrap(options, 'options');
+  }
+
+  function outcome(call) {
+    try {
+      return { value: call() };
+    } catch (error) {
+      return { code: error.code, message: error.message };
+    }
+  }
+
+  const calls = [
+    ['inline', (module, options) => module.inline(document, options)],
+    ['inlineFragment', (module, options) => module.inlineFragment(document, 'p{margin:1px}', options)],
+    ['inlineReport', (module, options) => {
+      const result = module.inlineReport(document, options);
+      return { html: result.html, dropped: result.report.dropped };
+    }],
+  ];
+  for (const [name, makeOptions] of cases) {
+    test(name, () => {
+      for (const [callName, call] of calls) {
+        const packageReads = [];
+        const addonReads = [];
+        const throughPackage = outcome(() => call(parvane, recorded(makeOptions(), packageReads)));
+        const throughAddon = outcome(() => call(addon, recorded(makeOptions(), addonReads)));
+        assert.deepEqual(throughPackage, throughAddon, callName);
+        assert.deepEqual(packageReads, addonReads, callName);
+      }
+    });
+  }
+
+  test('the async forms agree too', async () => {
+    for (const [, makeOptions] of cases) {
+      const settle = (promise) => promise.then((value) => ({ value }),
+                                               (error) => ({ code: error.code,
+                                                             message: error.message }));
+      const run = (module) => {
+        const reads = [];
+        let result;
+        try {
+          result = settle(module.inlineAsync(document, recorded(makeOptions(), reads)));
+        } catch (error) {
+          result = Promise.resolve({ thrown: error.code, message: error.message });
+        }
+        return result.then((settled) => ({ settled, reads }));
+      };
+      assert.deepEqual(await run(parvane), await run(addon));
+    }
   });
 });

@@ -1,0 +1,69 @@
+'use strict';
+// The add-on reads the fields of an options object one by one, in a fixed order, and stops at the
+// first that fails to convert. Through Node-API each read makes a string of the field's name and
+// looks it up without the engine's caches, a fifth of a microsecond a field and several
+// microseconds a call; read here, a field costs a few nanoseconds. So the fields are read here in
+// the add-on's order and their values passed along with the call, the add-on converting them as
+// if it had read them itself.
+//
+// Reading must stop where the add-on would: after a field whose conversion could fail or read
+// further properties (a cache's size, the items of codeBlocks). A field is read past only when
+// its value is one whose conversion cannot fail and reads nothing more; the values up to and
+// including the first other one are passed, and the add-on reads the rest.
+
+// Every field in the add-on's order, with the values that settle it: undefined for every field,
+// and a value of the field's type where converting it reads nothing further and cannot fail.
+const isBoolean = (value) => typeof value === 'boolean';
+const isString = (value) => typeof value === 'string';
+const isNumber = (value) => typeof value === 'number';
+const isNever = () => false;
+const isInvalidStyleAttributesChoice = (value) => value === 'error' || value === 'keep';
+
+const fields = [
+  ['inlineStyleTags', isBoolean],
+  ['keepStyleTags', isBoolean],
+  ['keepLinkTags', isBoolean],
+  ['keepAtRules', isBoolean],
+  ['minifyCss', isBoolean],
+  ['baseUrl', isString],
+  ['loadRemoteStylesheets', isBoolean],
+  ['cache', isNever],
+  ['extraCss', isString],
+  ['preallocateNodeCapacity', isNumber],
+  ['connectTimeout', isNumber],
+  ['totalTimeout', isNumber],
+  ['maxStylesheetSize', isNumber],
+  ['signal', isNever],
+  ['invalidStyleAttributes', isInvalidStyleAttributesChoice],
+  ['keepUninlinable', isBoolean],
+  ['importantUninlinable', isBoolean],
+  ['keepImports', isBoolean],
+  ['keepFallbacks', isBoolean],
+  ['resolveNesting', isBoolean],
+  ['codeBlocks', isNever],
+  ['applyAttributes', isBoolean],
+  ['resolveCssVariables', isBoolean],
+  ['maxTreeNodesPerInputByte', isNumber],
+];
+const fieldNames = fields.map(([name]) => name);
+const fieldChecks = fields.map(([, settles]) => settles);
+
+// The values of the options' fields to pass to the add-on, from the first one up to and
+// including the first that does not settle its field, or all of them.
+function readOptionFields(options) {
+  const values = [];
+  for (let index = 0; index < fieldNames.length; index++) {
+    const value = options[fieldNames[index]];
+    values.push(value);
+    if (value !== undefined && !fieldChecks[index](value)) break;
+  }
+  return values;
+}
+
+// Whether the add-on reads fields of this options argument: an object or a function. Anything
+// else is converted, or refused, by the add-on alone.
+function hasOptionFields(options) {
+  return (typeof options === 'object' && options !== null) || typeof options === 'function';
+}
+
+module.exports = { fieldNames, readOptionFields, hasOptionFields };
