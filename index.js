@@ -28,42 +28,44 @@ const addon = loadAddon();
 // options that are not an object.
 const { readOptionFields, hasOptionFields } = require('./lib/option_fields.js');
 
+function named(name, fn) {
+  return Object.defineProperty(fn, 'name', { value: name });
+}
+
+// The package's form of an add-on function taking (html, options).
+function documentCall(name, native) {
+  return named(name, (html, options) => {
+    if (typeof html !== 'string' || !hasOptionFields(options)) return native(html, options);
+    return native(html, options, ...readOptionFields(options));
+  });
+}
+
+// The package's form of an add-on function taking (html, css, options).
+function fragmentCall(name, native) {
+  return named(name, (html, css, options) => {
+    if (typeof html !== 'string' || typeof css !== 'string' || !hasOptionFields(options)) {
+      return native(html, css, options);
+    }
+    return native(html, css, options, ...readOptionFields(options));
+  });
+}
+
 // inlineReport and inlineReportAsync add the mail-client support of the used CSS to the
 // add-on's report.
 const { withEmailSupport } = require('./lib/report.js');
+const inlineReport = documentCall('inlineReport', addon.inlineReport);
+const inlineReportAsync = documentCall('inlineReportAsync', addon.inlineReportAsync);
 
 // One `exports.name =` line per export: Node finds the named exports of a CommonJS module by
 // reading such lines, which makes `import { inlineFragment } from 'parvane'` work.
-exports.inline = function inline(html, options) {
-  if (typeof html !== 'string' || !hasOptionFields(options)) return addon.inline(html, options);
-  return addon.inline(html, options, ...readOptionFields(options));
-};
-exports.inlineFragment = function inlineFragment(html, css, options) {
-  if (typeof html !== 'string' || typeof css !== 'string' || !hasOptionFields(options)) {
-    return addon.inlineFragment(html, css, options);
-  }
-  return addon.inlineFragment(html, css, options, ...readOptionFields(options));
-};
+exports.inline = documentCall('inline', addon.inline);
+exports.inlineFragment = fragmentCall('inlineFragment', addon.inlineFragment);
 exports.version = addon.version;
-exports.inlineAsync = function inlineAsync(html, options) {
-  if (typeof html !== 'string' || !hasOptionFields(options)) return addon.inlineAsync(html, options);
-  return addon.inlineAsync(html, options, ...readOptionFields(options));
-};
-exports.inlineFragmentAsync = function inlineFragmentAsync(html, css, options) {
-  if (typeof html !== 'string' || typeof css !== 'string' || !hasOptionFields(options)) {
-    return addon.inlineFragmentAsync(html, css, options);
-  }
-  return addon.inlineFragmentAsync(html, css, options, ...readOptionFields(options));
-};
-exports.inlineReport = function inlineReport(html, options) {
-  if (typeof html !== 'string' || !hasOptionFields(options)) {
-    return withEmailSupport(addon.inlineReport(html, options));
-  }
-  return withEmailSupport(addon.inlineReport(html, options, ...readOptionFields(options)));
-};
-exports.inlineReportAsync = function inlineReportAsync(html, options) {
-  const report = typeof html !== 'string' || !hasOptionFields(options)
-                     ? addon.inlineReportAsync(html, options)
-                     : addon.inlineReportAsync(html, options, ...readOptionFields(options));
-  return report.then(withEmailSupport);
-};
+exports.inlineAsync = documentCall('inlineAsync', addon.inlineAsync);
+exports.inlineFragmentAsync = fragmentCall('inlineFragmentAsync', addon.inlineFragmentAsync);
+exports.inlineReport = named('inlineReport', (html, options) => {
+  return withEmailSupport(inlineReport(html, options));
+});
+exports.inlineReportAsync = named('inlineReportAsync', (html, options) => {
+  return inlineReportAsync(html, options).then(withEmailSupport);
+});
