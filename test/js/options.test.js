@@ -319,6 +319,47 @@ describe('options read by the package give what the add-on reading them alone gi
     });
   }
 
+  test('random options objects', () => {
+    // Most fields absent or valid, so that reading goes deep, and now and then any value. The
+    // package stops reading at an object value, so those are rarer.
+    let seed = 20261221;
+    const random = (n) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return (seed >>> 12) % n;
+    };
+    const valid = (field) => {
+      if (booleanFields.includes(field)) return [true, false];
+      if (field === 'baseUrl') return ['https://a.example/', 'images/'];
+      if (field === 'extraCss') return ['', 'p{color:red}'];
+      if (field === 'cache') return [{ size: 3 }, { size: 0 }];
+      if (field === 'signal') return [new AbortController().signal];
+      if (field === 'invalidStyleAttributes') return ['keep', 'error', 'drop'];
+      if (field === 'codeBlocks') return [['handlebars'], [{ start: '[[', end: ']]' }]];
+      return [0, 7, 1.5, -1];
+    };
+    const wild = [undefined, null, true, 0, '', 'keep', {}, [], ['nope'], Symbol.iterator];
+    for (let round = 0; round < 300; round++) {
+      const make = () => {
+        const options = {};
+        for (const field of allFields) {
+          const pick = random(20);
+          if (pick < (['cache', 'signal', 'codeBlocks'].includes(field) ? 16 : 8)) continue;
+          const choices = pick < 18 ? valid(field) : wild;
+          options[field] = choices[random(choices.length)];
+        }
+        return options;
+      };
+      const saved = seed;
+      const packageReads = [];
+      const throughPackage = outcome(() => inline(document, recorded(make(), packageReads)));
+      seed = saved;
+      const addonReads = [];
+      const throughAddon = outcome(() => addon.inline(document, recorded(make(), addonReads)));
+      assert.deepEqual(throughPackage, throughAddon, `round ${round}`);
+      assert.deepEqual(packageReads, addonReads, `round ${round}`);
+    }
+  });
+
   test('the async forms agree too', async () => {
     for (const [, makeOptions] of cases) {
       const settle = (promise) => promise.then((value) => ({ value }),
