@@ -25,16 +25,30 @@ BindingResult<napi_value> requireObject(napi_env env, napi_value value) {
   return value;
 }
 
+// Values that the package's JavaScript read already, in the order the readers below read them:
+// the options' fields and, right after a cache, its size. Each read takes the next one; once
+// they are used up, properties are read from their objects.
+class ReadAhead {
+ public:
+  explicit ReadAhead(std::span<const napi_value> values) : values_(values) {}
+
+  std::optional<napi_value> next() {
+    if (next_ == values_.size()) return std::nullopt;
+    return values_[next_++];
+  }
+
+ private:
+  std::span<const napi_value> values_;
+  std::size_t next_ = 0;
+};
+
 // Reads the fields of one JavaScript object in turn, each with its own conversion. A failed
 // field's message gets the suffix " on <Object>.<field>"; the first failure is kept and the
-// remaining fields are not read. The values of the first fields may have been read already, in
-// the same order, by the caller's JavaScript (`readAhead`); only the fields after them are read
-// from the object here.
+// remaining fields are not read. A field's value comes from `readAhead` while it lasts.
 class FieldReader {
  public:
-  FieldReader(napi_env env, napi_value object, std::string_view objectName,
-              std::span<const napi_value> readAhead = {})
-      : env_(env), object_(object), objectName_(objectName), readAhead_(readAhead) {}
+  FieldReader(napi_env env, napi_value object, std::string_view objectName, ReadAhead& readAhead)
+      : env_(env), object_(object), objectName_(objectName), readAhead_(&readAhead) {}
 
   template <class T, class Convert>
   void read(const char* field, std::optional<T>& target, Convert convert) {
@@ -79,8 +93,7 @@ class FieldReader {
 
  private:
   BindingResult<napi_value> nextProperty(const char* field) {
-    std::size_t index = fieldsRead_++;
-    if (index < readAhead_.size()) return readAhead_[index];
+    if (std::optional<napi_value> value = readAhead_->next()) return *value;
     return namedProperty(env_, object_, field);
   }
 
@@ -91,16 +104,16 @@ class FieldReader {
   napi_env env_;
   napi_value object_;
   std::string_view objectName_;
-  std::span<const napi_value> readAhead_;
-  std::size_t fieldsRead_ = 0;
+  ReadAhead* readAhead_;
   std::optional<BindingError> failure_;
 };
 
-BindingResult<StylesheetCacheOptions> toStylesheetCache(napi_env env, napi_value value) {
+BindingResult<StylesheetCacheOptions> toStylesheetCache(napi_env env, napi_value value,
+                                                        ReadAhead& readAhead) {
   BindingResult<napi_value> object = requireObject(env, value);
   if (!object) return std::move(object).error();
   std::optional<std::uint32_t> size;
-  FieldReader reader(env, value, "StylesheetCache");
+  FieldReader reader(env, value, "StylesheetCache", readAhead);
   reader.read("size", size, toUint32);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   if (!size) return BindingError{napi_invalid_arg, "Missing field `size`"};
@@ -130,7 +143,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   if (!object) return std::move(object).error();
 
   Options options;
-  FieldReader reader(env, value, "Options", readAhead);
+  ReadAhead values(readAhead);
+  FieldReader reader(env, value, "Options", values);
   reader.read("inlineStyleTags", options.inlineStyleTags, toBool);
   reader.read("keepStyleTags", options.keepStyleTags, toBool);
   reader.read("keepLinkTags", options.keepLinkTags, toBool);
@@ -138,7 +152,9 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("minifyCss", options.minifyCss, toBool);
   reader.read("baseUrl", options.baseUrl, toText);
   reader.read("loadRemoteStylesheets", options.loadRemoteStylesheets, toBool);
-  reader.read("cache", options.cache, toStylesheetCache);
+  reader.read("cache", options.cache, [&](napi_env env, napi_value cache) {
+    return toStylesheetCache(env, cache, values);
+  });
   reader.read("extraCss", options.extraCss, toText);
   reader.read("preallocateNodeCapacity", options.preallocateNodeCapacity, toUint32);
   reader.read("connectTimeout", options.connectTimeout, toUint32);

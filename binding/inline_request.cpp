@@ -54,8 +54,8 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode, TextBuffer html) {
   if (mode == ParseMode::WholeDocument) {
-    BindingResult<Arguments<2 + kOptionFieldCount>> arguments =
-        readArguments<2 + kOptionFieldCount>(env, info);
+    BindingResult<Arguments<2 + kMaxReadAheadValues>> arguments =
+        readArguments<2 + kMaxReadAheadValues>(env, info);
     if (!arguments) return std::move(arguments).error();
     const auto& values = arguments.value().values;
     if (BindingResult<void> read = readText(env, values[0], html); !read) {
@@ -64,8 +64,8 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
     return completeRequest(env, std::move(html), std::nullopt, values[1],
                            arguments.value().after(2));
   }
-  BindingResult<Arguments<3 + kOptionFieldCount>> arguments =
-      readArguments<3 + kOptionFieldCount>(env, info);
+  BindingResult<Arguments<3 + kMaxReadAheadValues>> arguments =
+      readArguments<3 + kMaxReadAheadValues>(env, info);
   if (!arguments) return std::move(arguments).error();
   const auto& values = arguments.value().values;
   if (BindingResult<void> read = readText(env, values[0], html); !read) {

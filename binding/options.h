@@ -50,14 +50,15 @@ struct Options {
   std::optional<std::uint32_t> maxTreeNodesPerInputByte;
 };
 
-// The number of fields of an options object.
-inline constexpr std::size_t kOptionFieldCount = 24;
+// The most values the package's JavaScript reads ahead from an options object (convertOptions):
+// each of its 24 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 25;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;
-// its message names the field (" on Options.keepStyleTags"). `readAhead` holds the values of the
-// first fields, read from the object in that order by the package's JavaScript, which reads a
-// property much faster than Node-API can; they are converted as if read here.
+// its message names the field (" on Options.keepStyleTags"). `readAhead` holds the values that
+// the package's JavaScript, which reads a property much faster than Node-API can, read in the
+// same order: the first fields, and after a cache its size. They are converted as if read here.
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
                                                      std::span<const napi_value> readAhead = {});
 

@@ -7,17 +7,25 @@
 // if it had read them itself.
 //
 // Reading must stop where the add-on would: after a field whose conversion could fail or read
-// further properties (a cache's size, the items of codeBlocks). A field is read past only when
-// its value is one whose conversion cannot fail and reads nothing more; the values up to and
-// including the first other one are passed, and the add-on reads the rest.
+// further properties (the items of codeBlocks, a signal). A field is read past only when its
+// value is one whose conversion cannot fail and reads nothing more, or, for a cache, when it is an
+// object whose size, read next as the add-on would, is a number; the values up to and including
+// the first other one are passed, and the add-on reads the rest.
 
-// Every field in the add-on's order, with the values that settle it: undefined for every field,
-// and a value of the field's type where converting it reads nothing further and cannot fail.
+// Every field in the add-on's order, with what settles it besides undefined: given the field's
+// value and the values read so far, whether converting it cannot fail, after adding whatever it
+// reads further.
 const isBoolean = (value) => typeof value === 'boolean';
 const isString = (value) => typeof value === 'string';
 const isNumber = (value) => typeof value === 'number';
 const isNever = () => false;
 const isInvalidStyleAttributesChoice = (value) => value === 'error' || value === 'keep';
+const isCacheWithSize = (value, values) => {
+  if (!hasOptionFields(value)) return false;
+  const size = value.size;
+  values.push(size);
+  return isNumber(size);
+};
 
 const fields = [
   ['inlineStyleTags', isBoolean],
@@ -27,7 +35,7 @@ const fields = [
   ['minifyCss', isBoolean],
   ['baseUrl', isString],
   ['loadRemoteStylesheets', isBoolean],
-  ['cache', isNever],
+  ['cache', isCacheWithSize],
   ['extraCss', isString],
   ['preallocateNodeCapacity', isNumber],
   ['connectTimeout', isNumber],
@@ -48,22 +56,22 @@ const fields = [
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);
 
-// The values of the options' fields to pass to the add-on, from the first one up to and
-// including the first that does not settle its field, or all of them.
+// The values read from the options to pass to the add-on, up to and including the first field
+// that does not settle, or all of them.
 function readOptionFields(options) {
   const values = [];
   for (let index = 0; index < fieldNames.length; index++) {
     const value = options[fieldNames[index]];
     values.push(value);
-    if (value !== undefined && !fieldChecks[index](value)) break;
+    if (value !== undefined && !fieldChecks[index](value, values)) break;
   }
   return values;
 }
 
-// Whether the add-on reads fields of this options argument: an object or a function. Anything
-// else is converted, or refused, by the add-on alone.
-function hasOptionFields(options) {
-  return (typeof options === 'object' && options !== null) || typeof options === 'function';
+// Whether the add-on reads fields of this value, as it does of the options and of a cache: an
+// object or a function. Anything else is converted, or refused, by the add-on alone.
+function hasOptionFields(value) {
+  return (typeof value === 'object' && value !== null) || typeof value === 'function';
 }
 
 module.exports = { fieldNames, readOptionFields, hasOptionFields };
