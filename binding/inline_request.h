@@ -24,8 +24,8 @@ struct InlineRequest {
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
 // synchronous functions always have; the first failure is returned. Arguments after the options
-// are the values of its first fields as the package's JavaScript read them (convertOptions). The
-// html text is read into `html`, whose storage the request then holds.
+// are what the package's JavaScript read ahead from them (convertOptions). The html text is read
+// into `html`, whose storage the request then holds.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode, TextBuffer html = {});
 

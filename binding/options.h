@@ -60,7 +60,7 @@ inline constexpr std::size_t kMaxReadAheadValues = 25;
 // the package's JavaScript, which reads a property much faster than Node-API can, read in the
 // same order: the first fields, and after a cache its size. They are converted as if read here.
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
-                                                     std::span<const napi_value> readAhead = {});
+                                                     std::span<const napi_value> readAhead);
 
 // Validates the converted options and completes them with the defaults: parses `baseUrl` as an
 // absolute URL and creates the stylesheet cache. Absent options are passed as Options{}. The

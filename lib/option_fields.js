@@ -74,4 +74,4 @@ function hasOptionFields(value) {
   return (typeof value === 'object' && value !== null) || typeof value === 'function';
 }
 
-module.exports = { fieldNames, readOptionFields, hasOptionFields };
+module.exports = { readOptionFields, hasOptionFields };

@@ -258,7 +258,7 @@ describe('options read by the package give what the add-on reading them alone gi
     ['every settled field set', () => ({ ...everyField })],
     ['each boolean off', () => Object.fromEntries(
         booleanFields.map((field) => [field, false]))],
-    ['a cache, read on by the add-on', () => ({ ...everyField, cache: { size: 2 } })],
+    ['a cache and its size', () => ({ ...everyField, cache: { size: 2 } })],
     ['a signal', () => ({ ...everyField, signal: new AbortController().signal })],
     ['code blocks', () => ({ ...everyField, codeBlocks: ['handlebars', { start: '<%', end: '%>' }] })],
     ['code blocks with a bad item', () => ({ ...everyField, codeBlocks: ['handlebars', 'jinja'] })],
