@@ -189,6 +189,14 @@ export interface Options {
    * @defaultValue 8
    */
   maxTreeNodesPerInputByte?: number;
+  /**
+   * The element a fragment is parsed in, as the context element of the HTML fragment parsing
+   * algorithm (letter case does not matter): in `'tbody'` a partial of table rows keeps its rows
+   * and cells, in `'tr'` cells, in `'select'` options, in `'template'` any one kind of partial.
+   * The element itself is not written, and is no ancestor in selectors. Documents ignore it.
+   * @defaultValue `'body'`
+   */
+  fragmentContext?: string;
 }
 
 /**

@@ -31,6 +31,8 @@ Input and output:
                                 existing folder; always a folder for several inputs)
   --fragment                    inline HTML fragments instead of documents (needs --css)
   --css FILE                    the CSS applied to each fragment, after all other CSS
+  --fragment-context NAME       the element the fragments are parsed in (default body;
+                                tbody for table rows, template for any partial)
 
 Inlining options:
   --no-inline-style-tags        do not use the CSS of the documents' <style> elements
@@ -88,6 +90,7 @@ const OPTION_SPEC = {
   output: { type: 'string', short: 'o' },
   fragment: { type: 'boolean' },
   css: { type: 'string' },
+  'fragment-context': { type: 'string' },
   'no-inline-style-tags': { type: 'boolean' },
   'keep-style-tags': { type: 'boolean' },
   'keep-link-tags': { type: 'boolean' },
@@ -199,6 +202,9 @@ function inlinerOptions(values) {
   options.resolveNesting = Boolean(values['resolve-nesting']);
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
+  }
+  if (values['fragment-context'] !== undefined) {
+    options.fragmentContext = values['fragment-context'];
   }
   if (values['max-tree-nodes-per-input-byte'] !== undefined) {
     options.maxTreeNodesPerInputByte = wholeNumber(values['max-tree-nodes-per-input-byte'],
@@ -415,6 +421,9 @@ function main(argv) {
   }
   if (!values.fragment && values.css !== undefined) {
     throw new UsageError('--css applies to fragments only: add --fragment');
+  }
+  if (!values.fragment && values['fragment-context'] !== undefined) {
+    throw new UsageError('--fragment-context applies to fragments only: add --fragment');
   }
 
   const settings = {

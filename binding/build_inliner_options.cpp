@@ -59,6 +59,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   }
   result.applyAttributes = options.applyAttributes.value_or(false);
   result.resolveCssVariables = options.resolveCssVariables.value_or(false);
+  result.fragmentContext = std::move(options.fragmentContext);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

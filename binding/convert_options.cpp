@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "abort_signal.h"
+#include "base/ascii_case.h"
 #include "convert_code_blocks.h"
 #include "js_arrays.h"
 #include "js_values.h"
@@ -130,6 +131,19 @@ BindingResult<InvalidStyleAttributes> toInvalidStyleAttributes(napi_env env, nap
                       "Expected \"error\" or \"keep\", got \"" + text.value() + "\""};
 }
 
+// An HTML element's local name: not empty, and without the characters that end a tag name.
+BindingResult<std::string> toElementName(napi_env env, napi_value value) {
+  BindingResult<std::string> text = toText(env, value);
+  if (!text) return std::move(text).error();
+  std::string name = std::move(text).value();
+  bool valid = !name.empty() &&
+               name.find_first_of(std::string_view("\t\n\f\r /<>\0", 10)) == std::string::npos;
+  if (!valid)
+    return BindingError{napi_invalid_arg, "Expected an element name, got \"" + name + "\""};
+  for (char& c : name) c = toAsciiLower(c);
+  return name;
+}
+
 }  // namespace
 
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
@@ -171,6 +185,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("applyAttributes", options.applyAttributes, toBool);
   reader.read("resolveCssVariables", options.resolveCssVariables, toBool);
   reader.read("maxTreeNodesPerInputByte", options.maxTreeNodesPerInputByte, toUint32);
+  reader.read("fragmentContext", options.fragmentContext, toElementName);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

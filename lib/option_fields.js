@@ -52,6 +52,7 @@ const fields = [
   ['applyAttributes', isBoolean],
   ['resolveCssVariables', isBoolean],
   ['maxTreeNodesPerInputByte', isNumber],
+  ['fragmentContext', isNever],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

@@ -65,6 +65,10 @@ struct InlinerOptions {
   bool applyAttributes = false;
   // Resolves var() in the inlined values and leaves the custom properties out.
   bool resolveCssVariables = false;
+  // The element a fragment is parsed in, as the context element of the HTML fragment parsing
+  // algorithm: an HTML element's local name in lowercase. "tbody" keeps table rows, "select"
+  // options, "template" any partial. Absent: a nameless element, parsed as a body's content is.
+  std::optional<std::string> fragmentContext;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

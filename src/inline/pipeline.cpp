@@ -131,17 +131,25 @@ std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes)
   return scaled > kMax - kTreeNodeAllowance ? kMax : kTreeNodeAllowance + scaled;
 }
 
+// `html` outlives the document, which lives only within the inline call.
+Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions& options,
+                    std::size_t nodeLimit) {
+  // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
+  // it to the input length keeps a huge hint from failing an allocation that would never be used.
+  std::size_t capacity = std::min<std::size_t>(options.preallocateNodeCapacity, html.size());
+  if (mode == ParseMode::Fragment && options.fragmentContext) {
+    return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
+                             InputLifetime::OutlivesDocument);
+  }
+  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument);
+}
+
 }  // namespace
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
                                std::string& output, ParseMode mode, ReportRecorder* report) const {
-  // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
-  // it to the input length keeps a huge hint from failing an allocation that would never be used.
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
-  // `html` outlives the document, which lives only within this call.
-  Document document =
-      parseHtml(html, std::min<std::size_t>(options_.preallocateNodeCapacity, html.size()), mode,
-                nodeLimit, InputLifetime::OutlivesDocument);
+  Document document = parseInput(html, mode, options_, nodeLimit);
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements, the linked

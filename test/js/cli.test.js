@@ -126,6 +126,10 @@ describe('one document', () => {
                            { input: '<p><b>a</b></p>' });
     assert.equal(result.status, 0, result.stderr);
     assert.equal(result.stdout, '<p><b style="color: red;">a</b></p>');
+    const row = parvane(['--fragment', '--fragment-context', 'tbody', '--css',
+                         path.join(folder, 'fragment.css'), '-'],
+                        { input: '<tr><td><b>a</b></td></tr>' });
+    assert.equal(row.stdout, '<tr><td><b style="color: red;">a</b></td></tr>', row.stderr);
   });
 
   test('a corpus template', (t) => {
@@ -235,6 +239,8 @@ describe('errors', () => {
     { args: ['--code-blocks', 'handlebars,mustache', a], status: 2,
       message: /--code-blocks takes a list of handlebars, liquid, ejs, php, got 'mustache'/ },
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
+    { args: ['--fragment-context', 'tr', a], status: 2,
+      message: /--fragment-context applies to fragments only/ },
     { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
     { args: [path.join(folder, 'missing.html')], status: 1,
       message: /^parvane: cannot read the input .*missing\.html: no such file or directory\n$/ },

@@ -19,7 +19,7 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
                    'codeBlocks', 'applyAttributes', 'resolveCssVariables',
-                   'maxTreeNodesPerInputByte'];
+                   'maxTreeNodesPerInputByte', 'fragmentContext'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -335,6 +335,7 @@ describe('options read by the package give what the add-on reading them alone gi
       if (field === 'signal') return [new AbortController().signal];
       if (field === 'invalidStyleAttributes') return ['keep', 'error', 'drop'];
       if (field === 'codeBlocks') return [['handlebars'], [{ start: '[[', end: ']]' }]];
+      if (field === 'fragmentContext') return ['tbody', 'TR', ''];
       return [0, 7, 1.5, -1];
     };
     const wild = [undefined, null, true, 0, '', 'keep', {}, [], ['nope'], Symbol.iterator];

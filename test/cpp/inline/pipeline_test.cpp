@@ -386,6 +386,49 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p>a</p>"}),
     [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
+Configure fragmentContext(const char* name) {
+  return [name](InlinerOptions& o) { o.fragmentContext = name; };
+}
+
+// Partials that only stand inside some element: as a body's content their table or select
+// markup is dropped, in their own context it stays and is styled.
+INSTANTIATE_TEST_SUITE_P(
+    FragmentContext, InlineFragment,
+    ::testing::Values(
+        FragmentCase{"RowDroppedInBody", "<tr><td class=x>a</td></tr>", ".x{color:red}", {}, "a"},
+        FragmentCase{"RowKeptInTbody", "<tr><td class=x>a</td></tr>", ".x{color:red}",
+                     fragmentContext("tbody"),
+                     "<tr><td class=\"x\" style=\"color: red;\">a</td></tr>"},
+        FragmentCase{"CellsKeptInTr", "<td>a</td><th>b</th>", "td{color:red}",
+                     fragmentContext("tr"), "<td style=\"color: red;\">a</td><th>b</th>"},
+        FragmentCase{"TableGetsItsTbody", "<tr><td>a</td></tr>", "tbody{margin:0}",
+                     fragmentContext("table"),
+                     "<tbody style=\"margin: 0;\"><tr><td>a</td></tr></tbody>"},
+        FragmentCase{"OptionsKeptInSelect", "<option>a<option selected>b", "option{color:red}",
+                     fragmentContext("select"),
+                     "<option style=\"color: red;\">a</option>"
+                     "<option selected=\"\" style=\"color: red;\">b</option>"},
+        // In a template the first tag decides how the rest is read, as in a browser.
+        FragmentCase{"TemplateTakesRows", "<tr><td>b</td></tr><tr><td>c</td></tr>", "td{color:red}",
+                     fragmentContext("template"),
+                     "<tr><td style=\"color: red;\">b</td></tr>"
+                     "<tr><td style=\"color: red;\">c</td></tr>"},
+        FragmentCase{"TemplateTakesColumns", "<col span=2><col>", "col{width:10px}",
+                     fragmentContext("template"),
+                     "<col span=\"2\" style=\"width: 10px;\"><col style=\"width: 10px;\">"},
+        FragmentCase{"TemplateTakesFlowContent", "<li>a</li><tr><td>b</td></tr>", "li{color:red}",
+                     fragmentContext("template"), "<li style=\"color: red;\">a</li>b"},
+        FragmentCase{"BodyAsToday", "<p>a</p><tr><td>b</td></tr>", "p{color:red}",
+                     fragmentContext("body"), "<p style=\"color: red;\">a</p>b"},
+        // The context element is not part of the fragment: nothing above the fragment matches.
+        FragmentCase{"ContextIsNoAncestor", "<tr><td>a</td></tr>", "tbody td{color:red}",
+                     fragmentContext("tbody"), "<tr><td>a</td></tr>"},
+        FragmentCase{"TitleContextReadsText", "<b>a</b> &amp;", "b{color:red}",
+                     fragmentContext("title"), "&lt;b&gt;a&lt;/b&gt; &amp;"},
+        FragmentCase{"UnknownNameParsesAsBody", "<p>a</p><tr><td>b</td></tr>", "",
+                     fragmentContext("my-partial"), "<p>a</p>b"}),
+    [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
+
 TEST(Inliner, DefaultOptions) {
   InlinerOptions options;
   EXPECT_TRUE(options.inlineStyleTags);
