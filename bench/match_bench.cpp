@@ -13,9 +13,9 @@
 #include "corpus.h"
 #include "css/selector_text.h"
 #include "css/stylesheet.h"
-#include "html/document.h"
+#include "html/dom/document.h"
 #include "html/parser.h"
-#include "inline/selection.h"
+#include "match/selection.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "html/document.h"
+#include "html/dom/document.h"
 #include "html/serializer.h"
 
 namespace parvane {

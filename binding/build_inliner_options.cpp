@@ -22,7 +22,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
     if (options.cache->size == 0) {
       return BindingError{napi_generic_failure, "Cache size must be an integer greater than zero"};
     }
-    result.cache = std::make_shared<StylesheetCache>(options.cache->size);
+    result.cache = std::make_shared<LoadedStylesheetCache>(options.cache->size);
   }
 
   result.inlineStyleTags = options.inlineStyleTags.value_or(true);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "binding_error.h"
-#include "inline/code_blocks.h"
+#include "inline/code_blocks/code_blocks.h"
 
 namespace parvane::binding {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binding_error.h"
-#include "inline/options.h"
+#include "inline/core/options.h"
 
 namespace parvane::binding {
 

@@ -10,7 +10,7 @@
 #include "css/declarations.h"
 #include "css/stylesheet.h"
 #include "fuzz_input.h"
-#include "inline/style_attribute.h"
+#include "inline/emit/style_attribute.h"
 
 namespace {
 

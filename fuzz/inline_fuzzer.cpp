@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "inline/code_blocks.h"
+#include "inline/code_blocks/code_blocks.h"
 #include "parvane/parvane.h"
 
 namespace {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 64) options.extraCss = std::string(css);
   if (more & 1) {
     // A cache of one entry, so a document with two links evicts.
-    options.cache = std::make_shared<parvane::StylesheetCache>(1);
+    options.cache = std::make_shared<parvane::LoadedStylesheetCache>(1);
   }
   if (more & 2) {
     parvane::UrlParseResult url = parvane::parseUrl(base);

@@ -9,8 +9,8 @@
 
 #include "fuzz_input.h"
 #include "html/parser.h"
-#include "inline/element_view.h"
-#include "inline/selection.h"
+#include "match/element_view.h"
+#include "match/selection.h"
 #include "selectors/parser.h"
 #include "selectors/reference_matcher.h"
 

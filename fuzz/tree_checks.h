@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "html/document.h"
+#include "html/dom/document.h"
 
 namespace parvane::fuzzing {
 

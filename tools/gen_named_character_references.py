@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/html/named_character_references.inc from the html5lib tokenizer test data.
+"""Generates src/html/tokenizer/named_character_references.inc from the html5lib tokenizer test data.
 
 Every test of namedEntities.test whose input "&name" decodes to something other than the input
 itself names one character reference. Names keep their trailing semicolon when they have one, so

@@ -9,11 +9,11 @@
 //   if (!html) std::cerr << html.error().display() << '\n';
 
 #include "html/parse_mode.h"
-#include "inline/code_blocks.h"
-#include "inline/errors.h"
-#include "inline/inliner.h"
-#include "inline/options.h"
-#include "inline/report.h"
-#include "inline/result.h"
-#include "inline/stylesheet_cache.h"
+#include "inline/code_blocks/code_blocks.h"
+#include "inline/core/errors.h"
+#include "inline/core/inliner.h"
+#include "inline/core/options.h"
+#include "inline/core/result.h"
+#include "inline/loading/loaded_stylesheet_cache.h"
+#include "inline/report/report.h"
 #include "url/url.h"

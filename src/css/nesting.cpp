@@ -5,7 +5,7 @@
 
 #include "base/ascii_case.h"
 #include "css/block_scanner.h"
-#include "css/selector_list_split.h"
+#include "css/selector_text.h"
 #include "css/white_space.h"
 
 namespace parvane::css {

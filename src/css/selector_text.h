@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace parvane::css {
 
@@ -62,5 +63,10 @@ void forEachSelectorSegment(std::string_view selectorText, Visitor&& segment) {
     selectorText.remove_prefix(comma + 1);
   }
 }
+
+// The complex selectors of a selector list: the text between the commas that stand outside any
+// parentheses, brackets, string or comment, each without the white space around it. Empty
+// pieces are kept, so "a,,b" gives three.
+std::vector<std::string_view> splitSelectorList(std::string_view text);
 
 }  // namespace parvane::css

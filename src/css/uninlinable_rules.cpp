@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/ascii_case.h"
-#include "css/selector_list_split.h"
+#include "css/selector_text.h"
 #include "css/tokenizer.h"
 #include "css/white_space.h"
 

@@ -1,6 +1,6 @@
 #include "html/escape.h"
 
-#include "html/tokenizer_scan.h"
+#include "html/tokenizer/tokenizer_scan.h"
 
 namespace parvane {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "html/document.h"
+#include "html/dom/document.h"
 #include "html/parse_mode.h"
-#include "html/tree_builder.h"
+#include "html/tree/tree_builder.h"
 
 namespace parvane {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "html/insertion_modes/quirks.h"
 #include "html/parser.h"
 #include "html/serializer.h"
-#include "html/tokenizer.h"
+#include "html/tokenizer/tokenizer.h"
+#include "html/tree/document_mode.h"
 #include "html5lib_tree.h"
 #include "suite_files.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "html/document.h"
+#include "html/dom/document.h"
 
 namespace parvane::html5lib {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../common/json.h"
-#include "html/tokenizer.h"
+#include "html/tokenizer/tokenizer.h"
 #include "suite_files.h"
 
 namespace parvane::html5lib {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "css/selector_list_split.h"
+#include "css/selector_text.h"
 #include "css/stylesheet.h"
 
 namespace parvane::css {

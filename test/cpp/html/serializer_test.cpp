@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hand_built_document.h"
+#include "cpp/html/dom/hand_built_document.h"
 
 namespace parvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "inline/selection.h"
+#include "match/selection.h"
 #include "selectors/parser.h"
 #include "test_document.h"
 

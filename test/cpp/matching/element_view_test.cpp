@@ -1,4 +1,4 @@
-#include "inline/element_view.h"
+#include "match/element_view.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "css/stylesheet.h"
 #include "html/parser.h"
-#include "inline/compiled_rules.h"
-#include "inline/selection.h"
+#include "inline/sources/compiled_rules.h"
+#include "match/selection.h"
 #include "selectors/parser.h"
 #include "selectors/reference_matcher.h"
 #include "test_document.h"

@@ -1,4 +1,4 @@
-#include "inline/selection.h"
+#include "match/selection.h"
 
 #include <gtest/gtest.h>
 

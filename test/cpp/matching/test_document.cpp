@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "html/parser.h"
-#include "inline/selection.h"
+#include "match/selection.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
 

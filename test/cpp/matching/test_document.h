@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "html/document.h"
+#include "html/dom/document.h"
 
 namespace parvane::testing {
 

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/atoms.h"
+#include "html/dom/document_arena.h"
+#include "html/dom/node.h"
+#include "html/dom/node_blocks.h"
+
+namespace parvane {
+
+// The arena tree of one HTML input. Nodes are never freed, moved or reused while the document
+// lives; links are indices into the arena, and removing a node from the tree only unlinks it.
+class Document {
+ public:
+  static constexpr std::size_t kNoNodeLimit = std::numeric_limits<std::size_t>::max();
+
+  // Holds the placeholder (index 0) and the Document node (index 1), with room reserved for
+  // `capacity` further nodes and element ids. Once `nodeLimit` nodes exist (both of those
+  // included, and the weight charged for attribute text), every further node still gets made
+  // but marks the document as over its limit.
+  static Document withCapacity(std::size_t capacity, std::size_t nodeLimit = kNoNodeLimit);
+
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+
+  // From now on, texts and attribute values that lie within `input` are held as views of it
+  // instead of copies: the caller keeps `input` alive and unchanged while the document lives.
+  void viewTextsIn(std::string_view input) { viewable_ = input; }
+
+  // Copies the attribute values into the document's arena (or views them, see viewTextsIn), with
+  // the list and the class held as ElementData describes.
+  NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
+                     bool inliningIgnored = false);
+  NodeId pushText(std::string_view text);
+  NodeId pushComment(std::string_view text);
+  NodeId pushDoctype(DoctypeData doctype) {
+    doctypes_.push_back(std::make_unique<const DoctypeData>(std::move(doctype)));
+    return push(doctypes_.back().get());
+  }
+  NodeId pushProcessingInstruction(std::string_view target, std::string_view data);
+  // A new node with the payload of `original`, sharing its stored texts and attributes.
+  NodeId pushCopy(NodeId original);
+  // Appends to a Text node's text.
+  void appendText(NodeId textNode, std::string_view text);
+  // Adds each attribute whose name the element has no attribute of yet, the class included.
+  void addMissingAttributes(NodeId element, std::span<const ElementAttribute> attributes);
+  // Counts `nodes` more against the node limit without making any: the weight of an element's
+  // attribute text, which every formatting element the parser recreates writes out again.
+  void chargeNodes(std::size_t nodes);
+
+  const Node& node(NodeId id) const {
+    assert(id != kNoNode && id < nodes_.size());
+    return nodes_[id];
+  }
+  Node& node(NodeId id) {
+    assert(id != kNoNode && id < nodes_.size());
+    return nodes_[id];
+  }
+  std::size_t nodeCount() const { return nodes_.size(); }
+  std::size_t nodeLimit() const { return nodeLimit_; }
+  bool nodeLimitExceeded() const { return nodeLimitExceeded_; }
+
+  // The text of the node's first child when that child is a Text node.
+  std::optional<std::string_view> firstChildText(NodeId id) const;
+
+  class ChildIterator;
+  class Children;
+  Children children(NodeId id) const;
+
+  class HrefIterator;
+  class StylesheetHrefs;
+  // The href values of the recorded stylesheet links, in creation order.
+  StylesheetHrefs stylesheetHrefs() const;
+
+  void detach(NodeId node);
+  void append(NodeId parent, NodeId child);
+  void insertBefore(NodeId sibling, NodeId node);
+  void reparentChildren(NodeId from, NodeId to);
+
+  const std::vector<NodeId>& elements() const { return elements_; }
+  const std::vector<NodeId>& styleElements() const { return styleElements_; }
+  const std::vector<NodeId>& linkElements() const { return linkElements_; }
+  void recordElement(NodeId id) { elements_.push_back(id); }
+  void recordStyleElement(NodeId id) { styleElements_.push_back(id); }
+  void recordLinkElement(NodeId id) { linkElements_.push_back(id); }
+
+  // Quirks mode as the tree builder set it; limited-quirks documents count as no-quirks, since
+  // selector matching tells only quirks mode apart.
+  bool quirksMode() const { return quirksMode_; }
+  void setQuirksMode(bool quirks) { quirksMode_ = quirks; }
+
+  AtomTable& atoms() { return atoms_; }
+  const AtomTable& atoms() const { return atoms_; }
+
+ private:
+  explicit Document(std::size_t capacity) : nodes_(capacity) {}
+
+  // The node is made in place: passing a whole record by value goes through the stack in pieces
+  // of a different size than it is read back in, which stalls the store forwarding.
+  template <class Payload>
+  NodeId push(Payload payload) {
+    if (nodes_.size() + chargedNodes_ >= nodeLimit_) [[unlikely]]
+      nodeLimitExceeded_ = true;
+    return nodes_.emplace(payload);
+  }
+  ElementNodeData* storeElement(const ElementNodeData& element);
+  // Copies the text and `appended` after it to the end of the arena.
+  void moveTextToArena(NodeId textNode, std::string_view appended);
+  bool viewable(std::string_view text) const {
+    auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    return !viewable_.empty() && address(text.data()) >= address(viewable_.data()) &&
+           address(text.data() + text.size()) <= address(viewable_.data() + viewable_.size());
+  }
+  // The text itself when it lies in the viewed input, else its copy in the arena.
+  std::string_view store(std::string_view text) {
+    return viewable(text) ? text : arena_.copy(text);
+  }
+
+  NodeBlocks nodes_;
+  DocumentArena arena_;
+  std::string_view viewable_;
+  // A document has at most one doctype, so its fields live here rather than in a node record.
+  std::vector<std::unique_ptr<const DoctypeData>> doctypes_;
+  // By Text node: the unused bytes after a text that grew elsewhere than at the end of the arena,
+  // so that it grows in place next time. A copy of the node shares the text but not the room.
+  std::unordered_map<NodeId, std::size_t> textRoom_;
+  struct QualifiedNameHash {
+    std::size_t operator()(const QualifiedName& name) const {
+      std::hash<Atom> hash;
+      return hash(name.local) ^ (hash(name.ns) * 31) ^ (hash(name.prefix) * 131);
+    }
+  };
+  // Elements given attributes after their creation (a parse's html and body elements): the names
+  // of their list, and the unused records after it.
+  struct GrownAttributes {
+    std::unordered_set<QualifiedName, QualifiedNameHash> names;
+    std::size_t spare = 0;
+  };
+  std::unordered_map<NodeId, GrownAttributes> grownElements_;
+  std::size_t nodeLimit_ = kNoNodeLimit;
+  std::size_t chargedNodes_ = 0;
+  bool nodeLimitExceeded_ = false;
+  std::vector<NodeId> elements_;
+  std::vector<NodeId> styleElements_;
+  std::vector<NodeId> linkElements_;
+  AtomTable atoms_;
+  bool quirksMode_ = false;
+};
+
+class Document::ChildIterator {
+ public:
+  ChildIterator(const Document* document, NodeId current)
+      : document_(document), current_(current) {}
+  NodeId operator*() const { return current_; }
+  ChildIterator& operator++() {
+    current_ = document_->node(current_).nextSibling;
+    return *this;
+  }
+  bool operator==(const ChildIterator& other) const { return current_ == other.current_; }
+
+ private:
+  const Document* document_;
+  NodeId current_;
+};
+
+class Document::Children {
+ public:
+  Children(const Document* document, NodeId first) : document_(document), first_(first) {}
+  ChildIterator begin() const { return {document_, first_}; }
+  ChildIterator end() const { return {document_, kNoNode}; }
+
+ private:
+  const Document* document_;
+  NodeId first_;
+};
+
+inline Document::Children Document::children(NodeId id) const {
+  return {this, node(id).firstChild()};
+}
+
+class Document::HrefIterator {
+ public:
+  HrefIterator(const Document* document, std::size_t index) : document_(document), index_(index) {
+    skipUnusable();
+  }
+  std::string_view operator*() const { return *href(); }
+  HrefIterator& operator++() {
+    ++index_;
+    skipUnusable();
+    return *this;
+  }
+  bool operator==(const HrefIterator& other) const { return index_ == other.index_; }
+
+ private:
+  const std::string_view* href() const;
+  void skipUnusable() {
+    while (index_ < document_->linkElements_.size() && href() == nullptr) ++index_;
+  }
+
+  const Document* document_;
+  std::size_t index_;
+};
+
+class Document::StylesheetHrefs {
+ public:
+  explicit StylesheetHrefs(const Document* document) : document_(document) {}
+  HrefIterator begin() const { return {document_, 0}; }
+  HrefIterator end() const { return {document_, document_->linkElements_.size()}; }
+
+ private:
+  const Document* document_;
+};
+
+inline Document::StylesheetHrefs Document::stylesheetHrefs() const {
+  return StylesheetHrefs(this);
+}
+
+}  // namespace parvane

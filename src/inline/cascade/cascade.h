@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "css/declarations.h"
+#include "inline/cascade/style_map.h"
+
+namespace parvane {
+
+// Files the declarations of one matched rule segment under an element; the first of them is
+// `firstSourceOrder` in source order, the others follow it. A declaration replaces the element's
+// current one of the same name unless that one is important and the new one is not, or both are
+// equally important and the current one is more specific; so later wins ties.
+void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specificity,
+                       std::uint32_t firstSourceOrder,
+                       std::span<const css::Declaration> declarations);
+
+}  // namespace parvane

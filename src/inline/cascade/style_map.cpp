@@ -1,0 +1,124 @@
+#include "inline/cascade/style_map.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace parvane {
+
+StyleItem* ElementStyles::find(std::string_view name) {
+  return map_->find(map_->runs_[record_], name);
+}
+
+void ElementStyles::add(StyleItem item) {
+  map_->add(map_->runs_[record_], item);
+}
+
+std::span<StyleItem> ElementStyles::items() {
+  const StyleMap::Run& run = map_->runs_[record_];
+  return {run.items, run.size};
+}
+
+StyleMap::StyleMap(std::size_t nodeCount, std::size_t elementCapacity)
+    : slots_(nodeCount, kNoSlot) {
+  runs_.reserve(elementCapacity);
+}
+
+ElementStyles StyleMap::entryFor(NodeId element, std::size_t declarationCount) {
+  if (element >= slots_.size()) slots_.resize(element + 1, kNoSlot);
+  std::uint32_t& slot = slots_[element];
+  if (slot == kNoSlot) {
+    std::size_t capacity = std::min<std::size_t>(declarationCount, kLargestBlockSize) + 4;
+    slot = static_cast<std::uint32_t>(runs_.size());
+    runs_.push_back(Run{allocate(capacity), 0, static_cast<std::uint32_t>(capacity), 0, 0});
+  }
+  return ElementStyles(*this, slot);
+}
+
+std::optional<std::span<StyleItem>> StyleMap::take(NodeId element) {
+  if (!contains(element)) return std::nullopt;
+  Run& run = runs_[slots_[element]];
+  slots_[element] = kNoSlot;
+  std::span<StyleItem> items(run.items, run.size);
+  run.size = 0;
+  return items;
+}
+
+StyleItem* StyleMap::allocate(std::size_t count) {
+  if (static_cast<std::size_t>(blockEnd_ - cursor_) < count) {
+    std::size_t size = std::max(count, nextBlockSize_);
+    nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlockSize);
+    auto* block = static_cast<StyleItem*>(blocks_.emplace_back(size * sizeof(StyleItem)).data());
+    cursor_ = block;
+    blockEnd_ = block + size;
+  }
+  StyleItem* items = cursor_;
+  cursor_ += count;
+  return items;
+}
+
+void StyleMap::grow(Run& run) {
+  // The run last allocated grows in place while its block has room; any other moves, and its old
+  // room is left unused: with the room doubled each time, that waste stays below the room in use.
+  if (run.items + run.capacity == cursor_ && cursor_ != blockEnd_) {
+    std::size_t more = std::min<std::size_t>(run.capacity, blockEnd_ - cursor_);
+    cursor_ += more;
+    run.capacity += static_cast<std::uint32_t>(more);
+    return;
+  }
+  std::size_t capacity = std::size_t{run.capacity} * 2;
+  StyleItem* items = allocate(capacity);
+  std::uninitialized_copy_n(run.items, run.size, items);
+  run.items = items;
+  run.capacity = static_cast<std::uint32_t>(capacity);
+}
+
+StyleItem* StyleMap::find(Run& run, std::string_view name) {
+  if (run.indexMask == 0) {
+    for (StyleItem& item : std::span<StyleItem>(run.items, run.size)) {
+      if (item.name() == name) return &item;
+    }
+    return nullptr;
+  }
+  for (std::size_t place = std::hash<std::string_view>{}(name);; ++place) {
+    std::uint32_t found = nameIndex_[run.indexStart + (place & run.indexMask)];
+    if (found == 0) return nullptr;
+    if (run.items[found - 1].name() == name) return &run.items[found - 1];
+  }
+}
+
+void StyleMap::add(Run& run, StyleItem item) {
+  if (run.size == run.capacity) grow(run);
+  std::construct_at(run.items + run.size, item);
+  ++run.size;
+  if (run.indexMask != 0 && run.size * 2 <= run.indexMask + 1) {
+    indexName(run, run.size - 1);
+  } else if (run.size >= kIndexThreshold) {
+    rebuildIndex(run);
+  }
+}
+
+void StyleMap::indexName(Run& run, std::uint32_t position) {
+  for (std::size_t place = std::hash<std::string_view>{}(run.items[position].name());; ++place) {
+    std::uint32_t& slot = nameIndex_[run.indexStart + (place & run.indexMask)];
+    if (slot == 0) {
+      slot = position + 1;
+      return;
+    }
+  }
+}
+
+void StyleMap::rebuildIndex(Run& run) {
+  // At most half full, so that probes stay short; the old index's room is left unused, as a
+  // moved run's is, and stays below the room in use.
+  std::size_t size = std::bit_ceil(std::size_t{run.size} * 4);
+  run.indexStart = static_cast<std::uint32_t>(nameIndex_.size());
+  run.indexMask = static_cast<std::uint32_t>(size - 1);
+  nameIndex_.resize(nameIndex_.size() + size, 0);
+  for (std::uint32_t position = 0; position < run.size; ++position) indexName(run, position);
+}
+
+}  // namespace parvane

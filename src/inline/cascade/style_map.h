@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/block_cache.h"
+#include "css/declarations.h"
+#include "html/dom/node.h"
+
+namespace parvane {
+
+// One winning declaration of an element: the stylesheet declaration, the specificity of the
+// selector that matched, and the declaration's place in source order across all of the call's
+// CSS. The declaration views one of the call's parsed stylesheets. Names are exact byte strings:
+// COLOR and color are two properties.
+//
+// Kept to 16 bytes, since a large document holds one per element and property: the source order
+// fits 32 bits, as 2^32 declarations would take 192 GiB of parsed stylesheets.
+struct StyleItem {
+  const css::Declaration* declaration = nullptr;
+  std::uint32_t specificity = 0;
+  std::uint32_t sourceOrder = 0;
+
+  std::string_view name() const { return declaration->name; }
+  // The raw value text, "!important" included when written.
+  std::string_view value() const { return declaration->value; }
+};
+static_assert(sizeof(StyleItem) == 16);
+
+class StyleMap;
+
+// The winning declarations of one element, in the order their names first appeared: a handle
+// into its StyleMap, valid while the map lives.
+class ElementStyles {
+ public:
+  // Valid until the next add() to this element, which may move its items.
+  StyleItem* find(std::string_view name);
+  void add(StyleItem item);
+
+  std::span<StyleItem> items();
+
+ private:
+  friend class StyleMap;
+  ElementStyles(StyleMap& map, std::uint32_t record) : map_(&map), record_(record) {}
+
+  StyleMap* map_;
+  std::uint32_t record_;
+};
+
+// Per call: element to its computed declarations. The items of every element live in blocks
+// shared by the call, each element's as one contiguous run, so that matching allocates nothing
+// per element; a run that outgrows its room moves to the end of the last block with twice the
+// room. NodeIds are dense, so a slot table indexed by id stands in for a hash.
+class StyleMap {
+ public:
+  StyleMap(std::size_t nodeCount, std::size_t elementCapacity);
+
+  // The element's styles, created with room for declarationCount + 4 items when it has none.
+  ElementStyles entryFor(NodeId element, std::size_t declarationCount);
+  // Removes the element's styles and hands out its items, which stay in the map's storage and
+  // may be reordered or rewritten; none when no selector matched it.
+  std::optional<std::span<StyleItem>> take(NodeId element);
+
+  bool contains(NodeId element) const {
+    return element < slots_.size() && slots_[element] != kNoSlot;
+  }
+
+  // Calls `visit` with the items of every matched element, in the order elements were first
+  // matched; an element whose styles were taken has none.
+  template <class Visit>
+  void forEachElement(Visit visit) const {
+    for (const Run& run : runs_) visit(std::span<const StyleItem>(run.items, run.size));
+  }
+
+ private:
+  friend class ElementStyles;
+
+  // An element's items. Sizes fit 32 bits: 2^32 items would take 256 GiB.
+  struct Run {
+    StyleItem* items;
+    std::uint32_t size;
+    std::uint32_t capacity;
+    // Where the element's name index starts in nameIndex_, and its size less one (a power of two
+    // less one); 0 when the element has too few items to need one.
+    std::uint32_t indexStart;
+    std::uint32_t indexMask;
+  };
+
+  static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  // Most elements carry a handful of properties, where a linear scan wins; a name index is built
+  // only once an element collects many.
+  static constexpr std::uint32_t kIndexThreshold = 24;
+  // Blocks start small for small documents and double up to a size whose unused tail is cheap.
+  static constexpr std::size_t kFirstBlockSize = 256;
+  static constexpr std::size_t kLargestBlockSize = 16384;
+
+  StyleItem* allocate(std::size_t count);
+  void grow(Run& run);
+  StyleItem* find(Run& run, std::string_view name);
+  void add(Run& run, StyleItem item);
+  void indexName(Run& run, std::uint32_t position);
+  void rebuildIndex(Run& run);
+
+  std::vector<std::uint32_t> slots_;
+  std::vector<Run> runs_;
+  // Raw storage from the thread's block cache, never moved, whose items are constructed as they
+  // are added.
+  std::vector<CachedBlock> blocks_;
+  StyleItem* cursor_ = nullptr;  // the free room of the last block
+  StyleItem* blockEnd_ = nullptr;
+  std::size_t nextBlockSize_ = kFirstBlockSize;
+  // The name indexes of the elements with many items: open addressing, position + 1 of the item
+  // of each name in its run, 0 for an empty place.
+  std::vector<std::uint32_t> nameIndex_;
+};
+
+}  // namespace parvane

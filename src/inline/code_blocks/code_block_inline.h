@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "html/parse_mode.h"
+#include "inline/core/result.h"
+
+namespace parvane {
+
+class Inliner;
+class ReportRecorder;
+
+// Inlines `html` (and a fragment's `css`) with the template code blocks of the inliner's
+// `codeBlocks` option passed through unchanged: each block is replaced by a placeholder before
+// parsing and put back into the serialized output.
+Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
+                                            std::optional<std::string_view> css, ParseMode mode,
+                                            ReportRecorder* report = nullptr);
+
+}  // namespace parvane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "inline/code_blocks/code_blocks.h"
+
+#include "inline/loading/load_context.h"
+#include "inline/loading/stylesheet_loader.h"
+#include "url/url.h"
+
+namespace parvane {
+
+class LoadedStylesheetCache;
+
+// What to do with a style attribute that does not parse, on an element that receives declarations.
+enum class InvalidStyleAttributes {
+  Error,  // fail the call
+  Keep,   // write the inlined declarations and then the attribute's text as it was
+};
+// Nodes any document may have whatever its length, so that short inputs are never refused.
+inline constexpr std::size_t kTreeNodeAllowance = 4096;
+
+// The configuration of an Inliner. Built once and not changed afterwards.
+struct InlinerOptions {
+  bool inlineStyleTags = true;
+  bool keepStyleTags = false;
+  bool keepLinkTags = false;
+  bool keepAtRules = false;
+  bool minifyCss = false;
+  std::optional<Url> baseUrl;
+  bool loadRemoteStylesheets = true;
+  std::shared_ptr<LoadedStylesheetCache> cache;
+  std::optional<std::string> extraCss;
+  std::size_t preallocateNodeCapacity = 32;
+  // The document tree may hold kTreeNodeAllowance nodes plus this many per input byte; a
+  // document that needs more fails instead of exhausting memory. 0 means no limit. Real
+  // documents stay far below one node per byte; misnested formatting elements, which the parser
+  // recreates in every later block, can make a tree quadratic in its input.
+  std::size_t maxTreeNodesPerInputByte = 8;
+  std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
+  LoadLimits loadLimits;
+  // Stops the call's loads once a stop is requested, from any thread; the call then fails.
+  std::stop_token stopToken;
+  InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;
+  // Keep the rules only a reader's browser can match (:hover, ::before, ...) in the <style>
+  // element that opens the head, beside the kept at-rules; with importantUninlinable their
+  // declarations are marked !important there.
+  bool keepUninlinable = false;
+  bool importantUninlinable = false;
+  // Keep the @import rules at the start of that <style> element.
+  bool keepImports = false;
+  // Write before each winning declaration the earlier declarations of its name in the same
+  // rule ("background: #333; background: linear-gradient(...)"), for clients that reject it.
+  bool keepFallbacks = false;
+  // Inline nested style rules (CSS Nesting, "&" included) as the rules they stand for.
+  bool resolveNesting = false;
+  // Template code blocks passed through unchanged, wherever they stand; none by default.
+  std::vector<CodeBlockDelimiters> codeBlocks;
+  // Writes width, height, bgcolor, align and valign attributes from the inlined styles.
+  bool applyAttributes = false;
+  // Resolves var() in the inlined values and leaves the custom properties out.
+  bool resolveCssVariables = false;
+  // The element a fragment is parsed in, as the context element of the HTML fragment parsing
+  // algorithm: an HTML element's local name in lowercase. "tbody" keeps table rows, "select"
+  // options, "template" any partial. Absent: a nameless element, parsed as a body's content is.
+  std::optional<std::string> fragmentContext;
+
+  // The stateless loader that reads files and fetches http/https URLs.
+  static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();
+};
+
+}  // namespace parvane

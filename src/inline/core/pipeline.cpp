@@ -1,0 +1,228 @@
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "css/stylesheet.h"
+#include "html/parser.h"
+#include "inline/cascade/cascade.h"
+#include "inline/core/inliner.h"
+#include "inline/emit/output_capacity.h"
+#include "inline/emit/style_emission.h"
+#include "inline/loading/linked_stylesheets.h"
+#include "inline/report/report.h"
+#include "inline/sources/rule_starts.h"
+#include "match/selection.h"
+#include "selectors/parser.h"
+
+namespace parvane {
+namespace {
+
+// The CSS sources of a call in cascade order. Each is parsed and its selectors compiled on its
+// own, as a browser parses each style sheet, through the Inliner's cache; the parses are held for
+// the call, since the StyleMap views their texts and declarations. The kept text of every source
+// is gathered in order.
+class CallStylesheet {
+ public:
+  CallStylesheet(ParsedStylesheetCache& cache, const css::StylesheetOptions& options,
+                 ReportRecorder* report)
+      : cache_(cache), options_(options), report_(report) {
+    if (options.keepsText()) atRuleText_.emplace();
+  }
+
+  void add(std::string_view css, CssSourceRef source) {
+    std::shared_ptr<const CachedStylesheet> parsed = cache_.parse(css, options_);
+    const css::ParsedStylesheet& part = parsed->stylesheet();
+    if (report_) report_->addSource(source, parsed->css(), ruleCount_);
+    ruleCount_ += part.rules.size();
+    if (atRuleText_ && part.atRuleText) atRuleText_->append(*part.atRuleText);
+    importText_.append(part.importText);
+    sources_.push_back(std::move(parsed));
+  }
+
+  const std::vector<std::shared_ptr<const CachedStylesheet>>& sources() const { return sources_; }
+  const std::optional<std::string>& atRuleText() const { return atRuleText_; }
+  const std::string& importText() const { return importText_; }
+
+ private:
+  ParsedStylesheetCache& cache_;
+  const css::StylesheetOptions& options_;
+  ReportRecorder* report_;
+  std::size_t ruleCount_ = 0;
+  std::vector<std::shared_ptr<const CachedStylesheet>> sources_;
+  std::optional<std::string> atRuleText_;
+  std::string importText_;
+};
+
+// What an inline call without a report tells about its selectors: nothing, at no cost.
+struct NoSelectorObserver {
+  void uncompiled(std::size_t, std::string_view, const selectors::SelectorParseError&) {}
+  void selected(std::size_t, std::string_view, bool) {}
+};
+
+// The rules' selectors are compiled once per source; only one that names something outside the
+// static names is compiled again, against this document's names. Rules are numbered across all
+// sources for the observer, and declarations for the cascade, in cascade order.
+template <class SelectorObserver>
+StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
+                    SelectorObserver& observer) {
+  StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
+  SelectionCaches caches;
+  for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
+    caches.indexKeys.push_back(&source->indexKeys());
+  }
+  std::uint64_t firstDeclaration = 0;
+  std::size_t firstRule = 0;
+  for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
+    const css::ParsedStylesheet& sheet = source->stylesheet();
+    for (const CompiledSelector& compiled : source->selectors()) {
+      std::size_t ruleIndex = firstRule + compiled.rule;
+      if (compiled.error) {
+        observer.uncompiled(ruleIndex, compiled.text, *compiled.error);
+        continue;
+      }
+      const css::StyleRule& rule = sheet.rules[compiled.rule];
+      std::span<const css::Declaration> declarations = sheet.declarationsOf(rule);
+      auto apply = [&](Selection& selection) {
+        std::uint32_t specificity = selection.specificity();
+        bool matchedAny = false;
+        while (std::optional<NodeId> element = selection.nextId()) {
+          matchedAny = true;
+          applyDeclarations(
+              styles, *element, specificity,
+              static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start),
+              declarations);
+        }
+        observer.selected(ruleIndex, compiled.text, matchedAny);
+      };
+      if (!compiled.needsDocumentNames) {
+        Selection selection(document, compiled.selectors, compiled.plans, compiled.memoRows,
+                            caches);
+        apply(selection);
+        continue;
+      }
+      auto own = selectors::parseSelectorList(compiled.text, document.atoms());
+      if (!own) continue;
+      Selection selection = select(document, std::move(own).value(), caches);
+      apply(selection);
+    }
+    firstDeclaration += sheet.declarations.size();
+    firstRule += sheet.rules.size();
+  }
+  return styles;
+}
+
+StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
+                    ReportRecorder* report) {
+  if (!report) {
+    NoSelectorObserver nothing;
+    return applyRules(document, stylesheet, nothing);
+  }
+  StyleMap styles = applyRules(document, stylesheet, *report);
+  report->finish(document, styles);
+  return styles;
+}
+
+std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes) {
+  if (options.maxTreeNodesPerInputByte == 0) return Document::kNoNodeLimit;
+  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+  std::size_t perByte = options.maxTreeNodesPerInputByte;
+  std::size_t scaled = inputBytes > kMax / perByte ? kMax : inputBytes * perByte;
+  return scaled > kMax - kTreeNodeAllowance ? kMax : kTreeNodeAllowance + scaled;
+}
+
+// `html` outlives the document, which lives only within the inline call.
+Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions& options,
+                    std::size_t nodeLimit) {
+  // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
+  // it to the input length keeps a huge hint from failing an allocation that would never be used.
+  std::size_t capacity = std::min<std::size_t>(options.preallocateNodeCapacity, html.size());
+  if (mode == ParseMode::Fragment && options.fragmentContext) {
+    return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
+                             InputLifetime::OutlivesDocument);
+  }
+  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument);
+}
+
+}  // namespace
+
+Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
+                               std::string& output, ParseMode mode, ReportRecorder* report) const {
+  std::size_t nodeLimit = treeNodeLimit(options_, html.size());
+  Document document = parseInput(html, mode, options_, nodeLimit);
+  if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
+
+  // Each source is parsed on its own, in cascade order: the style elements, the linked
+  // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,
+  // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
+  // move while views into them live.
+  const css::StylesheetOptions cssOptions{.keepAtRules = options_.keepAtRules,
+                                          .inlineStyleTags = options_.inlineStyleTags,
+                                          .keepUninlinable = options_.keepUninlinable,
+                                          .importantUninlinable = options_.importantUninlinable,
+                                          .keepImports = options_.keepImports,
+                                          .resolveNesting = options_.resolveNesting};
+  std::vector<std::string> linkedSheets;
+  if (options_.loadRemoteStylesheets) {
+    if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
+      return linked;
+    }
+  }
+  CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);
+  using Source = CssSourceRef::Kind;
+  if (options_.inlineStyleTags || options_.keepAtRules) {
+    const std::vector<NodeId>& styles = document.styleElements();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+      if (auto text = document.firstChildText(styles[i])) {
+        stylesheet.add(*text, {Source::StyleElement, i});
+      }
+    }
+  }
+  for (std::size_t i = 0; i < linkedSheets.size(); ++i) {
+    stylesheet.add(linkedSheets[i], {Source::LinkedStylesheet, i});
+  }
+  if (options_.extraCss) stylesheet.add(*options_.extraCss, {Source::ExtraCss});
+  if (fragmentCss) stylesheet.add(*fragmentCss, {Source::FragmentCss});
+
+  StyleEmissionOptions emission;
+  // The imports open the kept text, whichever source they came from.
+  std::string keptWithImports;
+  if (!stylesheet.importText().empty()) {
+    keptWithImports = stylesheet.importText() + stylesheet.atRuleText().value_or(std::string());
+    emission.keptAtRules = &keptWithImports;
+  } else if (stylesheet.atRuleText()) {
+    emission.keptAtRules = &*stylesheet.atRuleText();
+  }
+  emission.keepStyleTags = options_.keepStyleTags;
+  emission.keepLinkTags = options_.keepLinkTags;
+  emission.minifyCss = options_.minifyCss;
+  RuleStarts ruleStarts;
+  if (options_.keepFallbacks) {
+    for (const auto& source : stylesheet.sources()) ruleStarts.add(source->stylesheet());
+    emission.fallbacks = &ruleStarts;
+  }
+  emission.keepInvalidStyleAttributes =
+      options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
+  emission.applyAttributes = options_.applyAttributes;
+  emission.resolveCssVariables = options_.resolveCssVariables;
+  // The style map's items are written from their stylesheets' formatted texts, numbered as the
+  // cascade numbers their declarations; fallbacks and var() resolution write copies instead.
+  std::vector<FormattedSource> formattedSources;
+  if (!emission.fallbacks && !emission.resolveCssVariables) {
+    std::uint32_t firstOrder = 0;
+    for (const auto& source : stylesheet.sources()) {
+      const std::vector<css::Declaration>& declarations = source->stylesheet().declarations;
+      if (const FormattedDeclarations* texts = source->formattedDeclarations(options_.minifyCss)) {
+        formattedSources.push_back(FormattedSource{firstOrder, declarations, texts});
+      }
+      firstOrder += static_cast<std::uint32_t>(declarations.size());
+    }
+    emission.formattedSources = formattedSources;
+  }
+  StyleMap styles = applyRules(document, stylesheet, report);
+  std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
+  output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
+  return serializeWithStyles(document, std::move(styles), emission, output);
+}
+
+}  // namespace parvane

@@ -1,0 +1,380 @@
+#include "inline/emit/style_attribute.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/ascii_case.h"
+#include "css/declarations.h"
+#include "css/white_space.h"
+#include "html/escape.h"
+#include "inline/emit/declaration_error.h"
+
+namespace parvane {
+namespace {
+
+std::string_view separator(bool minify) {
+  return minify ? ":" : ": ";
+}
+
+constexpr std::array<bool, 256> byteSet(std::string_view bytes) {
+  std::array<bool, 256> set{};
+  for (char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+// Where the first byte of `set` stands in `text` at or after `from`, or the size of `text`.
+std::size_t findByte(std::string_view text, std::size_t from, const std::array<bool, 256>& set) {
+  while (from < text.size() && !set[static_cast<unsigned char>(text[from])]) ++from;
+  return from;
+}
+
+// What an attribute's value cannot hold raw: an ampersand, since "&lt;" or "&copy;" would be read
+// back as a character, and the double quote that ends it.
+constexpr std::array<bool, 256> kAttributeBytes = byteSet("\"&");
+// Where a value stops being copied as it is: the attribute's own bytes, the CSS string delimiters
+// and the escape, after which a quote delimits nothing.
+constexpr std::array<bool, 256> kValueBytes = byteSet("\"&'\\");
+// Where a name needs the attribute escaping pass: the bytes it escapes, U+00A0 by its first byte.
+constexpr std::array<bool, 256> kNameBytes = byteSet("\"&\xC2");
+// Where a CSS string's scan stops: its escape, its delimiters and the newline that ends a bad one.
+constexpr std::array<bool, 256> kStringBytes = byteSet("\"'\\\n");
+
+// The reference for one byte of kAttributeBytes; a double quote as "&quot;", which the HTML
+// parser reads back as the quote without ending the attribute.
+std::string_view attributeReference(char c) {
+  return c == '"' ? std::string_view("&quot;") : std::string_view("&amp;");
+}
+
+// Writes text of a value that is not the delimiter of a double-quoted string.
+void appendValueText(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t special = findByte(text, 0, kAttributeBytes); special < text.size();
+       special = findByte(text, start, kAttributeBytes)) {
+    out.append(text.data() + start, special - start);
+    out.append(attributeReference(text[special]));
+    start = special + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+}
+
+// Where a CSS string whose opening quote stands before `start` ends: after its closing quote, at
+// the newline that makes it a bad string, or at the end of the value.
+std::size_t stringEnd(std::string_view value, std::size_t start, char quote) {
+  for (std::size_t i = findByte(value, start, kStringBytes); i < value.size();
+       i = findByte(value, i + 1, kStringBytes)) {
+    if (value[i] == '\\') {
+      ++i;
+    } else if (value[i] == quote) {
+      return i + 1;
+    } else if (value[i] == '\n') {
+      return i;
+    }
+  }
+  return value.size();
+}
+
+// Declaration values stand inside a double-quoted attribute. A double-quoted string with no
+// single quote in it is written with single quotes, the other CSS string delimiter, which reads
+// the same and keeps the attribute readable; any other double quote, such as one inside a
+// single-quoted string, becomes "&quot;", since turning it into a single quote would change the
+// value. Text between the bytes of kValueBytes is copied in runs, most values in one.
+void appendValue(std::string& out, std::string_view value) {
+  value = css::trimWhiteSpace(value);
+  std::size_t copied = 0;  // where the text not yet written starts
+  std::size_t i = findByte(value, 0, kValueBytes);
+  while (i < value.size()) {
+    char c = value[i];
+    if (c == '&') {
+      out.append(value.data() + copied, i - copied).append("&amp;");
+      copied = ++i;
+    } else if (c == '\\') {
+      // The escaped byte stays in the run unless the attribute cannot hold it raw.
+      if (i + 1 < value.size() && kAttributeBytes[static_cast<unsigned char>(value[i + 1])]) {
+        out.append(value.data() + copied, i + 1 - copied).append(attributeReference(value[i + 1]));
+        copied = i + 2;
+      }
+      i = std::min(i + 2, value.size());
+    } else {
+      out.append(value.data() + copied, i - copied);
+      std::size_t end = stringEnd(value, i + 1, c);
+      std::string_view string = value.substr(i, end - i);
+      bool closed = string.size() >= 2 && string.back() == c;
+      std::string_view contents = string.substr(1, string.size() - 1 - (closed ? 1 : 0));
+      if (c == '"' && contents.find('\'') == std::string_view::npos) {
+        out.push_back('\'');
+        appendValueText(out, contents);
+        if (closed) out.push_back('\'');
+      } else {
+        appendValueText(out, string);
+      }
+      copied = i = end;
+    }
+    i = findByte(value, i, kValueBytes);
+  }
+  out.append(value.data() + copied, value.size() - copied);
+}
+
+// Names have their CSS escapes resolved, so they can hold any character. A quote there is part
+// of the name rather than a string delimiter, so it is escaped like any attribute text; left raw
+// it would end the attribute. Property names are mostly plain ASCII letters and hyphens, copied
+// without the escaping pass.
+void appendDeclaration(std::string& out, std::string_view name, std::string_view value,
+                       bool minify) {
+  if (findByte(name, 0, kNameBytes) == name.size()) {
+    out.append(name);
+  } else {
+    escapeAttribute(out, name);
+  }
+  out.append(separator(minify));
+  appendValue(out, value);
+}
+
+// The fields the writers read of the two forms a winning declaration comes in.
+std::string_view nameOf(const CascadedDeclaration& declaration) {
+  return declaration.name;
+}
+std::string_view nameOf(const StyleItem& item) {
+  return item.name();
+}
+std::string_view valueOf(const CascadedDeclaration& declaration) {
+  return declaration.value;
+}
+std::string_view valueOf(const StyleItem& item) {
+  return item.value();
+}
+std::span<const css::Declaration> earlierInRuleOf(const CascadedDeclaration& declaration) {
+  return declaration.earlierInRule;
+}
+std::span<const css::Declaration> earlierInRuleOf(const StyleItem&) {
+  return {};
+}
+
+// The earlier declarations of the item's name in its rule, each followed by ";", their
+// !important removed when `stripImportant` (as the winner's is where it is merged).
+template <class Declaration>
+void appendFallbacks(std::string& out, const Declaration& item, bool minify, bool stripImportant) {
+  for (const css::Declaration& earlier : earlierInRuleOf(item)) {
+    if (earlier.name.view() != nameOf(item)) continue;
+    std::string_view value = earlier.value;
+    if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
+    appendDeclaration(out, nameOf(item), value, minify);
+    out.push_back(';');
+  }
+}
+
+// Property names are ASCII case-insensitive, except custom property names ("--x"), which are
+// compared as written.
+bool isCustomProperty(std::string_view name) {
+  return name.starts_with("--");
+}
+
+bool sameProperty(std::string_view a, std::string_view b) {
+  if (isCustomProperty(a)) return a == b;
+  return equalsAsciiCaseInsensitive(a, b);
+}
+
+std::size_t propertyHash(std::string_view name) {
+  const bool exact = isCustomProperty(name);
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(exact ? c : toAsciiLower(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+// The name table over the first `scratch.ownCount` own declarations, where index + 1 of the last
+// declaration of each name is found; the others of that name are chained by nextSameName.
+class OwnNames {
+ public:
+  explicit OwnNames(StyleMergeScratch& scratch) : scratch_(scratch) {
+    std::size_t size = 16;
+    while (size < 2 * scratch.ownCount) size *= 2;
+    mask_ = size - 1;
+    scratch.nameTable.assign(size, 0);
+    for (std::size_t i = 0; i < scratch.ownCount; ++i) {
+      StyleMergeScratch::OwnDeclaration& own = scratch.own[i];
+      std::uint32_t& slot = slotFor(own.name);
+      own.nextSameName = slot;
+      slot = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // Index + 1 of the last own declaration named `name`, or 0.
+  std::uint32_t last(std::string_view name) { return slotFor(name); }
+
+ private:
+  std::uint32_t& slotFor(std::string_view name) {
+    for (std::size_t at = propertyHash(name) & mask_;; at = (at + 1) & mask_) {
+      std::uint32_t& slot = scratch_.nameTable[at];
+      if (slot == 0 || sameProperty(scratch_.own[slot - 1].name, name)) return slot;
+    }
+  }
+
+  StyleMergeScratch& scratch_;
+  std::size_t mask_ = 0;
+};
+
+bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
+  for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
+    if (scratch.own[chain - 1].important) return true;
+  }
+  return false;
+}
+
+// Writes the style value of the declarations whose texts `text` gives, each after the
+// fallbacks it carries.
+template <class Declaration, class Text>
+void writeNew(std::string& out, std::span<const Declaration> declarations, bool minify, Text text) {
+  bool first = true;
+  for (const Declaration& item : declarations) {
+    if (minify && !first) out.push_back(';');
+    appendFallbacks(out, item, minify, false);
+    text(item);
+    if (!minify) out.push_back(';');
+    first = false;
+  }
+}
+
+// The unminified form already ends each declaration with ";".
+void appendUnparsed(std::string& out, std::string_view unparsed, bool minify, bool afterAny) {
+  if (minify && afterAny) out.push_back(';');
+  escapeAttribute(out, unparsed);
+}
+
+// Merges the declarations, writing each normal one the attribute lacks as `text` gives it.
+template <class Declaration, class Text>
+Result<void> writeMerged(std::string& out, std::string_view existing,
+                         std::span<const Declaration> declarations, bool minify,
+                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite, Text text) {
+  scratch.ownCount = 0;
+  css::DeclarationParser parser = css::parseDeclarations(existing);
+  while (std::optional<css::DeclarationItem> item = parser.next()) {
+    const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+    if (!declaration) return fromDeclarationError(std::get<css::DeclarationError>(*item));
+    std::string_view value = declaration->value;
+    if (rewrite) {
+      std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
+      if (!rewritten) continue;
+      value = *rewritten;
+    }
+    if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
+    StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
+    own.written.clear();
+    appendDeclaration(own.written, declaration->name, value, minify);
+    own.name.assign(declaration->name.view());
+    own.important = css::isImportant(value);
+    own.overridden = false;
+  }
+  OwnNames names(scratch);
+
+  bool first = true;
+  auto startDeclaration = [&] {
+    if (!first) out.push_back(';');
+    first = false;
+  };
+  // Computed normal declarations the attribute lacks; important ones take the place of the
+  // attribute's normal copies unless it holds an important copy.
+  for (const Declaration& item : declarations) {
+    std::uint32_t chain = names.last(nameOf(item));
+    if (css::isImportant(valueOf(item))) {
+      if (anyImportant(scratch, chain)) continue;
+      for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
+        scratch.own[chain - 1].overridden = true;
+      }
+    } else if (chain == 0) {
+      startDeclaration();
+      appendFallbacks(out, item, minify, false);
+      text(item);
+    }
+  }
+  for (std::size_t i = 0; i < scratch.ownCount; ++i) {
+    if (scratch.own[i].overridden) continue;
+    startDeclaration();
+    out.append(scratch.own[i].written);
+  }
+  for (const Declaration& item : declarations) {
+    if (!css::isImportant(valueOf(item))) continue;
+    if (anyImportant(scratch, names.last(nameOf(item)))) continue;
+    startDeclaration();
+    appendFallbacks(out, item, minify, true);
+    appendDeclaration(out, nameOf(item), css::importantStripped(valueOf(item)), minify);
+  }
+  return {};
+}
+
+}  // namespace
+
+FormattedDeclarations::FormattedDeclarations(std::span<const css::Declaration> declarations,
+                                             bool minify) {
+  starts_.reserve(declarations.size() + 1);
+  for (const css::Declaration& declaration : declarations) {
+    starts_.push_back(texts_.size());
+    appendDeclaration(texts_, declaration.name, declaration.value, minify);
+  }
+  starts_.push_back(texts_.size());
+}
+
+std::string_view DeclarationTexts::textOf(const StyleItem& item) {
+  for (const FormattedSource& source : sources_) {
+    std::size_t index = item.sourceOrder - std::size_t{source.firstOrder};
+    if (item.sourceOrder >= source.firstOrder && index < source.declarations.size() &&
+        &source.declarations[index] == item.declaration) {
+      return (*source.texts)[index];
+    }
+  }
+  if (item.sourceOrder >= slots_.size()) {
+    slots_.resize(std::max<std::size_t>(item.sourceOrder + 1, 2 * slots_.size()));
+  }
+  Slot& slot = slots_[item.sourceOrder];
+  if (slot.declaration != item.declaration) {
+    slot.declaration = item.declaration;
+    slot.start = texts_.size();
+    appendDeclaration(texts_, item.name(), item.value(), minify_);
+    slot.size = texts_.size() - slot.start;
+  }
+  return std::string_view(texts_).substr(slot.start, slot.size);
+}
+
+void writeNewStyleValue(std::string& out, std::span<const CascadedDeclaration> declarations,
+                        bool minify) {
+  writeNew(out, declarations, minify, [&](const CascadedDeclaration& item) {
+    appendDeclaration(out, item.name, item.value, minify);
+  });
+}
+
+void writeNewStyleValue(std::string& out, std::span<const StyleItem> declarations,
+                        DeclarationTexts& texts) {
+  writeNew(out, declarations, texts.minify(),
+           [&](const StyleItem& item) { out.append(texts.textOf(item)); });
+}
+
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const CascadedDeclaration> declarations, bool minify) {
+  writeNewStyleValue(out, declarations, minify);
+  appendUnparsed(out, unparsed, minify, !declarations.empty());
+}
+
+void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
+                              std::span<const StyleItem> declarations, DeclarationTexts& texts) {
+  writeNewStyleValue(out, declarations, texts);
+  appendUnparsed(out, unparsed, texts.minify(), !declarations.empty());
+}
+
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const CascadedDeclaration> declarations, bool minify,
+                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
+  return writeMerged(out, existing, declarations, minify, scratch, rewrite,
+                     [&](const CascadedDeclaration& item) {
+                       appendDeclaration(out, item.name, item.value, minify);
+                     });
+}
+
+Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
+                                   std::span<const StyleItem> declarations, DeclarationTexts& texts,
+                                   StyleMergeScratch& scratch) {
+  return writeMerged(out, existing, declarations, texts.minify(), scratch, nullptr,
+                     [&](const StyleItem& item) { out.append(texts.textOf(item)); });
+}
+
+}  // namespace parvane

@@ -1,0 +1,185 @@
+#include "inline/emit/style_emission.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "html/escape.h"
+#include "inline/emit/style_attribute.h"
+#include "inline/mail/mail_attributes.h"
+
+namespace parvane {
+namespace {
+
+const std::string_view* firstAttributeValue(const ElementData& element, Atom localName) {
+  for (const ElementAttribute& attribute : element.attributes) {
+    if (attribute.name.local == localName) return &attribute.value;
+  }
+  return nullptr;
+}
+
+// The cascade order of the winning declarations: ascending specificity, then source order, so
+// that a later declaration in the attribute is one that won over the earlier ones, as a
+// shorthand written after its longhand does. No two entries share a place in source order, so
+// the order is total and needs no stable sort. Rules mostly apply in source order, which often
+// leaves the items in order already; most elements carry a few declarations, which an insertion
+// sort orders fastest.
+void sortByCascadeOrder(std::span<StyleItem> items) {
+  constexpr std::size_t kInsertionSortLimit = 20;
+  auto earlier = [](const StyleItem& a, const StyleItem& b) {
+    if (a.specificity != b.specificity) return a.specificity < b.specificity;
+    return a.sourceOrder < b.sourceOrder;
+  };
+  if (std::is_sorted(items.begin(), items.end(), earlier)) return;
+  if (items.size() > kInsertionSortLimit) {
+    std::sort(items.begin(), items.end(), earlier);
+    return;
+  }
+  for (auto next = items.begin(); next != items.end(); ++next) {
+    auto place = std::upper_bound(items.begin(), next, *next, earlier);
+    std::rotate(place, next, next + 1);
+  }
+}
+
+}  // namespace
+
+// Style elements and stylesheet links do not reach the output unless kept.
+bool StyleEmission::leavesOut(const ElementData& element) {
+  Atom local = element.name.local;
+  if (local == atoms::style) {
+    if (options_.keepStyleTags) return false;
+    const std::string_view* marker = firstAttributeValue(element, atoms::data_parvane);
+    return !(marker && *marker == "keep");
+  }
+  if (local == atoms::link) {
+    const std::string_view* rel = element.attribute(atoms::rel);
+    return rel && *rel == "stylesheet" && !options_.keepLinkTags;
+  }
+  return false;
+}
+
+StyleEmission::StyleEmission(const Document& document, StyleMap styles,
+                             const StyleEmissionOptions& options)
+    : document_(document),
+      styles_(std::move(styles)),
+      options_(options),
+      texts_(options.minifyCss, options.formattedSources) {
+  if (options.resolveCssVariables) variables_.emplace();
+}
+
+bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {
+  const ElementData& element = data.element;
+  std::optional<std::span<StyleItem>> styles;
+  if (!data.inliningIgnored) styles = styles_.take(id);
+  std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
+  sortByCascadeOrder(items);
+  // Only fallbacks and var() resolution need the items copied into declarations to write.
+  const bool cascadedCopies = options_.fallbacks || variables_;
+  std::span<CascadedDeclaration> declarations;
+  if (cascadedCopies) {
+    declarations_.clear();
+    for (const StyleItem& item : items) {
+      declarations_.push_back({item.name(), item.value(),
+                               options_.fallbacks ? options_.fallbacks->earlierInRule(item)
+                                                  : std::span<const css::Declaration>()});
+    }
+    declarations = declarations_;
+  }
+  // Only var() resolution and the mail attributes read the element's own style attribute here.
+  const std::string_view* styleAttribute =
+      variables_ || options_.applyAttributes ? element.attribute(atoms::style) : nullptr;
+  bool rewriteOwn = false;
+  if (variables_) {
+    // Every element enters the scope, so that custom properties inherit through those that
+    // receive no declarations; an ignored element's own attribute still declares them.
+    rewriteOwn =
+        variables_->enterElement(id, document_.node(id).parent, declarations, styleAttribute) &&
+        !data.inliningIgnored;
+  }
+  if (!styles && !rewriteOwn) {
+    SerializerHooks::writeAttributes(out, id, data);
+    if (options_.applyAttributes && styleAttribute && !data.inliningIgnored) {
+      writeMailAttributes(out, element, *styleAttribute);
+    }
+    return true;
+  }
+  if (!cascadedCopies) return writeStyledAttributes<StyleItem>(out, element, items, false);
+  return writeStyledAttributes<CascadedDeclaration>(out, element, declarations, rewriteOwn);
+}
+
+template <class Declaration>
+bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
+                                          std::span<const Declaration> declarations,
+                                          bool rewriteOwn) {
+  writeClassAttribute(out, element);
+  bool stylesWritten = false;
+  std::size_t attributeStart = 0;
+  std::size_t valueStart = 0;
+  for (const ElementAttribute& attribute : element.attributes) {
+    if (stylesWritten || attribute.name.local != atoms::style) {
+      writeAttribute(out, attribute);
+      continue;
+    }
+    stylesWritten = true;
+    attributeStart = out.size();
+    writeAttributeName(out, attribute.name);
+    out.push_back('"');
+    valueStart = out.size();
+    Result<void> merged;
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_);
+    } else {
+      merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
+                                     mergeScratch_, rewriteOwn ? &*variables_ : nullptr);
+    }
+    if (!merged) {
+      if (!options_.keepInvalidStyleAttributes) {
+        error_ = std::move(merged);
+        return false;
+      }
+      if constexpr (std::is_same_v<Declaration, StyleItem>) {
+        writeNewStyleValueBefore(out, attribute.value, declarations, texts_);
+      } else {
+        writeNewStyleValueBefore(out, attribute.value, declarations, options_.minifyCss);
+      }
+    }
+    out.push_back('"');
+  }
+  if (!stylesWritten) {
+    attributeStart = out.size();
+    out.append(" style=\"");
+    valueStart = out.size();
+    if constexpr (std::is_same_v<Declaration, StyleItem>) {
+      writeNewStyleValue(out, declarations, texts_);
+    } else {
+      writeNewStyleValue(out, declarations, options_.minifyCss);
+    }
+    out.push_back('"');
+  }
+  std::size_t valueEnd = out.size() - 1;
+  // Declarations left out by var() resolution can leave nothing to write.
+  if (variables_ && valueEnd == valueStart) {
+    out.resize(attributeStart);
+    valueEnd = valueStart = attributeStart;
+  }
+  if (options_.applyAttributes) {
+    styleValue_.assign(out, valueStart, valueEnd - valueStart);
+    writeMailAttributes(out, element, styleValue_);
+  }
+  return true;
+}
+
+void StyleEmission::afterHeadStartTag(std::string& out) {
+  if (!options_.keptAtRules || options_.keptAtRules->empty()) return;
+  out.append("<style>");
+  escapeStyleText(out, *options_.keptAtRules);
+  out.append("</style>");
+}
+
+Result<void> serializeWithStyles(const Document& document, StyleMap styles,
+                                 const StyleEmissionOptions& options, std::string& out) {
+  StyleEmission emission(document, std::move(styles), options);
+  if (!serializeChildren(document, kDocumentNode, emission, out)) return emission.takeError();
+  return {};
+}
+
+}  // namespace parvane

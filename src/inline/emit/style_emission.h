@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "html/serializer.h"
+#include "inline/cascade/style_map.h"
+#include "inline/core/result.h"
+#include "inline/custom_properties/custom_properties_substitution.h"
+#include "inline/emit/style_attribute.h"
+#include "inline/sources/rule_starts.h"
+
+namespace parvane {
+
+struct StyleEmissionOptions {
+  const std::string* keptAtRules = nullptr;  // at-rule text to open every head with, if any
+  bool keepStyleTags = false;
+  bool keepLinkTags = false;
+  bool minifyCss = false;
+  bool keepInvalidStyleAttributes = false;
+  // Write before each declaration the earlier ones of its name in its rule, found here.
+  const RuleStarts* fallbacks = nullptr;
+  // Write width, height, bgcolor, align and valign attributes from the styles (mail_attributes.h).
+  bool applyAttributes = false;
+  // Resolve var() in the written declarations and leave custom properties out.
+  bool resolveCssVariables = false;
+  // The call's stylesheets with their declarations' texts formatted for `minifyCss`.
+  std::span<const FormattedSource> formattedSources;
+};
+
+// What the inliner changes while a document is written: each element's computed declarations
+// go into its style attribute, style elements and stylesheet links are left out unless kept, and
+// the kept at-rules open the head.
+class StyleEmission final : public SerializerHooks {
+ public:
+  StyleEmission(const Document& document, StyleMap styles, const StyleEmissionOptions& options);
+
+  bool leavesOut(const ElementData& element) override;
+  bool writeAttributes(std::string& out, NodeId id, const ElementNodeData& element) override;
+  void afterHeadStartTag(std::string& out) override;
+
+  // Why the walk stopped, once writeAttributes returned false.
+  Result<void> takeError() { return std::move(error_); }
+
+ private:
+  // Writes the style attribute, merged with the element's own when it has one; false on a
+  // failed merge. `Declaration` is StyleItem or CascadedDeclaration.
+  template <class Declaration>
+  bool writeStyledAttributes(std::string& out, const ElementData& element,
+                             std::span<const Declaration> declarations, bool rewriteOwn);
+
+  const Document& document_;
+  StyleMap styles_;
+  const StyleEmissionOptions& options_;
+  Result<void> error_;
+  // The element's declarations as they are written, reused from element to element.
+  std::vector<CascadedDeclaration> declarations_;
+  StyleMergeScratch mergeScratch_;
+  DeclarationTexts texts_;
+  std::optional<CustomPropertySubstitution> variables_;
+  std::string styleValue_;
+};
+
+// Writes the document with its computed styles.
+Result<void> serializeWithStyles(const Document& document, StyleMap styles,
+                                 const StyleEmissionOptions& options, std::string& out);
+
+}  // namespace parvane

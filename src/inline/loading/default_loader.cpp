@@ -1,0 +1,240 @@
+#include "inline/loading/default_loader.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <variant>
+
+#include "base/ascii_case.h"
+#include "base/utf8_text.h"
+#include "inline/core/options.h"
+#include "inline/loading/file_url.h"
+#include "url/url.h"
+
+namespace parvane {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string tooLargeText(std::size_t limit) {
+  return "Stylesheet larger than " + std::to_string(limit) + " bytes";
+}
+
+std::string stoppedText() {
+  return "Stylesheet load stopped";
+}
+
+bool exceeds(std::size_t size, std::size_t limit) {
+  return limit != 0 && size > limit;
+}
+
+// Only regular files are read: a FIFO would block the call until a writer comes, a device such
+// as /dev/zero never ends, and a socket cannot be opened at all.
+InlinerError notRegularFile(const std::string& path) {
+  return InlinerError::runtimeIo("Not a regular file: " + path);
+}
+
+Result<std::string> readWholeFile(const std::string& path, const LoadContext& context) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return InlinerError::missingStylesheet(path);
+    return InlinerError::osIo(errno);
+  }
+  if (S_ISDIR(status.st_mode)) return InlinerError::osIo(EISDIR);
+  if (!S_ISREG(status.st_mode)) return notRegularFile(path);
+  // Non-blocking, so that a FIFO put in the file's place since the test above cannot block.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) {
+    if (errno == ENOENT) return InlinerError::missingStylesheet(path);
+    return InlinerError::osIo(errno);
+  }
+  if (::fstat(file.get(), &status) != 0) return InlinerError::osIo(errno);
+  if (!S_ISREG(status.st_mode)) return notRegularFile(path);
+  const std::size_t limit = context.limits.maxStylesheetSize;
+  if (exceeds(static_cast<std::size_t>(status.st_size), limit)) {
+    return InlinerError::runtimeIo(tooLargeText(limit) + ": " + path);
+  }
+
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    if (context.stop.stop_requested()) return InlinerError::runtimeIo(stoppedText() + ": " + path);
+    ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return InlinerError::osIo(errno);
+    }
+    if (count == 0) break;
+    // The file may grow while it is read.
+    if (exceeds(bytes.size() + static_cast<std::size_t>(count), limit)) {
+      return InlinerError::runtimeIo(tooLargeText(limit) + ": " + path);
+    }
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  if (!isValidUtf8(bytes)) return InlinerError::runtimeIo("stream did not contain valid UTF-8");
+  dropByteOrderMark(bytes);
+  return bytes;
+}
+
+// curl_global_init is not thread-safe in every libcurl build, so it runs once, first.
+void initializeCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct Transfer {
+  std::string body;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+  std::stop_token stop;
+};
+
+// Called from C: an exception must not leave it. Taking less than was offered makes libcurl end
+// the transfer with a write error.
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* state) noexcept {
+  auto& transfer = *static_cast<Transfer*>(state);
+  if (exceeds(transfer.body.size() + size * count, transfer.limit)) {
+    transfer.tooLarge = true;
+    return 0;
+  }
+  try {
+    transfer.body.append(data, size * count);
+  } catch (...) {
+    return 0;
+  }
+  return size * count;
+}
+
+// libcurl calls this at least about once a second while a transfer waits, and ends the transfer
+// when it returns non-zero.
+int checkStop(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+  return static_cast<Transfer*>(state)->stop.stop_requested() ? 1 : 0;
+}
+
+long clampedMilliseconds(std::chrono::milliseconds limit) {
+  return limit.count() > LONG_MAX ? LONG_MAX : static_cast<long>(limit.count());
+}
+
+// libcurl reads 0 as no limit for the total time-out, but as its own default of 300 s for the
+// connect time-out; no connect limit is therefore the longest time it accepts.
+long connectMilliseconds(std::chrono::milliseconds limit) {
+  return limit.count() <= 0 ? LONG_MAX : clampedMilliseconds(limit);
+}
+
+long totalMilliseconds(std::chrono::milliseconds limit) {
+  return limit.count() <= 0 ? 0 : clampedMilliseconds(limit);
+}
+
+InlinerError curlFailure(std::string_view location, CURLcode code, const char* errorBuffer,
+                         const Transfer& transfer) {
+  std::string text;
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    text = tooLargeText(transfer.limit);
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    text = stoppedText();
+  } else {
+    text = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+  }
+  return InlinerError::network(std::string(location), std::move(text));
+}
+
+}  // namespace
+
+Result<std::string> DefaultStylesheetLoader::loadStylesheet(std::string_view location,
+                                                            const LoadContext& context) const {
+  if (startsWithIgnoringAsciiCase(location, "http")) return loadFromUrl(location, context);
+  return loadFromPath(location, context);
+}
+
+Result<std::string> DefaultStylesheetLoader::loadFromPath(std::string_view location,
+                                                          const LoadContext& context) const {
+  Result<std::string> path = stylesheetPath(location);
+  if (!path) return std::move(path).error();
+  return readWholeFile(path.value(), context);
+}
+
+Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view location,
+                                                         const LoadContext& context) const {
+  // The request goes to the URL as the WHATWG URL parser reads it, as a browser would send it;
+  // libcurl's own parser would instead guess a scheme for text such as httpdocs/a.css.
+  UrlParseResult parsed = parseUrl(location);
+  if (const UrlError* error = std::get_if<UrlError>(&parsed)) {
+    return InlinerError::network(std::string(location), std::string(urlErrorText(*error)));
+  }
+  const std::string href(std::get<Url>(parsed).href());
+
+  initializeCurlOnce();
+  // Declared before the handle, which may use them until it is cleaned up.
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  Transfer transfer;
+  transfer.limit = context.limits.maxStylesheetSize;
+  transfer.stop = context.stop;
+  std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
+  if (!handle) return curlFailure(location, CURLE_FAILED_INIT, errorBuffer, transfer);
+
+  CURL* curl = handle.get();
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_URL, href.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Signals cannot serve time-outs of name resolution in a process with other threads.
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  const LoadLimits& limits = context.limits;
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMilliseconds(limits.connectTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMilliseconds(limits.totalTimeout));
+  if (limits.maxStylesheetSize != 0) {
+    // Refuses a declared Content-Length at once; the write callback bounds any other body.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(limits.maxStylesheetSize));
+  }
+
+  if (context.stop.stop_requested()) {
+    return InlinerError::network(std::string(location), stoppedText());
+  }
+  CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) return curlFailure(location, code, errorBuffer, transfer);
+  std::string body = utf8Lossy(std::move(transfer.body));
+  dropByteOrderMark(body);
+  return body;
+}
+
+std::shared_ptr<const StylesheetLoader> InlinerOptions::defaultStylesheetLoader() {
+  static const std::shared_ptr<const StylesheetLoader> loader =
+      std::make_shared<DefaultStylesheetLoader>();
+  return loader;
+}
+
+}  // namespace parvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inline/core/result.h"
+#include "inline/loading/stylesheet_loader.h"
+
+namespace parvane {
+
+// Reads local files and fetches http/https URLs. It holds no state: every call opens what it needs
+// and closes it before returning, so one instance serves any number of threads.
+class DefaultStylesheetLoader final : public StylesheetLoader {
+ public:
+  // A location beginning with "http" in any case is fetched; everything else is read from disk.
+  Result<std::string> loadStylesheet(std::string_view location,
+                                     const LoadContext& context) const override;
+  // An HTTP GET that follows up to 10 redirects and returns the body of any response, with each
+  // invalid UTF-8 sequence replaced by U+FFFD and a leading byte-order mark dropped. The
+  // context's time-outs and size limit end the transfer with a Network error.
+  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override;
+  // Reads the regular file the location names (see stylesheetPath), which must be valid UTF-8,
+  // without its leading byte-order mark; a relative path is relative to the current working
+  // directory. A file larger than the context's size limit is an Io error.
+  Result<std::string> loadFromPath(std::string_view location,
+                                   const LoadContext& context) const override;
+};
+
+}  // namespace parvane

@@ -1,0 +1,68 @@
+#include "inline/loading/linked_stylesheets.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "inline/loading/loaded_stylesheet_cache.h"
+
+namespace parvane {
+StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
+  if (std::holds_alternative<Url>(parseUrl(href)) || base == nullptr) {
+    return StylesheetLocation::asWritten(href);
+  }
+  if (href.starts_with("//")) {
+    std::string location(base->scheme());
+    location.push_back(':');
+    location.append(href);
+    return StylesheetLocation::resolved(std::move(location));
+  }
+  UrlParseResult joined = parseUrl(href, base);
+  if (const Url* url = std::get_if<Url>(&joined)) {
+    return StylesheetLocation::resolved(std::string(url->href()));
+  }
+  return StylesheetLocation::asWritten(href);
+}
+
+std::vector<std::string_view> linkedStylesheetHrefs(const Document& document) {
+  std::vector<std::string_view> hrefs;
+  hrefs.reserve(4);
+  for (std::string_view href : document.stylesheetHrefs()) hrefs.push_back(href);
+  // string_view compares bytes as unsigned char, so this is byte order; a prefix sorts first.
+  std::sort(hrefs.begin(), hrefs.end());
+  hrefs.erase(std::unique(hrefs.begin(), hrefs.end()), hrefs.end());
+  return hrefs;
+}
+
+Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
+                                     std::vector<std::string>& sheets) {
+  if (!options.loadRemoteStylesheets) return {};
+  assert(options.loader != nullptr);
+  const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
+  LoadedStylesheetCache* cache = options.cache.get();
+  const LoadContext context{options.loadLimits, options.stopToken};
+
+  for (std::string_view href : linkedStylesheetHrefs(document)) {
+    StylesheetLocation location = resolveLocation(href, base);
+    if (cache != nullptr) {
+      // The hit is copied out under the lock, so it cannot be evicted meanwhile.
+      LoadedStylesheetCache::Locked entries = cache->lock();
+      if (const std::string* cached = entries.lookup(location.text())) {
+        sheets.push_back(*cached);
+        continue;
+      }
+    }
+    if (context.stop.stop_requested()) {
+      return InlinerError::runtimeIo("Stylesheet load stopped: " + std::string(location.text()));
+    }
+    Result<std::string> loaded = options.loader->loadStylesheet(location.text(), context);
+    if (!loaded) return std::move(loaded).error();
+    sheets.push_back(loaded.value());
+    if (cache != nullptr) {
+      cache->lock().store(std::move(location).intoOwned(), std::move(loaded).value());
+    }
+  }
+  return {};
+}
+
+}  // namespace parvane

@@ -1,0 +1,168 @@
+#include "inline/report/report.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "css/rule_outline.h"
+#include "css/white_space.h"
+#include "inline/loading/linked_stylesheets.h"
+
+namespace parvane {
+namespace {
+
+DropReason reasonFor(selectors::SelectorParseErrorKind kind) {
+  switch (kind) {
+    case selectors::SelectorParseErrorKind::UnsupportedPseudoClass:
+      return DropReason::UnsupportedPseudoClass;
+    case selectors::SelectorParseErrorKind::PseudoElement:
+      return DropReason::PseudoElement;
+    default:
+      return DropReason::InvalidSelector;
+  }
+}
+
+// Adds one use of `name` to `uses`, keeping first-use order; `positions` indexes it by name.
+void countUse(std::vector<FeatureUse>& uses,
+              std::unordered_map<std::string, std::size_t>& positions, std::string name,
+              std::uint64_t count) {
+  auto [found, added] = positions.try_emplace(name, uses.size());
+  if (added) uses.push_back(FeatureUse{std::move(name), 0});
+  uses[found->second].uses += count;
+}
+
+// Property names are ASCII case-insensitive; custom property names are not.
+std::string propertyKey(std::string_view name) {
+  std::string key(name);
+  if (key.starts_with("--")) return key;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string_view dropReasonName(DropReason reason) {
+  switch (reason) {
+    case DropReason::AtRuleNotKept:
+      return "at-rule-not-kept";
+    case DropReason::UnsupportedPseudoClass:
+      return "unsupported-pseudo-class";
+    case DropReason::PseudoElement:
+      return "pseudo-element";
+    case DropReason::InvalidSelector:
+      return "invalid-selector";
+    case DropReason::NestedRule:
+      return "nested-rule";
+  }
+  return "unknown";
+}
+
+void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore) {
+  std::size_t position = sources_.size();
+  sources_.push_back(Source{source, css, rulesBefore});
+  std::unordered_map<std::string, std::size_t> atRulePositions;
+  for (std::size_t i = 0; i < atRules_.size(); ++i) atRulePositions.emplace(atRules_[i].name, i);
+  for (css::OutlinedRule& rule : css::outlineRules(css)) {
+    switch (rule.kind) {
+      case css::OutlinedRule::Kind::BlockAtRule:
+        if (kept_.atRules) {
+          countUse(atRules_, atRulePositions, std::move(rule.atRuleName), 1);
+        } else {
+          drop(position, rule.text, DropReason::AtRuleNotKept, std::move(rule.atRuleName));
+        }
+        break;
+      case css::OutlinedRule::Kind::StatementAtRule:
+        if (kept_.imports && rule.atRuleName == "import") {
+          countUse(atRules_, atRulePositions, std::move(rule.atRuleName), 1);
+        } else {
+          drop(position, rule.text, DropReason::AtRuleNotKept, std::move(rule.atRuleName));
+        }
+        break;
+      case css::OutlinedRule::Kind::NestedRule:
+        // Resolved nested style rules are inlined and their selectors reported like any other;
+        // resolved nested at-rules go with the kept at-rules.
+        if (!kept_.nestedRules || (!rule.atRuleName.empty() && !kept_.atRules)) {
+          drop(position, rule.text, DropReason::NestedRule, std::move(rule.atRuleName));
+        }
+        break;
+    }
+  }
+}
+
+void ReportRecorder::uncompiled(std::size_t ruleIndex, std::string_view selector,
+                                const selectors::SelectorParseError& error) {
+  // Kept rules with pseudo-elements go to the mail client's <style> element.
+  if (kept_.uninlinable && error.kind == selectors::SelectorParseErrorKind::PseudoElement) return;
+  drop(sourceOfRule(ruleIndex), selector, reasonFor(error.kind), error.name);
+}
+
+void ReportRecorder::selected(std::size_t ruleIndex, std::string_view selector, bool matchedAny) {
+  if (matchedAny) return;
+  std::size_t source = sourceOfRule(ruleIndex);
+  std::string_view text = css::trimWhiteSpace(selector);
+  unmatched_.push_back({placeOf(source, text), UnmatchedSelector{std::string(text), {}}});
+}
+
+void ReportRecorder::finish(const Document& document, const StyleMap& styles) {
+  countProperties(styles);
+  report_.atRules = std::move(atRules_);
+  std::vector<std::string_view> hrefs = linkedStylesheetHrefs(document);
+  auto inPlaceOrder = [](const auto& a, const auto& b) {
+    return a.place.source != b.place.source ? a.place.source < b.place.source
+                                            : a.place.offset < b.place.offset;
+  };
+  std::stable_sort(dropped_.begin(), dropped_.end(), inPlaceOrder);
+  std::stable_sort(unmatched_.begin(), unmatched_.end(), inPlaceOrder);
+  for (Placed<DroppedRule>& placed : dropped_) {
+    placed.entry.source = describe(placed.place.source, hrefs);
+    report_.dropped.push_back(std::move(placed.entry));
+  }
+  for (Placed<UnmatchedSelector>& placed : unmatched_) {
+    placed.entry.source = describe(placed.place.source, hrefs);
+    report_.unmatched.push_back(std::move(placed.entry));
+  }
+}
+
+std::size_t ReportRecorder::sourceOfRule(std::size_t ruleIndex) const {
+  // The last source whose rules start at or before the rule.
+  auto after = std::upper_bound(
+      sources_.begin(), sources_.end(), ruleIndex,
+      [](std::size_t index, const Source& source) { return index < source.rulesBefore; });
+  return static_cast<std::size_t>(after - sources_.begin()) - 1;
+}
+
+ReportRecorder::Place ReportRecorder::placeOf(std::size_t source, std::string_view text) const {
+  std::string_view css = sources_[source].css;
+  // Every text of the report views its source's CSS, so the distance is its offset.
+  return Place{source, static_cast<std::size_t>(text.data() - css.data())};
+}
+
+void ReportRecorder::drop(std::size_t source, std::string_view text, DropReason reason,
+                          std::string detail) {
+  text = css::trimWhiteSpace(text);
+  dropped_.push_back(
+      {placeOf(source, text), DroppedRule{std::string(text), reason, std::move(detail), {}}});
+}
+
+RuleSource ReportRecorder::describe(std::size_t source,
+                                    const std::vector<std::string_view>& hrefs) const {
+  const CssSourceRef& ref = sources_[source].ref;
+  RuleSource described{ref.kind, 0, {}};
+  if (ref.kind == CssSourceRef::Kind::StyleElement) described.styleIndex = ref.index;
+  if (ref.kind == CssSourceRef::Kind::LinkedStylesheet && ref.index < hrefs.size()) {
+    described.href = std::string(hrefs[ref.index]);
+  }
+  return described;
+}
+
+void ReportRecorder::countProperties(const StyleMap& styles) {
+  std::unordered_map<std::string, std::size_t> positions;
+  styles.forEachElement([&](std::span<const StyleItem> items) {
+    for (const StyleItem& item : items) {
+      countUse(report_.properties, positions, propertyKey(item.name()), 1);
+    }
+  });
+}
+
+}  // namespace parvane

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/dom/document.h"
+#include "inline/cascade/style_map.h"
+#include "selectors/parse_error.h"
+
+namespace parvane {
+
+// One of a call's CSS sources, as the pipeline hands it over: cheap to make on every call.
+struct CssSourceRef {
+  enum class Kind { StyleElement, LinkedStylesheet, ExtraCss, FragmentCss };
+  Kind kind;
+  // StyleElement: the position among the document's style elements; LinkedStylesheet: the
+  // position among the distinct hrefs in the order they are loaded.
+  std::size_t index = 0;
+};
+
+// Where a rule of the report was written.
+struct RuleSource {
+  CssSourceRef::Kind kind;
+  std::size_t styleIndex = 0;  // StyleElement only
+  std::string href;            // LinkedStylesheet only, as written in the document
+};
+
+// Why a rule, or one selector of a rule's list, never reaches a style attribute.
+enum class DropReason {
+  AtRuleNotKept,           // an at-rule, and at-rules are not kept (statement at-rules never are)
+  UnsupportedPseudoClass,  // the selector uses a pseudo-class the selector engine does not know
+  PseudoElement,           // the selector names a pseudo-element, which no element matches
+  InvalidSelector,         // the selector does not parse
+  NestedRule,              // a rule or at-rule inside the block of a style rule
+};
+
+// The name JavaScript sees, such as "at-rule-not-kept".
+std::string_view dropReasonName(DropReason reason);
+
+struct DroppedRule {
+  // The at-rule's or nested rule's prelude, or the one selector of a list that was dropped.
+  std::string text;
+  DropReason reason;
+  // The pseudo-class or pseudo-element name, or the offending token; may be empty.
+  std::string detail;
+  RuleSource source;
+};
+
+struct UnmatchedSelector {
+  std::string selector;
+  RuleSource source;
+};
+
+struct FeatureUse {
+  std::string name;
+  std::uint64_t uses = 0;
+};
+
+// What became of a call's CSS. Every list is in source order: the sources in cascade order, and
+// within a source the order its text is written in.
+struct InlineReport {
+  std::vector<DroppedRule> dropped;
+  std::vector<UnmatchedSelector> unmatched;
+  // The properties written into style attributes from the CSS, each with the number of elements
+  // it was written on; names in ASCII lower case except custom properties, in first-use order.
+  std::vector<FeatureUse> properties;
+  // The at-rules kept for the mail client, lower-case names, with the number of rules of each.
+  std::vector<FeatureUse> atRules;
+};
+
+// Collects the report while the pipeline runs: the sources as they are parsed, then the fate of
+// each selector, then the inlined properties.
+class ReportRecorder {
+ public:
+  // What the call keeps decides what counts as dropped.
+  struct Kept {
+    bool atRules = false;
+    bool imports = false;
+    bool uninlinable = false;
+    bool nestedRules = false;
+  };
+  explicit ReportRecorder(Kept kept) : kept_(kept) {}
+
+  // `css` is the text the parse views; `rulesBefore` is the number of style rules of the call's
+  // earlier sources.
+  void addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore);
+  // One selector of the list of the call's rule `ruleIndex`, which did not compile.
+  void uncompiled(std::size_t ruleIndex, std::string_view selector,
+                  const selectors::SelectorParseError& error);
+  // One selector of the list of the call's rule `ruleIndex`, and whether it matched any element.
+  void selected(std::size_t ruleIndex, std::string_view selector, bool matchedAny);
+  // Counts what is inlined and names the linked sources; ends the recording.
+  void finish(const Document& document, const StyleMap& styles);
+
+  InlineReport takeReport() { return std::move(report_); }
+
+ private:
+  struct Source {
+    CssSourceRef ref;
+    std::string_view css;
+    std::size_t rulesBefore;
+  };
+  // An entry's place: its source, then its offset in the source's text.
+  struct Place {
+    std::size_t source;
+    std::size_t offset;
+  };
+
+  template <class Entry>
+  struct Placed {
+    Place place;
+    Entry entry;
+  };
+
+  std::size_t sourceOfRule(std::size_t ruleIndex) const;
+  Place placeOf(std::size_t source, std::string_view text) const;
+  void drop(std::size_t source, std::string_view text, DropReason reason, std::string detail);
+  RuleSource describe(std::size_t source, const std::vector<std::string_view>& hrefs) const;
+  void countProperties(const StyleMap& styles);
+
+  Kept kept_;
+  std::vector<Source> sources_;
+  std::vector<Placed<DroppedRule>> dropped_;
+  std::vector<Placed<UnmatchedSelector>> unmatched_;
+  std::vector<FeatureUse> atRules_;
+  InlineReport report_;
+};
+
+}  // namespace parvane

@@ -1,0 +1,54 @@
+#include "inline/sources/compiled_rules.h"
+
+#include <utility>
+
+#include "base/atoms.h"
+#include "css/selector_text.h"
+#include "match/ancestor_filter.h"
+#include "match/rightmost_key.h"
+#include "selectors/matcher.h"
+#include "selectors/parser.h"
+#include "selectors/static_names.h"
+
+namespace parvane {
+
+std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& stylesheet) {
+  // Compiling never adds to the table, and an empty one knows the static names alone.
+  const AtomTable staticNamesOnly;
+  std::vector<CompiledSelector> compiled;
+  compiled.reserve(stylesheet.rules.size());
+  for (std::uint32_t rule = 0; rule < stylesheet.rules.size(); ++rule) {
+    css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
+      auto list = selectors::parseSelectorList(text, staticNamesOnly);
+      if (!list) {
+        compiled.push_back(CompiledSelector{rule, text, {}, {}, 0, false, std::move(list).error()});
+        return;
+      }
+      selectors::SelectorList selectors = std::move(list).value();
+      std::uint32_t memoRows = selectors::assignMemoSlots(selectors);
+      bool needsDocumentNames = !selectors::namesAreStatic(selectors);
+      // The plans view the selectors' names, which stay where they are when the list moves.
+      std::vector<SelectorPlan> plans;
+      plans.reserve(selectors.size());
+      for (const selectors::Selector& selector : selectors) plans.push_back(planOf(selector));
+      compiled.push_back(CompiledSelector{
+          rule, text, std::move(selectors), std::move(plans), memoRows, needsDocumentNames, {}});
+    });
+  }
+  return compiled;
+}
+
+IndexKeys indexKeysOf(const std::vector<CompiledSelector>& compiled) {
+  IndexKeys keys;
+  for (const CompiledSelector& entry : compiled) {
+    for (const SelectorPlan& plan : entry.plans) {
+      HashedName name{plan.key.text, plan.key.hash};
+      if (plan.key.kind == RightmostKey::Kind::Id) keys.ids.push_back(name);
+      if (plan.key.kind == RightmostKey::Kind::Class) keys.classes.push_back(name);
+      if (!plan.requiredOfAncestors.empty()) keys.asksOfAncestors = true;
+    }
+  }
+  return keys;
+}
+
+}  // namespace parvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "match/element_view.h"
+#include "selectors/pseudo_class.h"
+
+namespace parvane {
+
+// Whether an element matches a form-state pseudo-class (:enabled, :disabled, :checked,
+// :default, :required, :optional, :read-only, :read-write) as the HTML standard defines them for
+// a document as parsed: from its attributes and its structure alone, since no script or user
+// ever changed a control's state. False for every other pseudo-class.
+bool matchesFormState(const ElementView& element, selectors::PseudoClass pseudoClass);
+
+}  // namespace parvane

@@ -1,0 +1,208 @@
+#include "inline/emit/style_attribute.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "css/white_space.h"
+#include "html/escape.h"
+
+namespace parvane {
+namespace {
+
+// The value as the writer's rules describe it, read one byte at a time: trimmed, a backslash
+// and the byte after it kept together, a double-quoted string without a single quote in it
+// written with single quotes, and every double quote and ampersand left written as a reference.
+std::string valueReadBytewise(std::string_view value) {
+  value = css::trimTrailingWhiteSpace(css::trimLeadingWhiteSpace(value));
+  std::string out;
+  auto text = [&](std::string_view part) {
+    for (char c : part) {
+      if (c == '"') {
+        out += "&quot;";
+      } else if (c == '&') {
+        out += "&amp;";
+      } else {
+        out += c;
+      }
+    }
+  };
+  std::size_t i = 0;
+  while (i < value.size()) {
+    char c = value[i];
+    if (c == '\\') {
+      text(value.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (c != '"' && c != '\'') {
+      text(value.substr(i, 1));
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < value.size() && value[end] != c && value[end] != '\n') {
+      end += value[end] == '\\' ? 2 : 1;
+    }
+    end = std::min(end, value.size());
+    if (end < value.size() && value[end] == c) ++end;
+    std::string_view string = value.substr(i, end - i);
+    bool closed = string.size() >= 2 && string.back() == c;
+    std::string_view contents = string.substr(1, string.size() - 1 - (closed ? 1 : 0));
+    if (c == '"' && contents.find('\'') == std::string_view::npos) {
+      out += '\'';
+      text(contents);
+      if (closed) out += '\'';
+    } else {
+      text(string);
+    }
+    i = end;
+  }
+  return out;
+}
+
+// Every string of up to `length` pieces of `alphabet`.
+std::vector<std::string> everyString(const std::vector<std::string>& alphabet, int length) {
+  std::vector<std::string> strings{""};
+  std::size_t from = 0;
+  for (int round = 0; round < length; ++round) {
+    std::size_t to = strings.size();
+    for (std::size_t i = from; i < to; ++i) {
+      for (const std::string& piece : alphabet) strings.push_back(strings[i] + piece);
+    }
+    from = to;
+  }
+  return strings;
+}
+
+// The writer copies a value in runs between the bytes it treats specially; every arrangement of
+// those bytes, white space and plain text reads as it does byte by byte.
+TEST(StyleAttributeWriter, ValuesMatchTheirBytewiseReading) {
+  const std::vector<std::string> alphabet = {"a", "\"", "'", "\\", "&", "\n", " ", "\xC2\xA0"};
+  for (const std::string& value : everyString(alphabet, 5)) {
+    const CascadedDeclaration declaration{"p", value, {}};
+    std::string out;
+    writeNewStyleValue(out, {&declaration, 1}, true);
+    ASSERT_EQ(out, "p:" + valueReadBytewise(value)) << value;
+  }
+}
+
+// Plain names skip the escaping pass; every name with the bytes that pass looks for is still
+// written as it writes it.
+TEST(StyleAttributeWriter, NamesAreEscapedAsAttributeText) {
+  const std::vector<std::string> alphabet = {"a", "\"", "&", "\xC2", "\xA0", "-"};
+  for (const std::string& name : everyString(alphabet, 4)) {
+    const CascadedDeclaration declaration{name, "0", {}};
+    std::string out;
+    writeNewStyleValue(out, {&declaration, 1}, true);
+    std::string expected;
+    escapeAttribute(expected, name);
+    ASSERT_EQ(out, expected + ":0") << name;
+  }
+}
+
+// Winning declarations filed as a style map files them, kept alive for the items that view them.
+class Winners {
+ public:
+  void add(std::string_view name, std::string_view value) {
+    const css::Declaration& declaration =
+        declarations_.emplace_back(css::Declaration{css::TokenText(name), value});
+    items_.push_back({&declaration, 1, static_cast<std::uint32_t>(items_.size())});
+    copies_.push_back({name, value, {}});
+  }
+
+  std::span<const StyleItem> items() const { return items_; }
+  std::span<const CascadedDeclaration> copies() const { return copies_; }
+
+ private:
+  std::deque<css::Declaration> declarations_;
+  std::vector<StyleItem> items_;
+  std::vector<CascadedDeclaration> copies_;
+};
+
+// Texts formatted with a stylesheet are used for the items of its declarations, found by their
+// place in source order past the stylesheet's first; an item at such a place whose declaration is
+// another one's, or past every stylesheet, has its text formatted for the call.
+TEST(StyleAttributeWriter, ItemsOfAFormattedStylesheetUseItsTexts) {
+  const std::vector<css::Declaration> sheet = {
+      {css::TokenText(std::string_view("color")), " red "},
+      {css::TokenText(std::string_view("font-family")), "\"A B\", 'it\"s', serif !important"},
+      {css::TokenText(std::string_view("a\"b")), "1"},
+  };
+  const css::Declaration other{css::TokenText(std::string_view("margin")), "0 auto"};
+  for (bool minify : {false, true}) {
+    FormattedDeclarations formatted(sheet, minify);
+    const FormattedSource sources[] = {{7, sheet, &formatted}};
+    DeclarationTexts texts(minify, sources);
+    DeclarationTexts perCall(minify);
+    for (std::uint32_t i = 0; i < sheet.size(); ++i) {
+      StyleItem item{&sheet[i], 0, 7 + i};
+      std::string_view text = texts.textOf(item);
+      EXPECT_EQ(text.data(), formatted[i].data());
+      EXPECT_EQ(text, perCall.textOf(item));
+    }
+    for (std::uint32_t order : {0u, 7u, 8u, 10u, 99u}) {
+      StyleItem item{&other, 0, order};
+      EXPECT_EQ(texts.textOf(item), minify ? "margin:0 auto" : "margin: 0 auto") << order;
+    }
+  }
+}
+
+// Style map items are written without being copied into CascadedDeclaration records first, and
+// new attributes from the texts kept for their declarations; each writer writes them as it
+// writes their copies. The kept texts serve every list, whose items share places in source
+// order with those of other lists but not their declarations, and a list written again.
+TEST(StyleAttributeWriter, StyleItemsAreWrittenAsTheirCopies) {
+  using Pairs = std::vector<std::pair<const char*, const char*>>;
+  const Pairs computedLists[] = {
+      {},
+      {{"color", " red "}},
+      {{"font-family", "\"A B\", 'it\"s', serif !important"}, {"margin", "0"}},
+      {{"content", "\"&lt;\" \\\" x"}, {"a\"b", "1 !important"}, {"COLOR", "blue !important"}},
+      {{"--x", " 1"}, {"padding-top", "5px !important"}, {"top", "\"open"}},
+  };
+  const char* existingValues[] = {"",
+                                  "color: green; margin: 1px",
+                                  "color: blue !important; Top: 0; --x: 2",
+                                  "padding: 10px; a\\\"b: 3",
+                                  "color",
+                                  "{x}"};
+  for (bool minify : {false, true}) {
+    // The declarations outlive the texts kept for them, as the call's stylesheets do.
+    std::deque<Winners> lists;
+    DeclarationTexts texts(minify);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Pairs& computed : computedLists) {
+        Winners& winners = lists.emplace_back();
+        for (auto [name, value] : computed) winners.add(name, value);
+        std::string fromItems;
+        std::string fromCopies;
+        writeNewStyleValue(fromItems, winners.items(), texts);
+        writeNewStyleValue(fromCopies, winners.copies(), minify);
+        EXPECT_EQ(fromItems, fromCopies);
+        for (const char* existing : existingValues) {
+          fromItems.clear();
+          fromCopies.clear();
+          StyleMergeScratch scratch;
+          bool itemsMerged =
+              writeMergedStyleValue(fromItems, existing, winners.items(), texts, scratch).ok();
+          bool copiesMerged =
+              writeMergedStyleValue(fromCopies, existing, winners.copies(), minify, scratch).ok();
+          EXPECT_EQ(itemsMerged, copiesMerged) << existing;
+          EXPECT_EQ(fromItems, fromCopies) << existing;
+          fromItems.clear();
+          fromCopies.clear();
+          writeNewStyleValueBefore(fromItems, existing, winners.items(), texts);
+          writeNewStyleValueBefore(fromCopies, existing, winners.copies(), minify);
+          EXPECT_EQ(fromItems, fromCopies) << existing;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvane
