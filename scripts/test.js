@@ -26,11 +26,16 @@ const cppPassed = run('ctest', ['--test-dir', buildDir, '--output-on-failure', '
                                 String(jobCount())]);
 
 // The files are named one by one: how `node --test` expands a folder differs between releases.
-const jsTestDir = path.join(root, 'test', 'js');
-const jsTests = fs.readdirSync(jsTestDir)
-                    .filter((name) => /\.test\.m?js$/.test(name))
-                    .sort()
-                    .map((name) => path.join('test', 'js', name));
+// The tests stand in test/js and the folders below it (api, options, cli, loading).
+function jsTestsIn(folder) {
+  return fs.readdirSync(path.join(root, folder), { withFileTypes: true })
+      .flatMap((entry) => {
+        const relative = path.join(folder, entry.name);
+        if (entry.isDirectory()) return jsTestsIn(relative);
+        return /\.test\.m?js$/.test(entry.name) ? [relative] : [];
+      });
+}
+const jsTests = jsTestsIn(path.join('test', 'js')).sort();
 const jsPassed = run(process.execPath, ['--test', ...jsTests]);
 
 if (!cppPassed) console.error('parvane: the C++ tests failed');

@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { loadJuice, repoRoot } = require('./helpers.js');
+const { loadJuice, repoRoot } = require('../helpers.js');
 
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
-const { repoRoot } = require('./helpers.js');
+const { repoRoot } = require('../helpers.js');
 
 function typescriptCompiler() {
   try {

@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('./corpus.js');
+const { corpusDocuments } = require('../corpus.js');
 
 const document = (head, body) => `<html><head>${head}</head><body>${body}</body></html>`;
 

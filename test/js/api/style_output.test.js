@@ -2,7 +2,7 @@
 // What the written style attribute says once read back: the cascade's result.
 
 const { describe } = require('node:test');
-const { checkInlinedBodies } = require('./helpers.js');
+const { checkInlinedBodies } = require('../helpers.js');
 
 describe('declarations are written in the cascade order of the winners', () => {
   checkInlinedBodies([

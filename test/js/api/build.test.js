@@ -6,7 +6,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { repoRoot, tempFolder } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('../helpers.js');
 
 // scripts/build.js run from a copy, so that nothing it might configure touches this checkout.
 function buildScript(environment) {

@@ -6,7 +6,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
-const { repoRoot, tempFolder } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('../helpers.js');
 
 const cli = path.join(repoRoot, 'bin', 'parvane.js');
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');

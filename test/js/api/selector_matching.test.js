@@ -2,7 +2,7 @@
 // Which elements a stylesheet's selectors reach, seen through the inlined output.
 
 const { describe } = require('node:test');
-const { checkInlinedBodies } = require('./helpers.js');
+const { checkInlinedBodies } = require('../helpers.js');
 
 describe('selector lists split only between selectors', () => {
   checkInlinedBodies([

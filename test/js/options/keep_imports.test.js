@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('./corpus.js');
+const { corpusDocuments } = require('../corpus.js');
 
 const fonts = '@import url(https://fonts.googleapis.com/css?family=Roboto);';
 const body = '<body><a style="color: red;">x</a></body></html>';

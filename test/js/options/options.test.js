@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const path = require('node:path');
 const parvane = require('parvane');
-const { assertThrowsCode, repoRoot } = require('./helpers.js');
+const { assertThrowsCode, repoRoot } = require('../helpers.js');
 
 const { inline, inlineFragment } = parvane;
 

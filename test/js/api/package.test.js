@@ -7,7 +7,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { repoRoot, tempFolder } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('../helpers.js');
 
 const npm = process.platform === 'win32' ? 'npm.cmd' : 'npm';
 

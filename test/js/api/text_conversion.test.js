@@ -11,7 +11,7 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineAsync, inlineFragment, inlineFragmentAsync, inlineReport } =
     require('parvane');
-const { repoRoot } = require('./helpers.js');
+const { repoRoot } = require('../helpers.js');
 
 const wrap = (body) => `<html><head></head><body>${body}</body></html>`;
 

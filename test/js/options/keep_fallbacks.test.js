@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('./corpus.js');
+const { corpusDocuments } = require('../corpus.js');
 
 const inBody = (inner) => `<html><head></head><body>${inner}</body></html>`;
 

@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('./corpus.js');
+const { corpusDocuments } = require('../corpus.js');
 
 const head = (kept) => `<html><head>${kept ? `<style>${kept}</style>` : ''}</head>`;
 

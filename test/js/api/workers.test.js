@@ -10,7 +10,7 @@ const { once } = require('node:events');
 const { describe, test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const { inline, inlineFragment } = require('parvane');
-const { repoRoot, tempFolder } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('../helpers.js');
 
 const corpusDir = path.join(repoRoot, 'test', 'data', 'corpus');
 

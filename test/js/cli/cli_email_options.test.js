@@ -6,7 +6,7 @@ const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { repoRoot } = require('./helpers.js');
+const { repoRoot } = require('../helpers.js');
 
 const cli = path.join(repoRoot, 'bin', 'parvane.js');
 

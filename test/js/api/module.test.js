@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const parvane = require('parvane');
-const { repoRoot, tempFolder } = require('./helpers.js');
+const { repoRoot, tempFolder } = require('../helpers.js');
 
 const addonPath = path.join(repoRoot, 'build', 'parvane.node');
 

@@ -4,8 +4,8 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const { inline } = require('parvane');
-const { assertThrowsCode } = require('./helpers.js');
-const { corpusDocuments } = require('./corpus.js');
+const { assertThrowsCode } = require('../helpers.js');
+const { corpusDocuments } = require('../corpus.js');
 
 const css = '<style>p{color:red}</style>';
 const inBody = (inner) => `<html><head></head><body>${inner}</body></html>`;

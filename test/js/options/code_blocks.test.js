@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { assertThrowsCode, loadJuice, repoRoot } = require('./helpers.js');
+const { assertThrowsCode, loadJuice, repoRoot } = require('../helpers.js');
 
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 const allPresets = ['handlebars', 'liquid', 'ejs', 'php'];

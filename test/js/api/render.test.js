@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const { checkDocuments, report, chromiumPath, repoRoot } =
-    require('../render/render_check.js');
+    require('../../render/render_check.js');
 
 function missingPrerequisite() {
   if (!fs.existsSync(chromiumPath)) {

@@ -17,7 +17,7 @@ test('named imports and the default import work', () => {
 });
 
 test('every export of the add-on is a named export', () => {
-  const addon = require('../../build/parvane.node');
+  const addon = require('../../../build/parvane.node');
   for (const name of Object.keys(addon)) {
     assert.equal(namespace[name], require('parvane')[name], name);
   }

@@ -7,8 +7,8 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { describe, test } = require('node:test');
 const { inline, inlineAsync } = require('parvane');
-const { assertThrowsCode, tempFolder } = require('./helpers.js');
-const servers = require('./servers.js');
+const { assertThrowsCode, tempFolder } = require('../helpers.js');
+const servers = require('../servers.js');
 
 const linking = (href) => `<link rel="stylesheet" href="${href}"><p class="a">x</p>`;
 const red = '<html><head></head><body><p class="a" style="color: red;">x</p></body></html>';

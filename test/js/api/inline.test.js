@@ -6,7 +6,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { assertThrowsCode, tempFolder } = require('./helpers.js');
+const { assertThrowsCode, tempFolder } = require('../helpers.js');
 
 const wrap = (head, body) => `<html><head>${head}</head><body>${body}</body></html>`;
 

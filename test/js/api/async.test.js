@@ -7,8 +7,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment, inlineAsync, inlineFragmentAsync } = require('parvane');
-const { assertThrowsCode, repoRoot, tempFolder } = require('./helpers.js');
-const servers = require('./servers.js');
+const { assertThrowsCode, repoRoot, tempFolder } = require('../helpers.js');
+const servers = require('../servers.js');
 
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineReport, inlineReportAsync } = require('parvane');
-const { assertThrowsCode, repoRoot, tempFolder } = require('./helpers.js');
+const { assertThrowsCode, repoRoot, tempFolder } = require('../helpers.js');
 
 const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
 

@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { assertThrowsCode, tempFolder } = require('./helpers.js');
+const { assertThrowsCode, tempFolder } = require('../helpers.js');
 
 const notStrings = [
   { value: 42, message: 'Expected a string, got number 42' },
