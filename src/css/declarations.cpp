@@ -1,12 +1,14 @@
 #include "css/declarations.h"
 
+#include <algorithm>
+#include <array>
+
+#include "base/ascii_case.h"
 #include "css/block_scanner.h"
 #include "css/white_space.h"
 
 namespace parvane::css {
 namespace {
-
-constexpr std::string_view kImportant = "!important";
 
 bool isPlainNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -29,18 +31,73 @@ std::optional<std::string_view> plainIdentifierAt(std::string_view text, std::si
   return text.substr(i, end - i);
 }
 
+// How a value ends as CSS reads it: the last two significant tokens are "!" and the identifier
+// "important" (ASCII case-insensitive; white space and comments may stand between and around
+// them). `bang` is where that "!" starts. A second "!important" right before the first, or no
+// token at all before the "!", leaves the value invalid.
+struct ValueEnding {
+  bool important = false;
+  bool empty = true;  // no significant token but the "!important"
+  bool doublyImportant = false;
+  std::size_t bang = 0;
+};
+
+bool isImportantIdent(const Token& token) {
+  return token.kind == TokenKind::Ident && equalsIgnoringAsciiCase(token.text.view(), "important");
+}
+
+ValueEnding endingOf(std::string_view value) {
+  ValueEnding ending;
+  // The starts of the last four significant tokens, and whether each was "!" or "important".
+  struct Seen {
+    std::size_t start = 0;
+    bool bang = false;
+    bool important = false;
+  };
+  std::array<Seen, 4> last{};
+  std::size_t count = 0;
+  Tokenizer tokens(value);
+  while (std::optional<Token> token = tokens.next()) {
+    if (token->isWhitespaceOrComment()) continue;
+    std::rotate(last.begin(), last.begin() + 1, last.end());
+    last.back() = Seen{token->start, token->isDelim(U'!'), isImportantIdent(*token)};
+    ++count;
+  }
+  ending.important = count >= 2 && last[2].bang && last[3].important;
+  if (!ending.important) {
+    ending.empty = count == 0;
+    return ending;
+  }
+  ending.bang = last[2].start;
+  ending.empty = count == 2;
+  ending.doublyImportant = count >= 4 && last[0].bang && last[1].important;
+  return ending;
+}
+
 }  // namespace
 
 bool isImportant(std::string_view value) {
-  std::string_view trimmed = trimTrailingWhiteSpace(value);
-  return trimmed.size() >= kImportant.size() &&
-         trimmed.substr(trimmed.size() - kImportant.size()) == kImportant;
+  // Most values hold no "!" at all; only one that does needs reading as tokens.
+  if (value.find('!') == std::string_view::npos) return false;
+  return endingOf(value).important;
 }
 
 std::string_view importantStripped(std::string_view value) {
-  std::string_view trimmed = trimTrailingWhiteSpace(value);
-  if (trimmed.size() < kImportant.size()) return trimmed;
-  return trimmed.substr(0, trimmed.size() - kImportant.size());
+  if (value.find('!') == std::string_view::npos) return value;
+  ValueEnding ending = endingOf(value);
+  return ending.important ? value.substr(0, ending.bang) : value;
+}
+
+bool isValidValue(std::string_view name, std::string_view value) {
+  // A value that starts with a visible byte other than a comment's "/" holds a token, and one
+  // without "!" cannot be important.
+  std::string_view start = trimLeadingWhiteSpace(value);
+  bool holdsToken = !start.empty() && start.front() != '/';
+  if (holdsToken && value.find('!') == std::string_view::npos) return true;
+  ValueEnding ending = endingOf(value);
+  if (ending.doublyImportant) return false;
+  // A custom property's value may be empty.
+  return !ending.empty || name.starts_with("--");
 }
 
 std::optional<DeclarationItem> DeclarationParser::next() {
@@ -91,7 +148,12 @@ DeclarationItem DeclarationParser::readAfterIdentifier(std::size_t itemStart, To
         tokens_, ScanStops{.semicolon = true, .closeCurly = input_ == Input::BlockContents});
     std::size_t valueEnd = tokens_.position();
     if (stop == ScanStop::Semicolon) consumeStop(tokens_);
-    return Declaration{std::move(name), tokens_.slice(valueStart, valueEnd)};
+    Declaration declaration{std::move(name), tokens_.slice(valueStart, valueEnd)};
+    if (isValidValue(declaration.name.view(), declaration.value)) return declaration;
+    DeclarationError invalid;
+    invalid.kind = DeclarationError::Kind::InvalidValue;
+    invalid.declaration = std::move(declaration);
+    return invalid;
   }
   DeclarationError error;
   char next = tokens_.atEnd() ? ';' : tokens_.input()[tokens_.position()];

@@ -25,12 +25,14 @@ struct DeclarationError {
     InvalidAtRule,         // atRuleName holds the at-rule's name, without "@"
     InvalidAtRuleBody,     // not produced by DeclarationParser; kept for the error conversion
     InvalidQualifiedRule,  // a rule-shaped item with a {} block
+    InvalidValue,          // declaration holds a declaration that isValidValue rejects
     Other,                 // not produced by DeclarationParser; kept for the error conversion
   };
 
   Kind kind = Kind::Other;
   std::optional<Token> token;
   TokenText atRuleName;
+  std::optional<Declaration> declaration;
 };
 
 using DeclarationItem = std::variant<Declaration, DeclarationError>;
@@ -40,7 +42,8 @@ using DeclarationItem = std::variant<Declaration, DeclarationError>;
 // Each item is a declaration or the error that made it unreadable; every bad item ends at its
 // ";" or its {} block, so the items after it are still read. An item that starts with an
 // identifier followed by a colon is always a declaration (so "a:hover { color: blue }" is the
-// declaration "a"); other rule-shaped items are skipped whole as nested rules.
+// declaration "a"); other rule-shaped items are skipped whole as nested rules. A declaration a
+// browser would drop for its value comes as an InvalidValue error that carries it.
 class DeclarationParser {
  public:
   // What the tokenizer is positioned over.
@@ -78,12 +81,17 @@ inline DeclarationParser parseDeclarations(std::string_view text) {
   return DeclarationParser(Tokenizer(text), DeclarationParser::Input::WholeText);
 }
 
-// True when the value, with trailing white space removed, ends with "!important" (exactly, and
-// case-sensitively).
+// True when the value ends, as CSS reads it, with "!" and the identifier "important": letter
+// case aside, white space and comments may stand around them ("red ! IMPORTANT").
 bool isImportant(std::string_view value);
 
-// The value with trailing white space and then "!important" removed; the white space before the
-// "!" stays. Only meaningful for a value where isImportant holds.
+// The value up to the "!" of its "!important", the white space before it kept; the value itself
+// when it is not important.
 std::string_view importantStripped(std::string_view value);
+
+// False for a declaration a browser drops whatever its property: one with no value (only white
+// space or comments, "!important" aside) unless it is a custom property, and one that is
+// "!important" twice over.
+bool isValidValue(std::string_view name, std::string_view value);
 
 }  // namespace parvane::css

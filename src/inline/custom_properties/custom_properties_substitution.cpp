@@ -50,7 +50,12 @@ bool CustomPropertySubstitution::enterElement(NodeId element, NodeId parent,
     while (std::optional<css::DeclarationItem> item = parser.next()) {
       const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
       if (!declaration) {
-        parsed = false;
+        // A declaration dropped for its value is written back as it is; anything else that
+        // does not parse leaves the attribute unparsed.
+        if (std::get<css::DeclarationError>(*item).kind !=
+            css::DeclarationError::Kind::InvalidValue) {
+          parsed = false;
+        }
         continue;
       }
       if (isCustomProperty(declaration->name)) {
@@ -69,10 +74,13 @@ bool CustomPropertySubstitution::enterElement(NodeId element, NodeId parent,
     // computed ones they override are written.
     css::DeclarationParser parser = css::parseDeclarations(*styleAttribute);
     while (std::optional<css::DeclarationItem> item = parser.next()) {
-      const css::Declaration& declaration = std::get<css::Declaration>(*item);
-      if (isCustomProperty(declaration.name) || !containsVarReference(declaration.value)) continue;
-      if (!substituted(declaration.value)) {
-        assignLowerCase(invalidOwnNames_.emplace_back(), declaration.name);
+      const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+      if (!declaration || isCustomProperty(declaration->name) ||
+          !containsVarReference(declaration->value)) {
+        continue;
+      }
+      if (!substituted(declaration->value)) {
+        assignLowerCase(invalidOwnNames_.emplace_back(), declaration->name);
       }
     }
     // Sorted, so that each computed declaration is looked up by halving rather than a scan.

@@ -22,6 +22,12 @@ InlinerError fromDeclarationError(const css::DeclarationError& error) {
       return InlinerError::parse("Invalid @ rule body");
     case Kind::InvalidQualifiedRule:
       return InlinerError::parse("Invalid qualified rule");
+    case Kind::InvalidValue:
+      if (error.declaration) {
+        return InlinerError::parse("Invalid value for " +
+                                   std::string(error.declaration->name.view()));
+      }
+      break;
     case Kind::Other:
       break;
   }

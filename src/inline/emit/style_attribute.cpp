@@ -194,6 +194,7 @@ class OwnNames {
     scratch.nameTable.assign(size, 0);
     for (std::size_t i = 0; i < scratch.ownCount; ++i) {
       StyleMergeScratch::OwnDeclaration& own = scratch.own[i];
+      if (own.dropped) continue;
       std::uint32_t& slot = slotFor(own.name);
       own.nextSameName = slot;
       slot = static_cast<std::uint32_t>(i + 1);
@@ -251,9 +252,18 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
     const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
-    if (!declaration) return fromDeclarationError(std::get<css::DeclarationError>(*item));
+    // A declaration the browser drops is written back where it stands, overriding nothing.
+    bool dropped = false;
+    if (!declaration) {
+      const auto& error = std::get<css::DeclarationError>(*item);
+      if (error.kind != css::DeclarationError::Kind::InvalidValue) {
+        return fromDeclarationError(error);
+      }
+      declaration = &*error.declaration;
+      dropped = true;
+    }
     std::string_view value = declaration->value;
-    if (rewrite) {
+    if (rewrite && !dropped) {
       std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
       if (!rewritten) continue;
       value = *rewritten;
@@ -263,8 +273,9 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     own.written.clear();
     appendDeclaration(own.written, declaration->name, value, minify);
     own.name.assign(declaration->name.view());
-    own.important = css::isImportant(value);
+    own.important = !dropped && css::isImportant(value);
     own.overridden = false;
+    own.dropped = dropped;
   }
   OwnNames names(scratch);
 

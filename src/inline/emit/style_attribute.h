@@ -118,6 +118,8 @@ struct StyleMergeScratch {
     std::uint32_t nextSameName = 0;
     bool important = false;
     bool overridden = false;
+    // A browser drops it for its value, so it takes no part in the merge.
+    bool dropped = false;
   };
 
   std::vector<OwnDeclaration> own;

@@ -25,6 +25,9 @@ std::string describe(const DeclarationItem& item) {
       return "invalid at-rule " + std::string(e.atRuleName.view());
     case DeclarationError::Kind::InvalidQualifiedRule:
       return "invalid qualified rule";
+    case DeclarationError::Kind::InvalidValue:
+      return "invalid value " + std::string(e.declaration->name.view()) + "|" +
+             std::string(e.declaration->value);
     default:
       return "other";
   }
@@ -49,7 +52,6 @@ TEST(ParseDeclarations, ReadsDeclarationsAsWritten) {
       {"COLOR: Red", {"COLOR| Red"}},
       {"color: red !important", {"color| red !important"}},
       {"background: url(a;b); color: red", {"background| url(a;b)", "color| red"}},
-      {"color:;", {"color|"}},
       {";;color: red;;", {"color| red"}},
       {"--main: 1px", {"--main| 1px"}},
       {"a:hover { color: blue }", {"a|hover { color: blue }"}},
@@ -126,13 +128,19 @@ TEST(Importance, DecidedFromTheValueText) {
   const ImportanceCase cases[] = {
       {" red !important", true, " red "},
       {" red !important   ", true, " red "},
-      {" red !important\t\n\r\f\v", true, " red "},
-      {" red !important\xC2\xA0\xE3\x80\x80", true, " red "},
+      {" red !important\t\n\r\f", true, " red "},
       {"!important", true, ""},
       {" red!important", true, " red"},
-      {" red ! important", false, ""},
-      {" red !IMPORTANT", false, ""},
-      {" red !important /* c */", false, ""},
+      {" red ! important", true, " red "},
+      {" red !IMPORTANT", true, " red "},
+      {" red !/**/important", true, " red "},
+      {" red !important /* c */", true, " red "},
+      {" red !\\69mportant", true, " red "},
+      {" red !important !important", true, " red !important "},
+      // A no-break space is a name character, not white space, to CSS.
+      {" red !important\xC2\xA0", false, ""},
+      {" 'red !important'", false, ""},
+      {" red !important x", false, ""},
       {" red", false, ""},
       {"", false, ""},
       {"important", false, ""},
@@ -143,6 +151,20 @@ TEST(Importance, DecidedFromTheValueText) {
       EXPECT_EQ(importantStripped(c.value), c.stripped) << c.value;
     }
   }
+}
+
+TEST(ParseDeclarations, DropsDeclarationsWithoutValueOrImportantTwice) {
+  const Case cases[] = {
+      {"color:; width: 1px", {"invalid value color|", "width| 1px"}},
+      {"color: ;", {"invalid value color| "}},
+      {"color:/**/", {"invalid value color|/**/"}},
+      {"color: !important", {"invalid value color| !important"}},
+      {"width:10px !important !important", {"invalid value width|10px !important !important"}},
+      {"width:10px ! important ! IMPORTANT", {"invalid value width|10px ! important ! IMPORTANT"}},
+      {"--x:;--y: !important", {"--x|", "--y| !important"}},
+      {"content: '!important' !important", {"content| '!important' !important"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(items(c.text), c.items) << c.text;
 }
 
 }  // namespace
