@@ -56,9 +56,23 @@ ValueEnding endingOf(std::string_view value) {
   };
   std::array<Seen, 4> last{};
   std::size_t count = 0;
+  // Tokens inside a block or function, left open or not, are part of it.
+  std::size_t depth = 0;
   Tokenizer tokens(value);
   while (std::optional<Token> token = tokens.next()) {
     if (token->isWhitespaceOrComment()) continue;
+    bool opens = token->is(TokenKind::Function) || token->is(TokenKind::ParenthesisBlock) ||
+                 token->is(TokenKind::SquareBracketBlock) ||
+                 token->is(TokenKind::CurlyBracketBlock);
+    bool closes = token->is(TokenKind::CloseParenthesis) ||
+                  token->is(TokenKind::CloseSquareBracket) ||
+                  token->is(TokenKind::CloseCurlyBracket);
+    if (depth > 0) {
+      depth += opens ? 1 : 0;
+      depth -= closes ? 1 : 0;
+      continue;
+    }
+    depth += opens ? 1 : 0;
     std::rotate(last.begin(), last.begin() + 1, last.end());
     last.back() = Seen{token->start, token->isDelim(U'!'), isImportantIdent(*token)};
     ++count;

@@ -5,6 +5,7 @@
 
 #include "base/ascii_case.h"
 #include "css/declarations.h"
+#include "css/value_closing.h"
 #include "css/white_space.h"
 #include "html/escape.h"
 #include "inline/emit/declaration_error.h"
@@ -78,8 +79,7 @@ std::size_t stringEnd(std::string_view value, std::size_t start, char quote) {
 // the same and keeps the attribute readable; any other double quote, such as one inside a
 // single-quoted string, becomes "&quot;", since turning it into a single quote would change the
 // value. Text between the bytes of kValueBytes is copied in runs, most values in one.
-void appendValue(std::string& out, std::string_view value) {
-  value = css::trimWhiteSpace(value);
+void appendClosedValue(std::string& out, std::string_view value) {
   std::size_t copied = 0;  // where the text not yet written starts
   std::size_t i = findByte(value, 0, kValueBytes);
   while (i < value.size()) {
@@ -112,6 +112,14 @@ void appendValue(std::string& out, std::string_view value) {
     i = findByte(value, i, kValueBytes);
   }
   out.append(value.data() + copied, value.size() - copied);
+}
+
+// A value cut off by the end of its CSS text is written closed, so that the declarations
+// written after it are not read as part of it.
+void appendValue(std::string& out, std::string_view value) {
+  std::string closed;
+  if (css::closeOpenValue(value, closed)) value = closed;
+  appendClosedValue(out, css::trimWhiteSpace(value));
 }
 
 // Names have their CSS escapes resolved, so they can hold any character. A quote there is part

@@ -140,6 +140,8 @@ TEST(Importance, DecidedFromTheValueText) {
       // A no-break space is a name character, not white space, to CSS.
       {" red !important\xC2\xA0", false, ""},
       {" 'red !important'", false, ""},
+      {" calc(1px !important", false, ""},
+      {" f(x) [y] !important", true, " f(x) [y] "},
       {" red !important x", false, ""},
       {" red", false, ""},
       {"", false, ""},

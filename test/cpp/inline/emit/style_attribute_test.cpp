@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "css/value_closing.h"
 #include "css/white_space.h"
 #include "html/escape.h"
 
@@ -79,14 +80,17 @@ std::vector<std::string> everyString(const std::vector<std::string>& alphabet, i
 }
 
 // The writer copies a value in runs between the bytes it treats specially; every arrangement of
-// those bytes, white space and plain text reads as it does byte by byte.
+// those bytes, white space and plain text reads as it does byte by byte, once closed where the
+// value leaves a string open.
 TEST(StyleAttributeWriter, ValuesMatchTheirBytewiseReading) {
   const std::vector<std::string> alphabet = {"a", "\"", "'", "\\", "&", "\n", " ", "\xC2\xA0"};
   for (const std::string& value : everyString(alphabet, 5)) {
     const CascadedDeclaration declaration{"p", value, {}};
     std::string out;
     writeNewStyleValue(out, {&declaration, 1}, true);
-    ASSERT_EQ(out, "p:" + valueReadBytewise(value)) << value;
+    std::string closed;
+    ASSERT_EQ(out, "p:" + valueReadBytewise(css::closeOpenValue(value, closed) ? closed : value))
+        << value;
   }
 }
 

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 nullptr,
                                 true,
                                 "<p id=\"x\" style=\"a:'a&quot;b';b:&quot;it's&quot;;"
-                                "c:'x\\&quot;y' 'z';d:f\\&quot;g;e:'open\"></p>"},
+                                "c:'x\\&quot;y' 'z';d:f\\&quot;g;e:'open'\"></p>"},
                       StyleCase{"DoubleQuotesInMergedValues",
                                 {{"color", {1, "red"}}},
                                 "font-family: 'a\"b', \"C D\"",
