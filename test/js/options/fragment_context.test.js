@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inlineFragment, inline } = require('parvane');
-const { assertThrowsCode } = require('./helpers.js');
+const { assertThrowsCode } = require('../helpers.js');
 
 test('a row partial keeps its row and cell in a tbody, and loses them in a body', () => {
   const partial = '<tr><td class="x">a</td></tr>';
