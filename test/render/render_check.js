@@ -133,12 +133,18 @@ function fixtureOptions(file) {
 }
 
 async function checkDocuments(files = defaultDocuments(), options = {}) {
-  const { chromium } = require('playwright-core');
   const parvane = addonPath ? require(path.resolve(addonPath)) : require('parvane');
+  return checkPairs(files.map((file) => ({ name: path.relative(repoRoot, file),
+                                           ...documentPair(file, parvane) })), options);
+}
+
+// Renders each { name, written, inlined } pair in both views and compares them.
+async function checkPairs(pairs, options = {}) {
+  const { chromium } = require('playwright-core');
   const browser = await chromium.launch({ executablePath: options.chromiumPath || chromiumPath });
   try {
     const context = await browser.newContext();
-    const queue = [...files];
+    const queue = [...pairs];
     const results = [];
     const worker = async () => {
       const page = await context.newPage();
@@ -147,14 +153,12 @@ async function checkDocuments(files = defaultDocuments(), options = {}) {
         if (route.request().url() !== documentUrl) return route.abort();
         return route.fulfill({ contentType: 'text/html; charset=utf-8', body: html });
       });
-      for (let file = queue.shift(); file !== undefined; file = queue.shift()) {
-        const name = path.relative(repoRoot, file);
-        const { written, inlined } = documentPair(file, parvane);
-        const result = { name, compared: 0, differing: 0, differences: [] };
+      for (let pair = queue.shift(); pair !== undefined; pair = queue.shift()) {
+        const result = { name: pair.name, compared: 0, differing: 0, differences: [] };
         for (const view of views) {
-          html = written;
+          html = pair.written;
           const before = await render(page, view);
-          html = inlined;
+          html = pair.inlined;
           const after = await render(page, view);
           compare(view, before, after, result);
         }
@@ -184,7 +188,7 @@ function report(results) {
   return lines.join('\n');
 }
 
-module.exports = { checkDocuments, report, chromiumPath, repoRoot };
+module.exports = { checkDocuments, checkPairs, report, chromiumPath, repoRoot };
 
 if (require.main === module) {
   const files = process.argv.slice(2).map((file) => path.resolve(file));

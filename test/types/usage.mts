@@ -34,3 +34,12 @@ function codeOf(error: ParvaneError): ParvaneErrorCode {
   return error.code;
 }
 export { html, fragment, later, laterFragment, report, reported, code, codeOf, version, parvane };
+
+import juice from 'parvane/juice';
+
+const juiced: string = juice('<p>x', { preserveMediaQueries: false, resolveCSSVariables: true });
+const content: string = juice.inlineContent('<p>x', 'p{color:red}', { xmlMode: false });
+juice.juiceResources('<p>x', { webResources: { relativeTo: '.' } },
+                     (error: Error | null, out?: string) => out ?? error);
+juice.juiceFile('page.html', {}, () => undefined);
+juice.codeBlocks.MINE = { start: '[[', end: ']]' };

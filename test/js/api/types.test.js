@@ -17,7 +17,7 @@ function typescriptCompiler() {
   }
 }
 
-test('index.d.ts covers every export and option, for ES modules', (t) => {
+test('index.d.ts and juice.d.ts cover every export and option, for ES modules', (t) => {
   const tsc = typescriptCompiler();
   if (!tsc) return t.skip('typescript is not installed (npm install)');
   const result = spawnSync(process.execPath, [
