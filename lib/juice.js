@@ -163,16 +163,33 @@ function parvaneOptions(juice) {
 }
 
 // juice leaves a document's markup as it was written, adding no html, head or body a partial did
-// not have: the inlined document's head and body contents are what stands in their place.
+// not have. A partial is inlined as a fragment in a template, where rows, cells and options stay;
+// one whose kept rules need a <style> element is inlined as a document, whose head and body
+// contents stand in its place.
 const documentMarkup = /<(?:!doctype|html|head|body)[\s/>]/i;
 const inlinedDocument =
     /^(?:<!DOCTYPE[^>]*>)?<html[^>]*><head[^>]*>([\s\S]*?)<\/head><body[^>]*>([\s\S]*)<\/body><\/html>$/;
 
-function asWritten(input, output) {
-  if (documentMarkup.test(input)) return output;
-  const parts = inlinedDocument.exec(output);
-  return parts ? parts[1] + parts[2] : output;
+function keepsRules(html, options) {
+  return (options.keepAtRules || options.keepUninlinable) &&
+      (/<style/i.test(html) || Boolean(options.extraCss));
 }
+
+function inlineAsWritten(html, options, calls) {
+  if (documentMarkup.test(html)) return calls.inline(html, options);
+  if (!keepsRules(html, options)) {
+    return calls.inlineFragment(html, '', { ...options, fragmentContext: 'template' });
+  }
+  return calls.then(calls.inline(html, options), (output) => {
+    const parts = inlinedDocument.exec(output);
+    return parts ? parts[1] + parts[2] : output;
+  });
+}
+
+const now = { inline: parvane.inline, inlineFragment: parvane.inlineFragment,
+              then: (value, next) => next(value) };
+const later = { inline: parvane.inlineAsync, inlineFragment: parvane.inlineFragmentAsync,
+                then: (promise, next) => promise.then(next) };
 
 function requireString(html) {
   if (typeof html !== 'string') {
@@ -183,9 +200,8 @@ function requireString(html) {
 function juiceApi(html, options) {
   requireString(html);
   const juice = juiceOptions(options);
-  return asWritten(html, parvane.inline(html, { ...parvaneOptions(juice),
-                                                loadRemoteStylesheets: false,
-                                                keepLinkTags: true }));
+  return inlineAsWritten(html, { ...parvaneOptions(juice), loadRemoteStylesheets: false,
+                                 keepLinkTags: true }, now);
 }
 
 // The CSS of `css` only: the document's own <style> elements stay as they are, neither used nor
@@ -197,7 +213,7 @@ function inlineContent(html, css, options) {
   }
   const juice = juiceOptions(options);
   const extraCss = juice.extraCss ? `${css}\n${juice.extraCss}` : css;
-  return asWritten(html, parvane.inline(html, {
+  return inlineAsWritten(html, {
     ...parvaneOptions(juice),
     inlineStyleTags: false,
     keepStyleTags: true,
@@ -207,7 +223,7 @@ function inlineContent(html, css, options) {
     extraCss,
     loadRemoteStylesheets: false,
     keepLinkTags: true,
-  }));
+  }, now);
 }
 
 // For a cheerio document, as juice takes it: the document is replaced by its inlined form.
@@ -254,13 +270,13 @@ function juiceResources(html, options, callback) {
     process.nextTick(callback, error);
     return;
   }
-  parvane.inlineAsync(html, settings)
+  inlineAsWritten(html, settings, later)
       .catch((error) => {
         if (juice.webResources.strict || !isMissingStylesheet(error)) throw error;
-        return parvane.inlineAsync(html, { ...settings, loadRemoteStylesheets: false,
-                                           keepLinkTags: true });
+        return inlineAsWritten(html, { ...settings, loadRemoteStylesheets: false,
+                                       keepLinkTags: true }, later);
       })
-      .then((output) => callback(null, asWritten(html, output)), (error) => callback(error));
+      .then((output) => callback(null, output), (error) => callback(error));
 }
 
 function juiceFile(filePath, options, callback) {

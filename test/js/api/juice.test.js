@@ -57,6 +57,11 @@ test('juice-style calls', async (t) => {
                  '<style>p { color: blue }</style><p style="margin: 0;">a</p>');
   });
 
+  await t.test('a partial of rows keeps its rows and cells', () => {
+    assert.equal(juice.inlineContent('<tr><td class="x">a</td></tr>', '.x { color: red }'),
+                 '<tr><td class="x" style="color: red;">a</td></tr>');
+  });
+
   await t.test('inlineDocument takes a string or a cheerio-like document', () => {
     assert.equal(juice.inlineDocument('<p>a</p>', 'p { margin: 0 }'),
                  '<p style="margin: 0;">a</p>');
