@@ -43,10 +43,12 @@ export interface Options {
   /**
    * Keep block at-rules (`@media`, `@font-face`, ...), which cannot be inlined, in a `<style>`
    * element at the start of the document's `<head>`. With this set and `inlineStyleTags` off,
-   * no rule is inlined at all.
+   * no rule is inlined at all. A list of names (`['media', 'font-face']`, letter case aside, each
+   * also with a vendor prefix: `'keyframes'` keeps `@-webkit-keyframes`) keeps only the at-rules
+   * of those names; an empty list is `false`.
    * @defaultValue false
    */
-  keepAtRules?: boolean;
+  keepAtRules?: boolean | string[];
   /**
    * Write the `style` attributes in the compact form `color:red;margin:0` instead of
    * `color: red;margin: 0;`.

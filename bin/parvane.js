@@ -40,6 +40,8 @@ Inlining options:
   --keep-link-tags              keep the <link rel="stylesheet"> elements in the output
   --keep-at-rules               keep @media and other block at-rules in a <style> element
                                 at the start of <head>
+  --keep-at-rule-names LIST     keep only the at-rules of these names there; LIST is a
+                                comma-separated list such as media,font-face
   --minify-css                  write style attributes in the compact form color:red
   --base-url URL                resolve relative stylesheet links against this absolute URL
   --no-load-remote-stylesheets  do not read linked stylesheets, neither files nor URLs
@@ -95,6 +97,7 @@ const OPTION_SPEC = {
   'keep-style-tags': { type: 'boolean' },
   'keep-link-tags': { type: 'boolean' },
   'keep-at-rules': { type: 'boolean' },
+  'keep-at-rule-names': { type: 'string' },
   'minify-css': { type: 'boolean' },
   'base-url': { type: 'string' },
   'no-load-remote-stylesheets': { type: 'boolean' },
@@ -171,6 +174,9 @@ function inlinerOptions(values) {
     applyAttributes: Boolean(values['apply-attributes']),
     resolveCssVariables: Boolean(values['resolve-css-variables']),
   };
+  if (values['keep-at-rule-names'] !== undefined) {
+    options.keepAtRules = values['keep-at-rule-names'].split(',').map((name) => name.trim());
+  }
   if (values['base-url'] !== undefined) options.baseUrl = values['base-url'];
   if (values['cache-size'] !== undefined) {
     options.cache = { size: wholeNumber(values['cache-size'], '--cache-size', 1) };

@@ -28,7 +28,10 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.inlineStyleTags = options.inlineStyleTags.value_or(true);
   result.keepStyleTags = options.keepStyleTags.value_or(false);
   result.keepLinkTags = options.keepLinkTags.value_or(false);
-  result.keepAtRules = options.keepAtRules.value_or(false);
+  if (options.keepAtRules) {
+    result.keepAtRules = options.keepAtRules->keep;
+    result.keptAtRuleNames = std::move(options.keepAtRules->names);
+  }
   result.minifyCss = options.minifyCss.value_or(false);
   result.loadRemoteStylesheets = options.loadRemoteStylesheets.value_or(true);
   result.preallocateNodeCapacity = options.preallocateNodeCapacity.value_or(32);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -144,6 +145,47 @@ BindingResult<std::string> toElementName(napi_env env, napi_value value) {
   return name;
 }
 
+// An at-rule's name as CSS writes it after the "@": not empty, no white space, no punctuation.
+bool isAtRuleName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// A boolean, or an array of at-rule names; an empty array keeps none.
+BindingResult<AtRulesToKeep> toAtRulesToKeep(napi_env env, napi_value value) {
+  bool isArray = false;
+  if (napi_status status = napi_is_array(env, value, &isArray); status != napi_ok) {
+    return BindingError{status, "Failed to read the at-rules to keep"};
+  }
+  if (!isArray) {
+    BindingResult<bool> keep = toBool(env, value);
+    if (!keep) {
+      BindingError error = std::move(keep).error();
+      error.reason.replace(0, error.reason.find(", got"),
+                           "Expected a boolean or an array of at-rule names");
+      return error;
+    }
+    return AtRulesToKeep{keep.value(), {}};
+  }
+  std::uint32_t length = arrayLength(env, value).value();
+  AtRulesToKeep result{length > 0, {}};
+  for (std::uint32_t index = 0; index < length; ++index) {
+    BindingResult<napi_value> item = arrayElement(env, value, index);
+    if (!item) return std::move(item).error();
+    BindingResult<std::string> name = toText(env, item.value());
+    if (!name) return std::move(name).error().withSuffix(" at index " + std::to_string(index));
+    if (!isAtRuleName(name.value())) {
+      return BindingError{napi_invalid_arg, "Expected an at-rule name without \"@\", got \"" +
+                                                name.value() + "\" at index " +
+                                                std::to_string(index)};
+    }
+    result.names.push_back(std::move(name).value());
+  }
+  return result;
+}
+
 }  // namespace
 
 BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
@@ -162,7 +204,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("inlineStyleTags", options.inlineStyleTags, toBool);
   reader.read("keepStyleTags", options.keepStyleTags, toBool);
   reader.read("keepLinkTags", options.keepLinkTags, toBool);
-  reader.read("keepAtRules", options.keepAtRules, toBool);
+  reader.read("keepAtRules", options.keepAtRules, toAtRulesToKeep);
   reader.read("minifyCss", options.minifyCss, toBool);
   reader.read("baseUrl", options.baseUrl, toText);
   reader.read("loadRemoteStylesheets", options.loadRemoteStylesheets, toBool);

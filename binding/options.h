@@ -19,13 +19,19 @@ struct StylesheetCacheOptions {
   std::uint32_t size = 0;
 };
 
+// keepAtRules: true or false, or the names of the at-rules to keep.
+struct AtRulesToKeep {
+  bool keep = false;
+  std::vector<std::string> names;
+};
+
 // The JavaScript Options object after its fields were read and type-checked; an absent field
 // takes its default when the InlinerOptions are built.
 struct Options {
   std::optional<bool> inlineStyleTags;
   std::optional<bool> keepStyleTags;
   std::optional<bool> keepLinkTags;
-  std::optional<bool> keepAtRules;
+  std::optional<AtRulesToKeep> keepAtRules;
   std::optional<bool> minifyCss;
   std::optional<std::string> baseUrl;
   std::optional<bool> loadRemoteStylesheets;

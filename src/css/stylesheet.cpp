@@ -88,7 +88,8 @@ class StylesheetParser {
       sheet_.importText.push_back(' ');
       return;
     }
-    consumeTopLevelAtRule(tokens_, atKeyword, options_.keepAtRules ? &*sheet_.atRuleText : nullptr);
+    bool keep = options_.keepAtRules && options_.keptAtRuleNames.lists(atKeyword.text.view());
+    consumeTopLevelAtRule(tokens_, atKeyword, keep ? &*sheet_.atRuleText : nullptr);
   }
 
   void readQualifiedRule() {
@@ -131,7 +132,9 @@ class StylesheetParser {
     bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
     for (FlatRule& flat : flattenStyleRule(tokens_, selectorText)) {
       if (!flat.conditions.empty()) {
-        if (options_.keepAtRules) appendFlatRuleText(*sheet_.atRuleText, flat);
+        if (options_.keepAtRules && keepsConditions(flat)) {
+          appendFlatRuleText(*sheet_.atRuleText, flat);
+        }
         continue;
       }
       std::string_view selector = flat.selectorText == selectorText
@@ -152,6 +155,16 @@ class StylesheetParser {
         sheet_.declarations.resize(start);
       }
     }
+  }
+
+  // Whether every at-rule around a flattened rule is of a kept name.
+  bool keepsConditions(const FlatRule& flat) const {
+    return std::all_of(flat.conditions.begin(), flat.conditions.end(),
+                       [&](std::string_view condition) {
+                         std::string_view name = condition.substr(1);
+                         name = name.substr(0, name.find_first_of(" \t\n\r\f(/"));
+                         return options_.keptAtRuleNames.lists(name);
+                       });
   }
 
   Tokenizer tokens_;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "css/at_rule_names.h"
 #include "css/declarations.h"
 
 namespace parvane::css {
@@ -16,6 +17,8 @@ namespace parvane::css {
 struct StylesheetOptions {
   // Keep top-level block at-rules as text in atRuleText.
   bool keepAtRules = false;
+  // Of the block at-rules, keep only those of these names.
+  AtRuleNames keptAtRuleNames{};
   // Whether style rules are recorded when at-rules are kept (without keepAtRules they always
   // are): with keepAtRules and without inlineStyleTags nothing is inlined at all.
   bool inlineStyleTags = true;

@@ -38,6 +38,7 @@ Result<std::string> runToText(const Inliner& inliner, std::string_view html,
 
 ReportRecorder recorderFor(const InlinerOptions& options) {
   return ReportRecorder({.atRules = options.keepAtRules,
+                         .atRuleNames = css::AtRuleNames(options.keptAtRuleNames),
                          .imports = options.keepImports,
                          .uninlinable = options.keepUninlinable,
                          .nestedRules = options.resolveNesting});

@@ -31,6 +31,9 @@ struct InlinerOptions {
   bool keepStyleTags = false;
   bool keepLinkTags = false;
   bool keepAtRules = false;
+  // With keepAtRules, keep only the block at-rules of these names ("media", "font-face"), each
+  // also with a vendor prefix ("keyframes" keeps "-webkit-keyframes"); none: all of them.
+  std::vector<std::string> keptAtRuleNames;
   bool minifyCss = false;
   std::optional<Url> baseUrl;
   bool loadRemoteStylesheets = true;

@@ -156,12 +156,14 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,
   // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
   // move while views into them live.
-  const css::StylesheetOptions cssOptions{.keepAtRules = options_.keepAtRules,
-                                          .inlineStyleTags = options_.inlineStyleTags,
-                                          .keepUninlinable = options_.keepUninlinable,
-                                          .importantUninlinable = options_.importantUninlinable,
-                                          .keepImports = options_.keepImports,
-                                          .resolveNesting = options_.resolveNesting};
+  const css::StylesheetOptions cssOptions{
+      .keepAtRules = options_.keepAtRules,
+      .keptAtRuleNames = css::AtRuleNames(options_.keptAtRuleNames),
+      .inlineStyleTags = options_.inlineStyleTags,
+      .keepUninlinable = options_.keepUninlinable,
+      .importantUninlinable = options_.importantUninlinable,
+      .keepImports = options_.keepImports,
+      .resolveNesting = options_.resolveNesting};
   std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
     if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {

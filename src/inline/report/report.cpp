@@ -66,7 +66,7 @@ void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::s
   for (css::OutlinedRule& rule : css::outlineRules(css)) {
     switch (rule.kind) {
       case css::OutlinedRule::Kind::BlockAtRule:
-        if (kept_.atRules) {
+        if (kept_.atRules && kept_.atRuleNames.lists(rule.atRuleName)) {
           countUse(atRules_, atRulePositions, std::move(rule.atRuleName), 1);
         } else {
           drop(position, rule.text, DropReason::AtRuleNotKept, std::move(rule.atRuleName));
@@ -82,7 +82,8 @@ void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::s
       case css::OutlinedRule::Kind::NestedRule:
         // Resolved nested style rules are inlined and their selectors reported like any other;
         // resolved nested at-rules go with the kept at-rules.
-        if (!kept_.nestedRules || (!rule.atRuleName.empty() && !kept_.atRules)) {
+        if (!kept_.nestedRules || (!rule.atRuleName.empty() &&
+                                   !(kept_.atRules && kept_.atRuleNames.lists(rule.atRuleName)))) {
           drop(position, rule.text, DropReason::NestedRule, std::move(rule.atRuleName));
         }
         break;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "css/at_rule_names.h"
 #include "html/dom/document.h"
 #include "inline/cascade/style_map.h"
 #include "selectors/parse_error.h"
@@ -78,11 +79,13 @@ class ReportRecorder {
   // What the call keeps decides what counts as dropped.
   struct Kept {
     bool atRules = false;
+    // With atRules: the names of those kept.
+    css::AtRuleNames atRuleNames{};
     bool imports = false;
     bool uninlinable = false;
     bool nestedRules = false;
   };
-  explicit ReportRecorder(Kept kept) : kept_(kept) {}
+  explicit ReportRecorder(Kept kept) : kept_(std::move(kept)) {}
 
   // `css` is the text the parse views; `rulesBefore` is the number of style rules of the call's
   // earlier sources.

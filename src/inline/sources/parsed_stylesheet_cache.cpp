@@ -32,7 +32,7 @@ ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t
 }
 
 std::size_t ParsedStylesheetCache::KeyHash::operator()(const Key& key) const {
-  return textHash(key.css) ^ key.optionBits;
+  return textHash(key.css) ^ key.optionBits ^ (textHash(key.keptAtRuleNames) << 1);
 }
 
 ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,
@@ -43,7 +43,7 @@ ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,
                         options.keepImports,     options.resolveNesting};
   std::uint32_t bits = 0;
   for (bool flag : flags) bits = (bits << 1) | (flag ? 1 : 0);
-  return Key{css, bits};
+  return Key{css, bits, options.keptAtRuleNames.text()};
 }
 
 std::shared_ptr<const CachedStylesheet> ParsedStylesheetCache::parse(

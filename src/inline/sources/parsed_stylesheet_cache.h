@@ -70,6 +70,7 @@ class ParsedStylesheetCache {
   struct Key {
     std::string_view css;
     std::uint32_t optionBits;
+    std::string_view keptAtRuleNames;
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {

@@ -114,6 +114,44 @@ TEST(ParseStylesheet, AtRuleText) {
   EXPECT_FALSE(parseStylesheet("@media a{}", StylesheetOptions{}).atRuleText.has_value());
 }
 
+TEST(ParseStylesheet, KeepsOnlyTheListedAtRules) {
+  const std::string css =
+      "@media a{} @font-face{f:g} @MEDIA b{} @-webkit-keyframes k{} @keyframes l{} "
+      "@--x-keyframes m{} @supports c{} h1{x{@media d{e:f}}}";
+  struct NamesCase {
+    std::vector<std::string> names;
+    std::string kept;
+  };
+  const NamesCase cases[] = {
+      {{"media"}, "@media a{} @MEDIA b{} "},
+      {{"Font-Face", "supports"}, "@font-face{f:g} @supports c{} "},
+      // A vendor prefix is a dash, a name and a dash; "--x-" is no prefix.
+      {{"keyframes"}, "@-webkit-keyframes k{} @keyframes l{} "},
+      {{"-webkit-keyframes"}, "@-webkit-keyframes k{} "},
+      {{"page"}, ""},
+  };
+  for (const NamesCase& c : cases) {
+    ParsedStylesheet sheet = parseStylesheet(
+        css, StylesheetOptions{.keepAtRules = true, .keptAtRuleNames = AtRuleNames(c.names)});
+    EXPECT_EQ(sheet.atRuleText, c.kept) << c.names[0];
+    EXPECT_EQ(sheet.rules.size(), 1u) << c.names[0];
+  }
+}
+
+TEST(ParseStylesheet, KeepsFlattenedNestedAtRulesOnlyWhenAllAreListed) {
+  const std::string css = ".a{@media p{color:red} @supports (x:y){@media q{margin:0}}}";
+  auto kept = [&](std::vector<std::string> names) {
+    return parseStylesheet(css, StylesheetOptions{.keepAtRules = true,
+                                                  .keptAtRuleNames = AtRuleNames(names),
+                                                  .resolveNesting = true})
+        .atRuleText.value_or("absent");
+  };
+  EXPECT_EQ(kept({"media"}), "@media p{.a{color: red}} ");
+  EXPECT_EQ(kept({"media", "supports"}),
+            "@media p{.a{color: red}} @supports (x:y){@media q{.a{margin: 0}}} ");
+  EXPECT_EQ(kept({"supports"}), "");
+}
+
 TEST(ParseStylesheet, OptionsDecideWhatIsRecorded) {
   struct OptionCase {
     bool inlineStyleTags;

@@ -104,6 +104,20 @@ describe('one document', () => {
     }
   });
 
+  test('the output options reach the inliner', () => {
+    const input = '<style>@media print{p{x:y}} @font-face{font-family:F} p{color:red}</style>' +
+                  '<p>x</p>';
+    const cases = [
+      { args: ['--keep-at-rule-names', 'font-face, page'],
+        expected: '<head><style>@font-face{font-family:F} </style></head>' },
+    ];
+    for (const { args, expected } of cases) {
+      const result = parvane([...args, '-'], { input });
+      assert.equal(result.status, 0, result.stderr);
+      assert.ok(result.stdout.includes(expected), `${args.join(' ')}: ${result.stdout}`);
+    }
+  });
+
   test('--max-stylesheet-size bounds the linked stylesheets', () => {
     const big = path.join(folder, 'big.html');
     assertFails(parvane(['--max-stylesheet-size', '10', big]), 1,

@@ -47,7 +47,10 @@ describe('a field of the wrong type fails and names the field', () => {
   const cases = [];
   for (const field of booleanFields) {
     for (const value of [null, 'true', 1, {}]) {
-      cases.push({ field, value, code: 'BooleanExpected', base: /^Expected a boolean, got \w+$/ });
+      const base = field === 'keepAtRules'
+        ? /^Expected a boolean or an array of at-rule names, got \w+$/
+        : /^Expected a boolean, got \w+$/;
+      cases.push({ field, value, code: 'BooleanExpected', base });
     }
   }
   for (const field of ['baseUrl', 'extraCss']) {
@@ -328,6 +331,7 @@ describe('options read by the package give what the add-on reading them alone gi
       return (seed >>> 12) % n;
     };
     const valid = (field) => {
+      if (field === 'keepAtRules') return [true, false, ['media'], [], ['@media']];
       if (booleanFields.includes(field)) return [true, false];
       if (field === 'baseUrl') return ['https://a.example/', 'images/'];
       if (field === 'extraCss') return ['', 'p{color:red}'];

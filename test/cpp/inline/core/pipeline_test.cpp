@@ -460,6 +460,23 @@ INSTANTIATE_TEST_SUITE_P(
                      fragmentContext("my-partial"), "<p>a</p>b"}),
     [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
+// The same stylesheet kept with different names is parsed for each, not served from the cache
+// of the other.
+TEST(Inliner, KeptAtRuleNamesArePartOfTheParse) {
+  const std::string html = "<style>@media a{} @font-face{} p{color:red}</style><p>x</p>";
+  auto keeping = [&](std::vector<std::string> names) {
+    return run(html, [&](InlinerOptions& o) {
+      o.keepAtRules = true;
+      o.keptAtRuleNames = names;
+    });
+  };
+  const std::string paragraph = "<body><p style=\"color: red;\">x</p></body></html>";
+  EXPECT_EQ(keeping({"media"}), "<html><head><style>@media a{} </style></head>" + paragraph);
+  EXPECT_EQ(keeping({"font-face"}), "<html><head><style>@font-face{} </style></head>" + paragraph);
+  EXPECT_EQ(keeping({}), "<html><head><style>@media a{} @font-face{} </style></head>" + paragraph);
+  EXPECT_EQ(keeping({"page"}), "<html><head></head>" + paragraph);
+}
+
 TEST(Inliner, DefaultOptions) {
   InlinerOptions options;
   EXPECT_TRUE(options.inlineStyleTags);

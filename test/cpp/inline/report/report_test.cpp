@@ -60,6 +60,19 @@ TEST(InlineReport, KeptAtRulesAreCountedNotDropped) {
   EXPECT_EQ(report.atRules[1].name, "font-face");
 }
 
+TEST(InlineReport, AtRulesOfUnlistedNamesAreDropped) {
+  InlinerOptions options;
+  options.keepAtRules = true;
+  options.keptAtRuleNames = {"font-face"};
+  InlineReport report = reportOf(
+      "<style>@media print { p { color: red } } @font-face { font-family: x }</style><p>x</p>",
+      options);
+  ASSERT_EQ(report.dropped.size(), 1u);
+  EXPECT_EQ(report.dropped[0].text, "@media print");
+  ASSERT_EQ(report.atRules.size(), 1u);
+  EXPECT_EQ(report.atRules[0].name, "font-face");
+}
+
 TEST(InlineReport, ListsUnmatchedSelectorsWithTheirSources) {
   InlinerOptions options;
   options.extraCss = "p, .absent { color: red } #none { color: blue }";
