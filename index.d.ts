@@ -199,6 +199,13 @@ export interface Options {
    * @defaultValue `'body'`
    */
   fragmentContext?: string;
+  /**
+   * Write each element's attributes in the order they were written, `class` where it stood,
+   * instead of `class` first; a `style` attribute the element did not have comes after the
+   * others. Inlining the output again then gives the same output. Always on with `codeBlocks`.
+   * @defaultValue false
+   */
+  keepAttributeOrder?: boolean;
 }
 
 /**

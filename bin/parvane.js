@@ -77,6 +77,7 @@ Inlining options:
   --apply-attributes            write width, height, bgcolor, align and valign attributes
                                 from the inlined styles
   --resolve-css-variables       replace var() with the custom properties' values
+  --keep-attribute-order        write attributes in source order, class where it stood
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -118,6 +119,7 @@ const OPTION_SPEC = {
   'apply-attributes': { type: 'boolean' },
   'resolve-css-variables': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
+  'keep-attribute-order': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -206,6 +208,7 @@ function inlinerOptions(values) {
   options.keepImports = Boolean(values['keep-imports']);
   options.keepFallbacks = Boolean(values['keep-fallbacks']);
   options.resolveNesting = Boolean(values['resolve-nesting']);
+  options.keepAttributeOrder = Boolean(values['keep-attribute-order']);
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
   }

@@ -63,6 +63,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.applyAttributes = options.applyAttributes.value_or(false);
   result.resolveCssVariables = options.resolveCssVariables.value_or(false);
   result.fragmentContext = std::move(options.fragmentContext);
+  result.keepAttributeOrder = options.keepAttributeOrder.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

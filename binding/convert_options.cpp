@@ -228,6 +228,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("resolveCssVariables", options.resolveCssVariables, toBool);
   reader.read("maxTreeNodesPerInputByte", options.maxTreeNodesPerInputByte, toUint32);
   reader.read("fragmentContext", options.fragmentContext, toElementName);
+  reader.read("keepAttributeOrder", options.keepAttributeOrder, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -56,11 +56,12 @@ struct Options {
   std::optional<std::uint32_t> maxTreeNodesPerInputByte;
   // An element name, in ASCII lowercase.
   std::optional<std::string> fragmentContext;
+  std::optional<bool> keepAttributeOrder;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 25 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 26;
+// each of its 26 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 27;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

@@ -53,6 +53,7 @@ const fields = [
   ['resolveCssVariables', isBoolean],
   ['maxTreeNodesPerInputByte', isNumber],
   ['fragmentContext', isNever],
+  ['keepAttributeOrder', isBoolean],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

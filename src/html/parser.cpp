@@ -185,18 +185,22 @@ Document runParser(DocumentSink& sink, std::string_view input, InputLifetime lif
 }  // namespace
 
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
-                   std::size_t nodeLimit, InputLifetime lifetime) {
+                   std::size_t nodeLimit, InputLifetime lifetime, AttributeOrder order) {
   if (mode == ParseMode::Fragment) {
-    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime);
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime, order);
   }
-  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
+  Document document = Document::withCapacity(capacity, nodeLimit);
+  document.setAttributeOrder(order);
+  DocumentSink sink(std::move(document));
   return runParser(sink, input, lifetime, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName, std::size_t nodeLimit,
-                           InputLifetime lifetime) {
-  DocumentSink sink(Document::withCapacity(capacity, nodeLimit));
+                           InputLifetime lifetime, AttributeOrder order) {
+  Document document = Document::withCapacity(capacity, nodeLimit);
+  document.setAttributeOrder(order);
+  DocumentSink sink(std::move(document));
   OpenElement context;
   context.ns = contextNamespace;
   context.local = sink.intern(contextLocalName);

@@ -100,7 +100,8 @@ enum class InputLifetime { EndsWithParse, OutlivesDocument };
 // standard's repair of misnested formatting elements can make a tree quadratic in its input.
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
                    std::size_t nodeLimit = Document::kNoNodeLimit,
-                   InputLifetime lifetime = InputLifetime::EndsWithParse);
+                   InputLifetime lifetime = InputLifetime::EndsWithParse,
+                   AttributeOrder order = AttributeOrder::ClassFirst);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
 // namespace `contextNamespace`, one of the ns:: atoms. Node 2 is the context element and node 3 the
@@ -108,6 +109,7 @@ Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName,
                            std::size_t nodeLimit = Document::kNoNodeLimit,
-                           InputLifetime lifetime = InputLifetime::EndsWithParse);
+                           InputLifetime lifetime = InputLifetime::EndsWithParse,
+                           AttributeOrder order = AttributeOrder::ClassFirst);
 
 }  // namespace parvane

@@ -177,8 +177,15 @@ bool SerializerHooks::leavesOut(const ElementData&) {
 }
 
 bool SerializerHooks::writeAttributes(std::string& out, NodeId, const ElementNodeData& data) {
+  std::span<const ElementAttribute> attributes = data.element.attributes;
+  std::size_t classPosition = std::min<std::size_t>(data.classPosition, attributes.size());
+  for (const ElementAttribute& attribute : attributes.first(classPosition)) {
+    writeAttribute(out, attribute);
+  }
   writeClassAttribute(out, data.element);
-  for (const ElementAttribute& attribute : data.element.attributes) writeAttribute(out, attribute);
+  for (const ElementAttribute& attribute : attributes.subspan(classPosition)) {
+    writeAttribute(out, attribute);
+  }
   return true;
 }
 

@@ -35,8 +35,15 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
   } else {
     std::size_t classIndex = static_cast<std::size_t>(classAttribute - attributes.begin());
     place(0, *classAttribute);
-    for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
-      place(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
+    if (attributeOrder_ == AttributeOrder::Source) {
+      for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
+        place(1 + i, attributes[i < classIndex ? i : i + 1]);
+      }
+      record->classPosition = static_cast<std::uint32_t>(classIndex);
+    } else {
+      for (std::size_t i = 0; i + 1 < attributes.size(); ++i) {
+        place(1 + i, attributes[i == classIndex ? attributes.size() - 1 : i]);
+      }
     }
     element.attributes = stored.subspan(1);
     element.classValue = ClassValue::fromAttributeValue(stored[0].value);
@@ -149,6 +156,9 @@ void Document::addMissingAttributes(NodeId id, std::span<const ElementAttribute>
       if (target.classValue.kind == ClassValue::Kind::Absent) {
         list[-1] = ElementAttribute{attribute.name, store(attribute.value)};
         target.classValue = ClassValue::fromAttributeValue(list[-1].value);
+        if (attributeOrder_ == AttributeOrder::Source) {
+          data->classPosition = static_cast<std::uint32_t>(size);
+        }
       }
     } else if (grown.names.insert(attribute.name).second) {
       list[size++] = ElementAttribute{attribute.name, store(attribute.value)};

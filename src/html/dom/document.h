@@ -22,6 +22,12 @@ namespace parvane {
 
 // The arena tree of one HTML input. Nodes are never freed, moved or reused while the document
 // lives; links are indices into the arena, and removing a node from the tree only unlinks it.
+// Where an element's class attribute is written among its other attributes.
+enum class AttributeOrder {
+  ClassFirst,  // first, with the list's last attribute moved into its place
+  Source,      // where it stood, every attribute in the order written
+};
+
 class Document {
  public:
   static constexpr std::size_t kNoNodeLimit = std::numeric_limits<std::size_t>::max();
@@ -38,6 +44,8 @@ class Document {
   // From now on, texts and attribute values that lie within `input` are held as views of it
   // instead of copies: the caller keeps `input` alive and unchanged while the document lives.
   void viewTextsIn(std::string_view input) { viewable_ = input; }
+  // How the elements made from now on keep their attributes.
+  void setAttributeOrder(AttributeOrder order) { attributeOrder_ = order; }
 
   // Copies the attribute values into the document's arena (or views them, see viewTextsIn), with
   // the list and the class held as ElementData describes.
@@ -150,6 +158,7 @@ class Document {
   };
   std::unordered_map<NodeId, GrownAttributes> grownElements_;
   std::size_t nodeLimit_ = kNoNodeLimit;
+  AttributeOrder attributeOrder_ = AttributeOrder::ClassFirst;
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;
   std::vector<NodeId> elements_;

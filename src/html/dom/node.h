@@ -89,8 +89,9 @@ struct ClassValue {
 };
 
 // Made by Document::pushElement, which takes the first attribute named "class" (any namespace)
-// out of the list by moving the last attribute into its place, and keeps its value as the class
-// value. The list is an array in the document's arena, preceded there by that class attribute.
+// out of the list, by moving the last attribute into its place or, for a document that keeps the
+// source order, by moving up the ones after it, and keeps its value as the class value. The list is
+// an array in the document's arena, preceded there by that class attribute.
 struct ElementData {
   QualifiedName name;
   std::span<const ElementAttribute> attributes;  // never holds the first class attribute
@@ -132,6 +133,9 @@ struct CommentData {
 struct ElementNodeData {
   [[no_unique_address]] ElementData element;
   bool inliningIgnored = false;
+  // How many of the list's attributes are written before the class attribute: where it stood
+  // when the document keeps the source order, else 0.
+  std::uint32_t classPosition = 0;
 };
 // One of these stands in the arena for every element.
 static_assert(sizeof(ElementNodeData) <= 48);

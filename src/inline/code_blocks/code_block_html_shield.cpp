@@ -100,10 +100,10 @@ class HtmlShield {
       case State::AttributeName:
         attributeName_.push_back(kBlockInName);
         state_ = State::AttributeName;
-        if (after.empty() || isAsciiWhitespace(after.front()) || after.front() == '/' ||
-            after.front() == '>') {
-          form = PlaceholderForm::BareAttribute;
-        }
+        form = after.empty() || isAsciiWhitespace(after.front()) || after.front() == '/' ||
+                       after.front() == '>'
+                   ? PlaceholderForm::BareAttribute
+                   : PlaceholderForm::NameToken;
         break;
       case State::BeforeAttributeValue:
         startAttributeValue(State::AttributeValueUnquoted);

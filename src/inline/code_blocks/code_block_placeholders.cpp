@@ -1,6 +1,7 @@
 #include "inline/code_blocks/code_block_placeholders.h"
 
 #include <algorithm>
+#include <random>
 
 #include "base/ascii_case.h"
 
@@ -11,22 +12,38 @@ namespace {
 // reference either; and "pvcb" has no prefix that is also its suffix, so the text around a
 // placeholder cannot form a false match with its start.
 constexpr std::string_view kPrefixBase = "pvcb";
+// Random letters after the base: 26^8 choices, so that no input can be written to hold the
+// prefix, not even as text that only the output spells (a character reference, a var()).
+constexpr std::size_t kRandomLetters = 8;
 
+// Case is ignored since the HTML parser lowers the case of tag and attribute names. The prefix
+// is a dozen bytes long, so the search is linear in the text.
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
   auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
                            [](char a, char b) { return toAsciiLower(a) == b; });
   return found != text.end();
 }
 
-// Case is ignored since the HTML parser lowers the case of tag and attribute names.
-std::string uniquePrefix(std::span<const std::string_view> inputs) {
+std::string randomPrefix() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> letter(0, 25);
   std::string prefix(kPrefixBase);
-  while (std::any_of(inputs.begin(), inputs.end(), [&](std::string_view input) {
-    return containsIgnoringAsciiCase(input, prefix);
-  })) {
-    prefix.push_back('q');
+  for (std::size_t i = 0; i < kRandomLetters; ++i) {
+    prefix.push_back(static_cast<char>('a' + letter(generator)));
   }
   return prefix;
+}
+
+// Drawn again in the rare case an input holds it: each draw is one pass over the inputs.
+std::string uniquePrefix(std::span<const std::string_view> inputs) {
+  for (;;) {
+    std::string prefix = randomPrefix();
+    if (std::none_of(inputs.begin(), inputs.end(), [&](std::string_view input) {
+          return containsIgnoringAsciiCase(input, prefix);
+        })) {
+      return prefix;
+    }
+  }
 }
 
 bool isAsciiDigit(char c) {
@@ -106,12 +123,20 @@ std::size_t PlaceholderTable::findEnd(std::size_t delimiter, std::string_view te
   return end;
 }
 
+bool PlaceholderTable::occursIn(std::string_view text) const {
+  return containsIgnoringAsciiCase(text, prefix_);
+}
+
 void PlaceholderTable::write(std::string_view block, PlaceholderForm form, std::string& out) {
-  std::string key(1, static_cast<char>('a' + static_cast<int>(form)));
-  key.append(block);
-  auto [entry, added] = indexOf_.try_emplace(std::move(key), blocks_.size());
-  if (added) blocks_.push_back({block, form});
-  std::string token = prefix_ + std::to_string(entry->second) + 'z';
+  std::size_t index = blocks_.size();
+  if (form == PlaceholderForm::Token) {
+    auto [entry, added] = tokenIndex_.try_emplace(block, index);
+    index = entry->second;
+    if (added) blocks_.push_back({block, form});
+  } else {
+    blocks_.push_back({block, form});
+  }
+  std::string token = prefix_ + std::to_string(index) + 'z';
   switch (form) {
     case PlaceholderForm::HtmlComment:
       out.append("<!--").append(token).append("-->");
@@ -123,6 +148,7 @@ void PlaceholderTable::write(std::string_view block, PlaceholderForm form, std::
       out.append(token).append(":0;");
       break;
     case PlaceholderForm::Token:
+    case PlaceholderForm::NameToken:
     case PlaceholderForm::BareAttribute:
       out.append(token);
       break;
@@ -179,6 +205,7 @@ std::size_t PlaceholderTable::restoreOne(std::string_view output, std::size_t to
       end += matchAt(output, end, "=\"\"");
       break;
     case PlaceholderForm::Token:
+    case PlaceholderForm::NameToken:
       break;
   }
   out.append(block.text);

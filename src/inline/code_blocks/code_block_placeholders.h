@@ -16,6 +16,7 @@ namespace parvane {
 // as neutral in that place and the serializer writes it back in a form that can be found again.
 enum class PlaceholderForm {
   Token,          // letters and digits: text, names, values, raw text, comments
+  NameToken,      // a Token within an attribute name
   HtmlComment,    // `<!--token-->`: where text would be moved (tables) or would open the body
   CssComment,     // `/*token*/`: between CSS rules, where a token would join the next selector
   Declaration,    // `token:0;`: where a CSS declaration stands, so that it is inlined like one
@@ -23,7 +24,10 @@ enum class PlaceholderForm {
 };
 
 // Finds code blocks and replaces them by placeholders, remembering each block so that restore()
-// can put it back. Identical blocks written in the same form share one placeholder.
+// can put it back. Equal blocks written as Tokens share one placeholder, so that a selector such
+// as `.btn-{{v}}` still matches `class="btn-{{v}}"`; every other block gets one of its own: two
+// equal blocks standing as attribute names, or as declarations, would otherwise be one attribute
+// or one property written twice, and only one would be kept.
 class PlaceholderTable {
  public:
   PlaceholderTable(std::span<const CodeBlockDelimiters> delimiters,
@@ -36,6 +40,10 @@ class PlaceholderTable {
   std::size_t blockLengthAt(std::string_view text, std::size_t position);
 
   void write(std::string_view block, PlaceholderForm form, std::string& out);
+
+  // Whether `text` holds the placeholders' prefix, in any case: a text read after the prefix
+  // was chosen must not, or restore() would take it for a placeholder.
+  bool occursIn(std::string_view text) const;
 
   // `output` with each placeholder, in the forms the serializer gives it, replaced by its block.
   std::string restore(std::string_view output) const;
@@ -62,7 +70,7 @@ class PlaceholderTable {
   std::bitset<256> startBytes_;
   std::string prefix_;
   std::vector<Block> blocks_;
-  std::unordered_map<std::string, std::size_t> indexOf_;
+  std::unordered_map<std::string_view, std::size_t> tokenIndex_;
 };
 
 }  // namespace parvane

@@ -14,6 +14,7 @@
 
 namespace parvane {
 
+class LinkedStylesheetFilter;
 class ReportRecorder;
 struct InlineReport;
 
@@ -52,10 +53,11 @@ class Inliner {
                                   InlineReport* report = nullptr) const;
   Result<void> inlineFragmentInto(std::string_view html, std::string_view css,
                                   std::string& output) const;
-  // Appends the inlined HTML to `output`. `css` is present exactly in Fragment mode.
+  // Appends the inlined HTML to `output`. `css` is present exactly in Fragment mode. The text of
+  // each linked stylesheet goes through `linkedFilter`, when given, before it is parsed.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
-                        std::string& output, ParseMode mode,
-                        ReportRecorder* report = nullptr) const;
+                        std::string& output, ParseMode mode, ReportRecorder* report = nullptr,
+                        LinkedStylesheetFilter* linkedFilter = nullptr) const;
 
  private:
   static std::shared_ptr<ParsedStylesheetCache> sharedParsedStylesheets();

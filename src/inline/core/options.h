@@ -62,8 +62,12 @@ struct InlinerOptions {
   bool keepFallbacks = false;
   // Inline nested style rules (CSS Nesting, "&" included) as the rules they stand for.
   bool resolveNesting = false;
-  // Template code blocks passed through unchanged, wherever they stand; none by default.
+  // Template code blocks passed through unchanged, wherever they stand; none by default. With
+  // any, attributes are written in source order as with keepAttributeOrder.
   std::vector<CodeBlockDelimiters> codeBlocks;
+  // Write each element's attributes in source order, the class attribute where it stood, rather
+  // than the class first; a new style attribute comes after the others.
+  bool keepAttributeOrder = false;
   // Writes width, height, bgcolor, align and valign attributes from the inlined styles.
   bool applyAttributes = false;
   // Resolves var() in the inlined values and leaves the custom properties out.

@@ -9,6 +9,7 @@
 #include "inline/core/inliner.h"
 #include "inline/emit/output_capacity.h"
 #include "inline/emit/style_emission.h"
+#include "inline/loading/linked_stylesheet_filter.h"
 #include "inline/loading/linked_stylesheets.h"
 #include "inline/report/report.h"
 #include "inline/sources/rule_starts.h"
@@ -137,17 +138,21 @@ Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions&
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
   std::size_t capacity = std::min<std::size_t>(options.preallocateNodeCapacity, html.size());
+  AttributeOrder order = options.keepAttributeOrder || !options.codeBlocks.empty()
+                             ? AttributeOrder::Source
+                             : AttributeOrder::ClassFirst;
   if (mode == ParseMode::Fragment && options.fragmentContext) {
     return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
-                             InputLifetime::OutlivesDocument);
+                             InputLifetime::OutlivesDocument, order);
   }
-  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument);
+  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument, order);
 }
 
 }  // namespace
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
-                               std::string& output, ParseMode mode, ReportRecorder* report) const {
+                               std::string& output, ParseMode mode, ReportRecorder* report,
+                               LinkedStylesheetFilter* linkedFilter) const {
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
   Document document = parseInput(html, mode, options_, nodeLimit);
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
@@ -168,6 +173,11 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   if (options_.loadRemoteStylesheets) {
     if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
       return linked;
+    }
+    if (linkedFilter) {
+      for (std::string& sheet : linkedSheets) {
+        if (Result<void> filtered = linkedFilter->filter(sheet); !filtered) return filtered;
+      }
     }
   }
   CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);

@@ -102,19 +102,21 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     }
     return true;
   }
-  if (!cascadedCopies) return writeStyledAttributes<StyleItem>(out, element, items, false);
-  return writeStyledAttributes<CascadedDeclaration>(out, element, declarations, rewriteOwn);
+  if (!cascadedCopies) return writeStyledAttributes<StyleItem>(out, data, items, false);
+  return writeStyledAttributes<CascadedDeclaration>(out, data, declarations, rewriteOwn);
 }
 
 template <class Declaration>
-bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& element,
+bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeData& data,
                                           std::span<const Declaration> declarations,
                                           bool rewriteOwn) {
-  writeClassAttribute(out, element);
+  const ElementData& element = data.element;
   bool stylesWritten = false;
   std::size_t attributeStart = 0;
   std::size_t valueStart = 0;
+  std::size_t position = 0;
   for (const ElementAttribute& attribute : element.attributes) {
+    if (position++ == data.classPosition) writeClassAttribute(out, element);
     if (stylesWritten || attribute.name.local != atoms::style) {
       writeAttribute(out, attribute);
       continue;
@@ -144,6 +146,7 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementData& e
     }
     out.push_back('"');
   }
+  if (data.classPosition >= element.attributes.size()) writeClassAttribute(out, element);
   if (!stylesWritten) {
     attributeStart = out.size();
     out.append(" style=\"");

@@ -48,7 +48,7 @@ class StyleEmission final : public SerializerHooks {
   // Writes the style attribute, merged with the element's own when it has one; false on a
   // failed merge. `Declaration` is StyleItem or CascadedDeclaration.
   template <class Declaration>
-  bool writeStyledAttributes(std::string& out, const ElementData& element,
+  bool writeStyledAttributes(std::string& out, const ElementNodeData& data,
                              std::span<const Declaration> declarations, bool rewriteOwn);
 
   const Document& document_;

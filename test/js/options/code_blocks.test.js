@@ -144,12 +144,25 @@ describe('over the corpus', () => {
   test('off, or with no delimiter in the document, the output is unchanged', (t) => {
     if (documents.length === 0) return t.skip(`no corpus at ${corpus}`);
     for (const [name, html] of documents) {
-      const plain = inline(html);
-      assert.equal(inline(html, { codeBlocks: [] }), plain, name);
+      assert.equal(inline(html, { codeBlocks: [] }), inline(html), name);
       if (!/\{\{|\{%|<%|<\?/.test(html)) {
-        assert.equal(inline(html, { codeBlocks: allPresets }), plain, name);
+        // Code blocks keep the attributes in source order.
+        assert.equal(inline(html, { codeBlocks: allPresets }),
+                     inline(html, { keepAttributeOrder: true }), name);
       }
     }
+  });
+
+  test('with keepAttributeOrder, inlining the output again changes nothing', (t) => {
+    if (documents.length === 0) return t.skip(`no corpus at ${corpus}`);
+    let stable = 0;
+    const unstable = [];
+    for (const [name, html] of documents) {
+      const once = inline(html, { keepAttributeOrder: true });
+      if (inline(once, { keepAttributeOrder: true }) === once) stable += 1;
+      else unstable.push(name);
+    }
+    assert.deepEqual(unstable, [], `${stable} of ${documents.length} stable`);
   });
 
   test('every block outside the style elements reaches the output as often as it was written',
@@ -169,5 +182,27 @@ describe('over the corpus', () => {
       }
     }
     assert.ok(checked > 0, 'the corpus holds Handlebars templates');
+  });
+});
+
+describe('keepAttributeOrder', () => {
+  const style = '<style>.c{color:red}</style>';
+  const cases = [
+    ['class in the middle', '<p id=a class="c" title=t>x</p>',
+     '<p id="a" class="c" title="t" style="color: red;">x</p>'],
+    ['class last', '<p id=a title=t class="c">x</p>',
+     '<p id="a" title="t" class="c" style="color: red;">x</p>'],
+    ['own style attribute in its place', '<p style="margin:0" id=a class="c">x</p>',
+     '<p style="color: red;margin: 0" id="a" class="c">x</p>'],
+    ['no class', '<p title=t id=a>x</p>', '<p title="t" id="a">x</p>'],
+  ];
+  for (const [name, html, expected] of cases) {
+    test(name, () => {
+      assert.equal(bodyOf(inline(style + html, { keepAttributeOrder: true })), expected);
+    });
+  }
+  test('off, the class attribute comes first', () => {
+    assert.equal(bodyOf(inline(`${style}<p id=a title=t class="c">x</p>`)),
+                 '<p class="c" id="a" title="t" style="color: red;">x</p>');
   });
 });

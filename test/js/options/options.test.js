@@ -12,14 +12,16 @@ const { inline, inlineFragment } = parvane;
 const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules',
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
                        'importantUninlinable', 'keepImports', 'keepFallbacks',
-                       'resolveNesting', 'applyAttributes', 'resolveCssVariables'];
+                       'resolveNesting', 'applyAttributes', 'resolveCssVariables',
+                       'keepAttributeOrder'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
                    'maxStylesheetSize', 'signal', 'invalidStyleAttributes', 'keepUninlinable',
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
                    'codeBlocks', 'applyAttributes', 'resolveCssVariables',
-                   'maxTreeNodesPerInputByte', 'fragmentContext'];
+                   'maxTreeNodesPerInputByte', 'fragmentContext',
+                   'keepAttributeOrder'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {

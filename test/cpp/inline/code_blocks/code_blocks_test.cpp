@@ -46,7 +46,7 @@ TEST(CodeBlocks, PassThroughWhereverTheyStand) {
       {"attribute value with quotes", "<a href=\"{{url \"x\"}}\">a</a>",
        body("<a href=\"{{url \"x\"}}\">a</a>")},
       {"unquoted attribute value", "<a href={{url}}>a</a>", body("<a href=\"{{url}}\">a</a>")},
-      {"attribute name", "<p {{attrs}} class=\"a\">a</p>", body("<p class=\"a\" {{attrs}}>a</p>")},
+      {"attribute name", "<p {{attrs}} class=\"a\">a</p>", body("<p {{attrs}} class=\"a\">a</p>")},
       {"attributes", "<div {{#if x}}hidden{{/if}} data-{{k}}>a</div>",
        body("<div {{#if x}}hidden{{/if}} data-{{k}}>a</div>")},
       {"tag name", "<{{tag}} class=\"a\">b</{{tag}}>", body("<{{tag}} class=\"a\">b</{{tag}}>")},
