@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "inline/result.h"
+#include "inline/core/result.h"
 
 namespace parvane {
 
