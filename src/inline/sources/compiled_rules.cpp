@@ -1,16 +1,37 @@
 #include "inline/sources/compiled_rules.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "base/atoms.h"
 #include "css/selector_text.h"
 #include "match/ancestor_filter.h"
 #include "match/rightmost_key.h"
+#include "selectors/list_validity.h"
 #include "selectors/matcher.h"
 #include "selectors/parser.h"
 #include "selectors/static_names.h"
 
 namespace parvane {
+
+namespace {
+
+// A selector list one of whose selectors a browser rejects is dropped whole, as the browser drops
+// it: each selector then carries that error.
+void dropListOnBrowserError(std::span<CompiledSelector> list) {
+  auto rejected = std::find_if(list.begin(), list.end(), [](const CompiledSelector& selector) {
+    return selector.error && selectors::dropsTheWholeList(*selector.error);
+  });
+  if (rejected == list.end()) return;
+  selectors::SelectorParseError error = *rejected->error;
+  for (CompiledSelector& selector : list) {
+    if (selector.error) continue;
+    selector = CompiledSelector{selector.rule, selector.text, {}, {}, 0, false, error};
+  }
+}
+
+}  // namespace
 
 std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& stylesheet) {
   // Compiling never adds to the table, and an empty one knows the static names alone.
@@ -18,6 +39,7 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
   std::vector<CompiledSelector> compiled;
   compiled.reserve(stylesheet.rules.size());
   for (std::uint32_t rule = 0; rule < stylesheet.rules.size(); ++rule) {
+    std::size_t firstOfRule = compiled.size();
     css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
       auto list = selectors::parseSelectorList(text, staticNamesOnly);
       if (!list) {
@@ -34,6 +56,7 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
       compiled.push_back(CompiledSelector{
           rule, text, std::move(selectors), std::move(plans), memoRows, needsDocumentNames, {}});
     });
+    dropListOnBrowserError(std::span(compiled).subspan(firstOfRule));
   }
   return compiled;
 }
