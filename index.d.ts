@@ -206,6 +206,13 @@ export interface Options {
    * @defaultValue false
    */
   keepAttributeOrder?: boolean;
+  /**
+   * Properties whose declarations in the CSS are never written into `style` attributes (nor into
+   * the attributes of `applyAttributes`); a `style` attribute already in the HTML keeps what it
+   * says. Letter case does not matter, except in custom property names (`--x`).
+   * @defaultValue none
+   */
+  excludedProperties?: string[];
 }
 
 /**

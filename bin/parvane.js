@@ -78,6 +78,8 @@ Inlining options:
                                 from the inlined styles
   --resolve-css-variables       replace var() with the custom properties' values
   --keep-attribute-order        write attributes in source order, class where it stood
+  --excluded-properties LIST    never write these properties (comma-separated) into style
+                                attributes
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -118,6 +120,7 @@ const OPTION_SPEC = {
   'code-blocks': { type: 'string' },
   'apply-attributes': { type: 'boolean' },
   'resolve-css-variables': { type: 'boolean' },
+  'excluded-properties': { type: 'string' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
@@ -211,6 +214,9 @@ function inlinerOptions(values) {
   options.keepAttributeOrder = Boolean(values['keep-attribute-order']);
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
+  }
+  if (values['excluded-properties'] !== undefined) {
+    options.excludedProperties = values['excluded-properties'].split(',').map((name) => name.trim());
   }
   if (values['fragment-context'] !== undefined) {
     options.fragmentContext = values['fragment-context'];

@@ -64,6 +64,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.resolveCssVariables = options.resolveCssVariables.value_or(false);
   result.fragmentContext = std::move(options.fragmentContext);
   result.keepAttributeOrder = options.keepAttributeOrder.value_or(false);
+  if (options.excludedProperties)
+    result.excludedProperties = std::move(*options.excludedProperties);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

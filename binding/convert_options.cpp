@@ -229,6 +229,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("maxTreeNodesPerInputByte", options.maxTreeNodesPerInputByte, toUint32);
   reader.read("fragmentContext", options.fragmentContext, toElementName);
   reader.read("keepAttributeOrder", options.keepAttributeOrder, toBool);
+  reader.readList("excludedProperties", options.excludedProperties, toText);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

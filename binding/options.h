@@ -57,11 +57,12 @@ struct Options {
   // An element name, in ASCII lowercase.
   std::optional<std::string> fragmentContext;
   std::optional<bool> keepAttributeOrder;
+  std::optional<std::vector<std::string>> excludedProperties;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 26 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 27;
+// each of its 27 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 28;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

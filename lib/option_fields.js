@@ -54,6 +54,7 @@ const fields = [
   ['maxTreeNodesPerInputByte', isNumber],
   ['fragmentContext', isNever],
   ['keepAttributeOrder', isBoolean],
+  ['excludedProperties', isNever],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

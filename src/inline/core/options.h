@@ -76,6 +76,10 @@ struct InlinerOptions {
   // algorithm: an HTML element's local name in lowercase. "tbody" keeps table rows, "select"
   // options, "template" any partial. Absent: a nameless element, parsed as a body's content is.
   std::optional<std::string> fragmentContext;
+  // Properties whose declarations in the CSS rules are never written into style attributes (nor
+  // into the attributes of applyAttributes); a style attribute keeps what it already says.
+  // Matched ASCII case-insensitively, custom properties as written.
+  std::vector<std::string> excludedProperties;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

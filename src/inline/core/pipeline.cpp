@@ -6,6 +6,7 @@
 #include "css/stylesheet.h"
 #include "html/parser.h"
 #include "inline/cascade/cascade.h"
+#include "inline/cascade/excluded_properties.h"
 #include "inline/core/inliner.h"
 #include "inline/emit/output_capacity.h"
 #include "inline/emit/style_emission.h"
@@ -66,7 +67,7 @@ struct NoSelectorObserver {
 // sources for the observer, and declarations for the cascade, in cascade order.
 template <class SelectorObserver>
 StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
-                    SelectorObserver& observer) {
+                    std::span<const std::string> excludedProperties, SelectorObserver& observer) {
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
@@ -76,6 +77,10 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
   std::size_t firstRule = 0;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
     const css::ParsedStylesheet& sheet = source->stylesheet();
+    std::vector<unsigned char> excluded;
+    if (!excludedProperties.empty()) {
+      excluded = excludedDeclarations(sheet.declarations, excludedProperties);
+    }
     for (const CompiledSelector& compiled : source->selectors()) {
       std::size_t ruleIndex = firstRule + compiled.rule;
       if (compiled.error) {
@@ -84,6 +89,11 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
       }
       const css::StyleRule& rule = sheet.rules[compiled.rule];
       std::span<const css::Declaration> declarations = sheet.declarationsOf(rule);
+      std::span<const unsigned char> excludedOfRule;
+      if (!excluded.empty()) {
+        excludedOfRule = std::span<const unsigned char>(excluded).subspan(
+            rule.declarationRange.start, declarations.size());
+      }
       auto apply = [&](Selection& selection) {
         std::uint32_t specificity = selection.specificity();
         bool matchedAny = false;
@@ -92,7 +102,7 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
           applyDeclarations(
               styles, *element, specificity,
               static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start),
-              declarations);
+              declarations, excludedOfRule);
         }
         observer.selected(ruleIndex, compiled.text, matchedAny);
       };
@@ -114,12 +124,12 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
 }
 
 StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
-                    ReportRecorder* report) {
+                    std::span<const std::string> excludedProperties, ReportRecorder* report) {
   if (!report) {
     NoSelectorObserver nothing;
-    return applyRules(document, stylesheet, nothing);
+    return applyRules(document, stylesheet, excludedProperties, nothing);
   }
-  StyleMap styles = applyRules(document, stylesheet, *report);
+  StyleMap styles = applyRules(document, stylesheet, excludedProperties, *report);
   report->finish(document, styles);
   return styles;
 }
@@ -231,7 +241,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     }
     emission.formattedSources = formattedSources;
   }
-  StyleMap styles = applyRules(document, stylesheet, report);
+  StyleMap styles = applyRules(document, stylesheet, options_.excludedProperties, report);
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
   return serializeWithStyles(document, std::move(styles), emission, output);

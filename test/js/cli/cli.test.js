@@ -110,6 +110,7 @@ describe('one document', () => {
     const cases = [
       { args: ['--keep-at-rule-names', 'font-face, page'],
         expected: '<head><style>@font-face{font-family:F} </style></head>' },
+      { args: ['--excluded-properties', 'margin, color'], expected: '<p>x</p>' },
     ];
     for (const { args, expected } of cases) {
       const result = parvane([...args, '-'], { input });

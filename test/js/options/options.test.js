@@ -21,7 +21,7 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
                    'codeBlocks', 'applyAttributes', 'resolveCssVariables',
                    'maxTreeNodesPerInputByte', 'fragmentContext',
-                   'keepAttributeOrder'];
+                   'keepAttributeOrder', 'excludedProperties'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -341,6 +341,7 @@ describe('options read by the package give what the add-on reading them alone gi
       if (field === 'signal') return [new AbortController().signal];
       if (field === 'invalidStyleAttributes') return ['keep', 'error', 'drop'];
       if (field === 'codeBlocks') return [['handlebars'], [{ start: '[[', end: ']]' }]];
+      if (field === 'excludedProperties') return [['color'], [], [1]];
       if (field === 'fragmentContext') return ['tbody', 'TR', ''];
       return [0, 7, 1.5, -1];
     };

@@ -340,6 +340,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "<h1>t</h1></body></html>"}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
+Configure excluding(std::vector<std::string> names) {
+  return [names](InlinerOptions& o) { o.excludedProperties = names; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExcludedProperties, InlineDocument,
+    ::testing::Values(
+        DocumentCase{"LeftOutOfEveryRule",
+                     "<style>p{color:red;margin:0} .a{COLOR:blue;padding:0}</style>"
+                     "<p class=a>t</p>",
+                     excluding({"color"}),
+                     body("<p class=\"a\" style=\"margin: 0;padding: 0;\">t</p>")},
+        // An excluded declaration does not win: the element keeps what the others give it.
+        DocumentCase{"ExcludedImportantDoesNotWin",
+                     "<style>p{Margin:1px !important} p{margin:2px;padding:0}</style><p>t</p>",
+                     excluding({"MARGIN", "padding"}), body("<p>t</p>")},
+        DocumentCase{"StyleAttributeKeepsItsOwn",
+                     "<style>p{color:red;margin:0}</style><p style=\"color: blue\">t</p>",
+                     excluding({"color"}), body("<p style=\"margin: 0;color: blue\">t</p>")},
+        DocumentCase{"CustomPropertiesAsWritten", "<style>p{--X:1;--x:2}</style><p>t</p>",
+                     excluding({"--x"}), body("<p style=\"--X: 1;\">t</p>")},
+        DocumentCase{"NoAttributeFromAnExcludedWidth",
+                     "<style>img{width:10px;height:5px}</style><img>",
+                     [](InlinerOptions& o) {
+                       o.applyAttributes = true;
+                       o.excludedProperties = {"width"};
+                     },
+                     body("<img style=\"height: 5px;\" height=\"5\">")}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     MalformedStyleAttributes, InlineDocument,
     ::testing::Values(DocumentCase{"EndOfInput",
