@@ -9,9 +9,13 @@ namespace parvane {
 
 namespace {
 
-bool isOptOut(std::span<const ElementAttribute> attributes) {
+// data-parvane="ignore" opts any element out of stylesheet collection and styling; "embed" opts
+// out a style element, which the serializer then writes as it was.
+bool isOptOut(const QualifiedName& name, std::span<const ElementAttribute> attributes) {
   for (const ElementAttribute& attribute : attributes) {
-    if (attribute.name.local == atoms::data_parvane && attribute.value == "ignore") return true;
+    if (attribute.name.local != atoms::data_parvane) continue;
+    if (attribute.value == "ignore") return true;
+    if (attribute.value == "embed") return name.ns == ns::html && name.local == atoms::style;
   }
   return false;
 }
@@ -51,7 +55,7 @@ void recordElement(Document& doc, NodeId id, const QualifiedName& name,
 
 NodeId DocumentSink::createElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                                    ElementFlags) {
-  bool ignored = isOptOut(attributes);
+  bool ignored = isOptOut(name, attributes);
   auto doc = write();
   if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
   NodeId id = doc->pushElement(name, attributes, ignored);

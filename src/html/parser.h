@@ -13,7 +13,7 @@ namespace parvane {
 
 // The tree sink: turns the tree builder's node creations and tree edits into a Document. Besides
 // building the tree it records the style and stylesheet link elements, honours the
-// data-parvane="ignore" opt-out and merges adjacent character data into one Text node.
+// data-parvane="ignore" and "embed" opt-outs and merges adjacent character data into one Text node.
 class DocumentSink {
  public:
   explicit DocumentSink(Document document) : document_(std::move(document)) {}

@@ -48,7 +48,7 @@ bool StyleEmission::leavesOut(const ElementData& element) {
   if (local == atoms::style) {
     if (options_.keepStyleTags) return false;
     const std::string_view* marker = firstAttributeValue(element, atoms::data_parvane);
-    return !(marker && *marker == "keep");
+    return !(marker && (*marker == "keep" || *marker == "embed"));
   }
   if (local == atoms::link) {
     const std::string_view* rel = element.attribute(atoms::rel);

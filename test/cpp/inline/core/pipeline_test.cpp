@@ -287,7 +287,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "<style data-parvane=keep>p{color:red}</style><p>t</p>",
                      {},
                      "<html><head><style data-parvane=\"keep\">p{color:red}</style></head>"
-                     "<body><p style=\"color: red;\">t</p></body></html>"}),
+                     "<body><p style=\"color: red;\">t</p></body></html>"},
+        // An embedded style element stays where it is, as written, and supplies no CSS, not
+        // even its at-rules; it is styled by nothing either.
+        DocumentCase{"EmbeddedStyleElement",
+                     "<style>p{margin:0} style{color:red}</style><p>t</p>"
+                     "<style data-parvane=embed media=print>p{color:blue}@media x{p{y:z}}</style>",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     "<html><head></head><body><p style=\"margin: 0;\">t</p>"
+                     "<style data-parvane=\"embed\" media=\"print\">p{color:blue}@media x{p{y:z}}"
+                     "</style></body></html>"},
+        DocumentCase{"EmbedOnlyOptsOutStyleElements",
+                     "<style>p{margin:0}</style><p data-parvane=embed>t</p>",
+                     {},
+                     body("<p data-parvane=\"embed\" style=\"margin: 0;\">t</p>")}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
