@@ -213,6 +213,23 @@ export interface Options {
    * @defaultValue none
    */
   excludedProperties?: string[];
+  /**
+   * A folder: linked stylesheets are read from files beneath it only, once `..` and symbolic
+   * links are resolved. Any other file location, absolute paths and `file:` URLs included, fails
+   * the call with `Stylesheet outside stylesheetRoot: <href>` before the file system is looked
+   * at. A relative folder is relative to the working directory. URLs are bounded by
+   * `allowedOrigins` alone.
+   * @defaultValue none: any file the process can read
+   */
+  stylesheetRoot?: string;
+  /**
+   * The origins linked stylesheets may be fetched from, each `scheme://host` or
+   * `scheme://host:port` (`https://cdn.example`, `http://127.0.0.1:8080`); redirects are followed
+   * only to these. Any other URL fails the call as a `Network` error before any connection is
+   * made. `[]` allows no URL at all. Files are bounded by `stylesheetRoot` alone.
+   * @defaultValue none: any URL
+   */
+  allowedOrigins?: string[];
 }
 
 /**

@@ -80,6 +80,10 @@ Inlining options:
   --keep-attribute-order        write attributes in source order, class where it stood
   --excluded-properties LIST    never write these properties (comma-separated) into style
                                 attributes
+  --stylesheet-root DIR         read linked stylesheet files from beneath DIR only
+  --allowed-origins LIST        fetch linked stylesheets only from these origins, a
+                                comma-separated list such as https://cdn.example; an empty
+                                LIST allows none
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -123,6 +127,8 @@ const OPTION_SPEC = {
   'excluded-properties': { type: 'string' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
+  'stylesheet-root': { type: 'string' },
+  'allowed-origins': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -212,6 +218,11 @@ function inlinerOptions(values) {
   options.keepFallbacks = Boolean(values['keep-fallbacks']);
   options.resolveNesting = Boolean(values['resolve-nesting']);
   options.keepAttributeOrder = Boolean(values['keep-attribute-order']);
+  if (values['stylesheet-root'] !== undefined) options.stylesheetRoot = values['stylesheet-root'];
+  if (values['allowed-origins'] !== undefined) {
+    options.allowedOrigins = values['allowed-origins'].split(',').map((origin) => origin.trim())
+      .filter((origin) => origin !== '');
+  }
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
   }

@@ -66,6 +66,30 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.keepAttributeOrder = options.keepAttributeOrder.value_or(false);
   if (options.excludedProperties)
     result.excludedProperties = std::move(*options.excludedProperties);
+  if (options.stylesheetRoot) {
+    if (options.stylesheetRoot->empty()) {
+      return BindingError{napi_invalid_arg, "stylesheetRoot must name a folder, got \"\""};
+    }
+    result.loadConfinement.stylesheetRoot = std::move(options.stylesheetRoot);
+  }
+  if (options.allowedOrigins) {
+    std::vector<std::string>& origins = result.loadConfinement.allowedOrigins.emplace();
+    for (const std::string& text : *options.allowedOrigins) {
+      // Taken as a browser writes an origin, so that "https://CDN.example:443" is
+      // "https://cdn.example"; anything more than an origin is refused rather than ignored.
+      UrlParseResult parsed = parseUrl(text);
+      const Url* url = std::get_if<Url>(&parsed);
+      bool isOrigin = url && (url->scheme() == "http" || url->scheme() == "https") &&
+                      url->href() == originOf(*url) + "/" && !text.ends_with('/');
+      if (!isOrigin) {
+        return BindingError{napi_invalid_arg,
+                            "Expected an origin such as https://cdn.example or "
+                            "http://127.0.0.1:8080 in allowedOrigins, got \"" +
+                                text + "\""};
+      }
+      origins.push_back(originOf(*url));
+    }
+  }
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

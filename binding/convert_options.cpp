@@ -230,6 +230,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("fragmentContext", options.fragmentContext, toElementName);
   reader.read("keepAttributeOrder", options.keepAttributeOrder, toBool);
   reader.readList("excludedProperties", options.excludedProperties, toText);
+  reader.read("stylesheetRoot", options.stylesheetRoot, toText);
+  reader.readList("allowedOrigins", options.allowedOrigins, toText);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

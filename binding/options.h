@@ -58,11 +58,13 @@ struct Options {
   std::optional<std::string> fragmentContext;
   std::optional<bool> keepAttributeOrder;
   std::optional<std::vector<std::string>> excludedProperties;
+  std::optional<std::string> stylesheetRoot;
+  std::optional<std::vector<std::string>> allowedOrigins;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 27 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 28;
+// each of its 29 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 30;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

@@ -55,6 +55,8 @@ const fields = [
   ['fragmentContext', isNever],
   ['keepAttributeOrder', isBoolean],
   ['excludedProperties', isNever],
+  ['stylesheetRoot', isString],
+  ['allowedOrigins', isNever],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

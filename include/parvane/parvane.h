@@ -14,6 +14,7 @@
 #include "inline/core/inliner.h"
 #include "inline/core/options.h"
 #include "inline/core/result.h"
+#include "inline/loading/load_confinement.h"
 #include "inline/loading/loaded_stylesheet_cache.h"
 #include "inline/report/report.h"
 #include "url/url.h"

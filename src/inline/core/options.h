@@ -47,6 +47,8 @@ struct InlinerOptions {
   std::size_t maxTreeNodesPerInputByte = 8;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
   LoadLimits loadLimits;
+  // Where linked stylesheets may be read from: files beneath a folder, URLs of listed origins.
+  LoadConfinement loadConfinement;
   // Stops the call's loads once a stop is requested, from any thread; the call then fails.
   std::stop_token stopToken;
   InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;

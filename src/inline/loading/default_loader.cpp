@@ -9,12 +9,15 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <variant>
 
 #include "base/ascii_case.h"
 #include "base/utf8_text.h"
 #include "inline/core/options.h"
 #include "inline/loading/file_url.h"
+#include "inline/loading/load_confinement.h"
 #include "url/url.h"
 
 namespace parvane {
@@ -112,7 +115,66 @@ struct Transfer {
   std::size_t limit = 0;
   bool tooLarge = false;
   std::stop_token stop;
+  CURL* handle = nullptr;
+  const LoadConfinement* confinement = nullptr;
+  // The status of the response whose headers are being read, and where a refused redirect led.
+  long status = 0;
+  std::optional<std::string> refusedRedirect;
 };
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The status of a status line ("HTTP/1.1 302 Found", "HTTP/2 200"), or 0.
+long statusOf(std::string_view line) {
+  if (!line.starts_with("HTTP/")) return 0;
+  std::size_t space = line.find(' ');
+  if (space == std::string_view::npos || line.size() < space + 4) return 0;
+  long status = 0;
+  for (char c : line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return status;
+}
+
+// A redirect's target, resolved as libcurl will resolve it, must have an allowed origin: the
+// transfer ends on its Location header, before libcurl connects there.
+bool redirectAllowed(Transfer& transfer, std::string_view target) {
+  char* current = nullptr;
+  curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
+  UrlParseResult base = parseUrl(current ? std::string_view(current) : std::string_view());
+  const Url* baseUrl = std::get_if<Url>(&base);
+  UrlParseResult parsed = parseUrl(target, baseUrl);
+  const Url* url = std::get_if<Url>(&parsed);
+  if (url && originAllowed(*url, *transfer.confinement)) return true;
+  transfer.refusedRedirect = url ? std::string(url->href()) : std::string(target);
+  return false;
+}
+
+// Called from C for each header line of each response, the status line first.
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* state) noexcept {
+  auto& transfer = *static_cast<Transfer*>(state);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (long status = statusOf(line)) {
+    transfer.status = status;
+    return size * count;
+  }
+  constexpr std::string_view kLocation = "location:";
+  if (transfer.confinement && transfer.confinement->allowedOrigins && isRedirect(transfer.status) &&
+      startsWithIgnoringAsciiCase(line, kLocation)) {
+    std::string_view target = line.substr(kLocation.size());
+    while (!target.empty() && isAsciiWhitespace(target.front())) target.remove_prefix(1);
+    try {
+      if (!redirectAllowed(transfer, target)) return 0;
+    } catch (...) {
+      return 0;
+    }
+  }
+  return size * count;
+}
 
 // Called from C: an exception must not leave it. Taking less than was offered makes libcurl end
 // the transfer with a write error.
@@ -153,7 +215,9 @@ long totalMilliseconds(std::chrono::milliseconds limit) {
 InlinerError curlFailure(std::string_view location, CURLcode code, const char* errorBuffer,
                          const Transfer& transfer) {
   std::string text;
-  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+  if (transfer.refusedRedirect) {
+    text = "Redirect to an origin not in allowedOrigins (" + *transfer.refusedRedirect + ")";
+  } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     text = tooLargeText(transfer.limit);
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     text = stoppedText();
@@ -194,10 +258,12 @@ Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view locati
   Transfer transfer;
   transfer.limit = context.limits.maxStylesheetSize;
   transfer.stop = context.stop;
+  transfer.confinement = context.confinement;
   std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
   if (!handle) return curlFailure(location, CURLE_FAILED_INIT, errorBuffer, transfer);
 
   CURL* curl = handle.get();
+  transfer.handle = curl;
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_URL, href.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -209,6 +275,8 @@ Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view locati
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -226,6 +294,12 @@ Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view locati
   }
   CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK) return curlFailure(location, code, errorBuffer, transfer);
+  // An error page is no stylesheet: used as one, its text would become rules.
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400) {
+    return InlinerError::network(std::string(location), "HTTP status " + std::to_string(status));
+  }
   std::string body = utf8Lossy(std::move(transfer.body));
   dropByteOrderMark(body);
   return body;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <vector>
 
+#include "inline/loading/load_confinement.h"
 #include "inline/loading/loaded_stylesheet_cache.h"
 
 namespace parvane {
@@ -40,10 +41,15 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
   assert(options.loader != nullptr);
   const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
   LoadedStylesheetCache* cache = options.cache.get();
-  const LoadContext context{options.loadLimits, options.stopToken};
+  const LoadContext context{options.loadLimits, options.stopToken, &options.loadConfinement};
 
   for (std::string_view href : linkedStylesheetHrefs(document)) {
     StylesheetLocation location = resolveLocation(href, base);
+    // Before the cache, which may hold the text for a call that was allowed it.
+    if (Result<void> allowed = checkLocationAllowed(location.text(), options.loadConfinement);
+        !allowed) {
+      return allowed;
+    }
     if (cache != nullptr) {
       // The hit is copied out under the lock, so it cannot be evicted meanwhile.
       LoadedStylesheetCache::Locked entries = cache->lock();

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 namespace parvane {
 
@@ -16,11 +19,22 @@ struct LoadLimits {
   std::size_t maxStylesheetSize = 16 * 1024 * 1024;
 };
 
-// What one load runs under: the call's limits and the token through which another thread stops
-// the call. A load that sees the stop requested ends early with an error.
+// Where a call's stylesheets may be read from; an absent bound allows anything of its kind.
+struct LoadConfinement {
+  // Files only beneath this folder, once `..` and symbolic links are resolved.
+  std::optional<std::string> stylesheetRoot;
+  // URLs only of these origins, each "scheme://host" with ":port" unless the port is the
+  // scheme's default, as a browser writes an origin; redirects included. An empty list allows none.
+  std::optional<std::vector<std::string>> allowedOrigins;
+};
+
+// What one load runs under: the call's limits, where it may read from, and the token through
+// which another thread stops the call. A load that sees the stop requested ends early with an
+// error.
 struct LoadContext {
   LoadLimits limits;
   std::stop_token stop;
+  const LoadConfinement* confinement = nullptr;
 };
 
 }  // namespace parvane

@@ -127,3 +127,45 @@ describe('files', () => {
                      `Missing stylesheet file: ${path.join(folder, 'my dir', 'no such.css')}`);
   });
 });
+
+describe('confined loading', () => {
+  const folder = tempFolder({ 'site/a.css': '.a { color: red }', 'secret.js': 'const k = 1; a{}' });
+  const root = path.join(folder, 'site');
+
+  test('stylesheetRoot: files beneath it load, the others fail before they are read', () => {
+    assert.equal(inline(linking(path.join(root, 'a.css')), { stylesheetRoot: root }), red);
+    assert.equal(inline(linking('a.css'), { stylesheetRoot: root,
+                                            baseUrl: pathToFileURL(root + '/').href }), red);
+    for (const href of [path.join(folder, 'secret.js'), '/etc/passwd', 'file:///proc/self/environ',
+                        `${pathToFileURL(root).href}/../secret.js`]) {
+      assertThrowsCode(() => inline(linking(href), { stylesheetRoot: root }), 'GenericFailure',
+                       `Stylesheet outside stylesheetRoot: ${href}`);
+    }
+  });
+
+  test('allowedOrigins: other origins fail before any connection, error statuses fail', async () => {
+    await servers.withServer(servers.cssServer('.a { color: red }'), async (base) => {
+      const location = `${base}/a.css`;
+      assert.equal(await inlineAsync(linking(location), { allowedOrigins: [base] }), red);
+      for (const allowedOrigins of [[], ['https://cdn.example']]) {
+        await assertRejectsCode(inlineAsync(linking(location), { allowedOrigins }),
+                                'GenericFailure',
+                                new RegExp(`^Origin not in allowedOrigins: ${location}$`));
+      }
+    });
+  });
+
+  test('an allowedOrigins entry must be an origin', () => {
+    for (const origin of ['cdn.example', 'https://cdn.example/', 'https://cdn.example/css',
+                          'ftp://cdn.example', 'https://user@cdn.example']) {
+      assertThrowsCode(() => inline('<p>x</p>', { allowedOrigins: [origin] }), 'InvalidArg',
+                       `Expected an origin such as https://cdn.example or http://127.0.0.1:8080 ` +
+                       `in allowedOrigins, got "${origin}"`);
+    }
+    assertThrowsCode(() => inline('<p>x</p>', { allowedOrigins: ['https://a', 1] }),
+                     'StringExpected', /on Options\.allowedOrigins\[1\]$/);
+    // Written as a browser writes an origin.
+    assert.equal(inline('<p>x</p>', { allowedOrigins: ['https://CDN.example:443'] }),
+                 inline('<p>x</p>'));
+  });
+});

@@ -21,7 +21,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'importantUninlinable', 'keepImports', 'keepFallbacks', 'resolveNesting',
                    'codeBlocks', 'applyAttributes', 'resolveCssVariables',
                    'maxTreeNodesPerInputByte', 'fragmentContext',
-                   'keepAttributeOrder', 'excludedProperties'];
+                   'keepAttributeOrder', 'excludedProperties',
+                   'stylesheetRoot', 'allowedOrigins'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -55,7 +56,7 @@ describe('a field of the wrong type fails and names the field', () => {
       cases.push({ field, value, code: 'BooleanExpected', base });
     }
   }
-  for (const field of ['baseUrl', 'extraCss']) {
+  for (const field of ['baseUrl', 'extraCss', 'stylesheetRoot']) {
     for (const value of [null, 42, true, {}]) {
       cases.push({ field, value, code: 'StringExpected', base: /^Expected a string, got .+$/ });
     }

@@ -32,16 +32,14 @@ class LoaderHttpTest : public testing::Test {
   DefaultStylesheetLoader loader_;
 };
 
-TEST_F(LoaderHttpTest, ReturnsTheBodyOfAnyStatus) {
+// An error status fails the load (load_confinement_test.cpp).
+TEST_F(LoaderHttpTest, ReturnsTheBodyOfASuccessfulResponse) {
   struct Case {
     const char* path;
     const char* body;
   };
   const Case cases[] = {
       {"/a.css", ".a { color: red; }"},
-      {"/missing.css", "<html><body>Not here</body></html>"},
-      {"/error.css", "oops"},
-      {"/unknown.css", ""},
       {"/empty.css", ""},
   };
   for (const Case& c : cases) {
