@@ -299,3 +299,17 @@ describe('errors', () => {
     assert.equal(parvane(['--version']).stdout, '0.18.0\n');
   });
 });
+
+test('--stylesheet-root and --allowed-origins confine the linked stylesheets', () => {
+  const folder = tempFolder({ 'a.css': '.a{color:red}' });
+  const page = (href) => `<link rel="stylesheet" href="${href}"><p class="a">x</p>`;
+  const allowed = parvane(['--stylesheet-root', folder], { input: page(path.join(folder, 'a.css')) });
+  assert.equal(allowed.status, 0, allowed.stderr);
+  assert.match(allowed.stdout, /style="color: red;"/);
+  const outside = parvane(['--stylesheet-root', folder], { input: page('/etc/passwd') });
+  assert.equal(outside.status, 1);
+  assert.match(outside.stderr, /Stylesheet outside stylesheetRoot: \/etc\/passwd/);
+  const url = parvane(['--allowed-origins', ''], { input: page('http://127.0.0.1:9/a.css') });
+  assert.equal(url.status, 1);
+  assert.match(url.stderr, /Origin not in allowedOrigins: http:\/\/127\.0\.0\.1:9\/a\.css/);
+});
