@@ -9,7 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { inline, inlineAsync } = require('..');
 
-const corpus = path.resolve(__dirname, '..', 'test', 'data', 'corpus');
+const { corpusDir: corpus } = require('../test/test_data.js');
 const budgetNs = 1_000_000_000n;
 const concurrencies = [1, 2, 4, 8];
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/test_data_dir.h"
+
 namespace parvane::bench {
 
 struct CorpusFile {
@@ -18,7 +20,7 @@ struct CorpusFile {
 // Every .html document of the corpus, in directory order; none when the corpus is not there.
 inline std::vector<CorpusFile> readCorpus() {
   std::vector<CorpusFile> files;
-  std::filesystem::path root = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  std::filesystem::path root = test_data::directory() / "corpus";
   if (!std::filesystem::exists(root)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;

@@ -7,11 +7,12 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
+const { corpusDir } = require('../test/test_data.js');
 const parvane = require('..');
 
 const addon = require(path.join(__dirname, '..', 'build', 'parvane.node'));
 const template = fs.readFileSync(
-    path.join(__dirname, '..', 'test', 'data', 'corpus', 'postmark', 'basic-welcome.html'), 'utf8');
+    path.join(corpusDir, 'postmark', 'basic-welcome.html'), 'utf8');
 const documents = { 'one paragraph': '<p class="a">x</p>', 'a corpus template': template };
 const optionSets = {
   'no options': undefined,

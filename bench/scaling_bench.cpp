@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/test_data_dir.h"
 #include "html/parser.h"
 #include "html/serializer.h"
 #include "parvane/parvane.h"
@@ -19,7 +20,7 @@ constexpr const char* kTemplate = "mailgun/billing.html";
 constexpr std::size_t kNodeCapacity = 32;
 
 std::string readTemplate() {
-  std::ifstream in(std::string(PARVANE_TEST_DATA_DIR) + "/corpus/" + kTemplate, std::ios::binary);
+  std::ifstream in(test_data::directory() / "corpus" / kTemplate, std::ios::binary);
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();

@@ -1,14 +1,15 @@
 #!/usr/bin/env node
 'use strict';
 // `npm run fuzz -- [SECONDS] [TARGET...]`: builds the libFuzzer targets with clang into
-// build-fuzz/, writes seed inputs from test/data, and runs every target (or the named ones) for
-// SECONDS each (60 by default), at most JOBS (default 4) at a time. Exits non-zero when any
+// build-fuzz/, writes seed inputs from the third-party test data (PARVANE_TEST_DATA, by default
+// ../shared), and runs every target (or the named ones) for SECONDS each (60 by default), at most JOBS (default 4) at a time. Exits non-zero when any
 // target reports a finding; the failing input is kept in build-fuzz/findings/TARGET/.
 
 const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { writeSeeds } = require('./fuzz_seeds.js');
+const { testDataDir } = require('../test/test_data.js');
 
 const root = path.resolve(__dirname, '..');
 const buildDir = path.join(root, 'build-fuzz');
@@ -80,7 +81,7 @@ async function main() {
   const { seconds, chosen } = parseArguments(process.argv.slice(2));
   const jobs = parallelJobs();
   build(jobs);
-  writeSeeds(path.join(root, 'test', 'data'), path.join(buildDir, 'seeds'));
+  writeSeeds(testDataDir, path.join(buildDir, 'seeds'));
   const queue = [...chosen];
   let allPassed = true;
   const worker = async () => {

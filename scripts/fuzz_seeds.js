@@ -1,7 +1,7 @@
 'use strict';
 // Seed inputs for the fuzz targets, laid out as each target reads its input (see fuzz/*.cpp):
 // the e-mail corpus, the html5lib tree-construction cases, the CSS parsing tests and the URL
-// test data, all from test/data.
+// test data, all from the third-party test data beside the checkout (none of it when absent).
 
 const fs = require('node:fs');
 const path = require('node:path');

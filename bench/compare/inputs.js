@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-const corpusDir = path.resolve(__dirname, '..', '..', 'test', 'data', 'corpus');
+const { corpusDir } = require('../../test/test_data.js');
 // A template of about 12 KiB with a typical stylesheet; its body is what the scaled inputs repeat.
 const scaledTemplate = 'postmark/basic-comment-notification.html';
 const KiB = 1024;
@@ -73,7 +73,9 @@ function documentsInput(name, label, documents, extra = {}) {
 // memory of each input is not inflated by what a larger one left behind.
 function buildInputs() {
   const files = corpusFiles();
-  if (files.length === 0) throw new Error(`no corpus found at ${corpusDir}`);
+  if (files.length === 0) {
+    throw new Error(`no corpus found at ${corpusDir} (set PARVANE_TEST_DATA to the folder holding it)`);
+  }
   const corpus = files.map((file) => fs.readFileSync(file, 'utf8'));
   const template = fs.readFileSync(path.join(corpusDir, scaledTemplate), 'utf8');
   const { before, after } = splitBody(template);

@@ -13,9 +13,9 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-const repoRoot = path.resolve(__dirname, '..', '..');
-const casesDir = path.join(process.env.PARVANE_TEST_DATA || path.join(repoRoot, '..', 'shared'),
-                           'juice-cases');
+const { testDataPath } = require('../test_data.js');
+
+const casesDir = testDataPath('juice-cases');
 
 // The cases that fetch a stylesheet from the network, which the tests never reach.
 const networkCases = new Set(['juice-content/relative-url']);

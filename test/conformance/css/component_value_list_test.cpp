@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/json.h"
+#include "common/test_data.h"
 #include "css/tokenizer.h"
 
 namespace parvane::css {
@@ -24,8 +25,8 @@ struct Case {
 
 std::vector<Case> loadCases() {
   std::vector<Case> cases;
-  std::optional<Value> suite = json::parseFile(
-      std::string(PARVANE_TEST_DATA_DIR) + "/conformance/css-parsing-tests/component_value_list.json");
+  std::optional<Value> suite =
+      json::parseFile(test_data::path("conformance/css-parsing-tests/component_value_list.json"));
   if (!suite || !suite->isArray()) return cases;
   const json::Array& items = suite->asArray();
   for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
@@ -235,6 +236,7 @@ bool sameValue(const Value& a, const Value& b) {
 class ComponentValueList : public testing::TestWithParam<std::size_t> {};
 
 TEST(ComponentValueListSuite, Loads) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/css-parsing-tests");
   EXPECT_FALSE(allCases().empty());
 }
 
@@ -247,6 +249,7 @@ TEST_P(ComponentValueList, MatchesExpectedComponentValues) {
       << "\nactual:   " << json::toString(actual);
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ComponentValueList);
 INSTANTIATE_TEST_SUITE_P(Suite, ComponentValueList,
                          testing::Range<std::size_t>(0, allCases().size()));
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/test_data.h"
 #include "html/parser.h"
 #include "html/serializer.h"
 #include "html/tokenizer/tokenizer.h"
@@ -67,11 +68,15 @@ TEST_P(DoctypeRoundTrip, KeepsIdentifiersAndDocumentMode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Html5lib, DoctypeRoundTrip,
-    ::testing::ValuesIn(suiteFiles(
-        std::string(PARVANE_TEST_DATA_DIR) + "/conformance/html5lib/tree-construction", ".dat")),
-    suiteFileTestName);
+TEST(DoctypeRoundTripFiles, HasFiles) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/html5lib/tree-construction");
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DoctypeRoundTrip);
+INSTANTIATE_TEST_SUITE_P(Html5lib, DoctypeRoundTrip,
+                         ::testing::ValuesIn(suiteFiles(
+                             test_data::path("conformance/html5lib/tree-construction"), ".dat")),
+                         suiteFileTestName);
 
 }  // namespace
 }  // namespace parvane::html5lib

@@ -16,6 +16,8 @@ namespace parvane::html5lib {
 // The paths of the files in `dir` with the given extension, sorted so that runs list alike.
 inline std::vector<std::string> suiteFiles(const std::string& dir, std::string_view extension) {
   std::vector<std::string> files;
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() == extension) files.push_back(entry.path().string());
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/json.h"
+#include "common/test_data.h"
 #include "html/tokenizer/tokenizer.h"
 #include "suite_files.h"
 
@@ -18,7 +19,7 @@ namespace parvane::html5lib {
 namespace {
 
 std::string tokenizerDir() {
-  return std::string(PARVANE_TEST_DATA_DIR) + "/conformance/html5lib/tokenizer";
+  return test_data::path("conformance/html5lib/tokenizer");
 }
 
 bool stateNamed(const std::string& name, TokenizerState& state) {
@@ -201,6 +202,12 @@ TEST_P(Tokenizer5lib, ProducesExpectedTokens) {
   RecordProperty("cases", static_cast<int>(run));
 }
 
+TEST(Tokenizer5libFiles, HasFiles) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/html5lib/tokenizer");
+  EXPECT_FALSE(suiteFiles(tokenizerDir(), ".test").empty());
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Tokenizer5lib);
 INSTANTIATE_TEST_SUITE_P(Html5lib, Tokenizer5lib,
                          ::testing::ValuesIn(suiteFiles(tokenizerDir(), ".test")),
                          suiteFileTestName);

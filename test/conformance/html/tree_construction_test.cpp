@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_data.h"
 #include "html5lib_tree.h"
 #include "suite_files.h"
 
@@ -13,7 +14,7 @@ namespace parvane::html5lib {
 namespace {
 
 std::string treeConstructionDir() {
-  return std::string(PARVANE_TEST_DATA_DIR) + "/conformance/html5lib/tree-construction";
+  return test_data::path("conformance/html5lib/tree-construction");
 }
 
 class TreeConstruction : public ::testing::TestWithParam<std::string> {};
@@ -36,6 +37,11 @@ TEST_P(TreeConstruction, MatchesExpectedTrees) {
     EXPECT_EQ(actual, expected) << treeCase.id() << "\ninput: " << treeCase.data
                                 << "\ncontext: " << treeCase.fragmentContext;
   }
+}
+
+TEST(TreeConstructionFiles, HasFiles) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/html5lib/tree-construction");
+  EXPECT_FALSE(suiteFiles(treeConstructionDir(), ".dat").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Html5lib, TreeConstruction,

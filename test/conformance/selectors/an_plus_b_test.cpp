@@ -7,6 +7,7 @@
 
 #include "../common/json.h"
 #include "base/atoms.h"
+#include "common/test_data.h"
 #include "css/tokenizer.h"
 #include "selectors/parser.h"
 
@@ -32,9 +33,10 @@ std::optional<AnPlusB> parseAsNthChildArgument(std::string_view input) {
 }
 
 TEST(AnPlusBConformance, MatchesCssParsingTests) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/css-parsing-tests");
   std::string error;
-  std::optional<Value> suite = json::parseFile(
-      std::string(PARVANE_TEST_DATA_DIR) + "/conformance/css-parsing-tests/An+B.json", &error);
+  std::optional<Value> suite =
+      json::parseFile(test_data::path("conformance/css-parsing-tests/An+B.json"), &error);
   ASSERT_TRUE(suite) << error;
   const json::Array& items = suite->asArray();
   ASSERT_EQ(items.size() % 2, 0u);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "common/test_data.h"
 #include "url/url.h"
 #include "url_cases.h"
 
@@ -33,6 +34,7 @@ bool needsUnicode15_1Tables(const std::string& input) {
 class ToAscii : public testing::TestWithParam<std::size_t> {};
 
 TEST(ToAsciiFile, HasCases) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/url");
   EXPECT_GT(cases().size(), 50u);
 }
 
@@ -58,6 +60,7 @@ TEST_P(ToAscii, HostBecomesExpectedAscii) {
   EXPECT_EQ(url.pathname(), "/x");
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ToAscii);
 INSTANTIATE_TEST_SUITE_P(Cases, ToAscii, testing::Range<std::size_t>(0, cases().size()));
 
 }  // namespace

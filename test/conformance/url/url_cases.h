@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "../common/json.h"
+#include "common/test_data.h"
 
 namespace parvane::url_conformance {
 
 // The object entries of a web-platform-tests URL data file; the strings between them are comments.
 inline std::vector<json::Value> loadCases(const std::string& fileName) {
   std::vector<json::Value> cases;
-  std::optional<json::Value> data =
-      json::parseFile(std::string(PARVANE_TEST_DATA_DIR) + "/conformance/url/" + fileName);
+  std::optional<json::Value> data = json::parseFile(test_data::path("conformance/url/" + fileName));
   if (!data || !data->isArray()) return cases;
   for (const json::Value& entry : data->asArray()) {
     if (entry.isObject()) cases.push_back(entry);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/test_data.h"
 #include "url/url.h"
 #include "url_cases.h"
 
@@ -25,6 +26,7 @@ std::string describe(const json::Value& entry) {
 class UrlTestData : public testing::TestWithParam<std::size_t> {};
 
 TEST(UrlTestDataFile, HasCases) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("conformance/url");
   EXPECT_GT(cases().size(), 500u);
 }
 
@@ -72,6 +74,7 @@ TEST_P(UrlTestData, ParsesAsExpected) {
   EXPECT_EQ(url.hash(), stringMember(entry, "hash"));
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UrlTestData);
 INSTANTIATE_TEST_SUITE_P(Cases, UrlTestData, testing::Range<std::size_t>(0, cases().size()));
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every special byte at every offset of an eight-byte word.
 
 #include "html/escape.h"
+#include "common/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ void expectSameAsByByte(std::string_view text) {
 }
 
 TEST(Escape, CorpusDocumentsEscapeAsByteByByte) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".html") continue;
     std::ifstream in(entry.path(), std::ios::binary);

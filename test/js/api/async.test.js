@@ -3,27 +3,12 @@
 // thread, and abortable.
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment, inlineAsync, inlineFragmentAsync } = require('parvane');
-const { assertThrowsCode, repoRoot, tempFolder } = require('../helpers.js');
+const { assertThrowsCode, tempFolder } = require('../helpers.js');
 const servers = require('../servers.js');
+const { sampleDocuments } = require('../../test_data.js');
 
-const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
-
-function corpusDocuments() {
-  const documents = [];
-  for (const folder of fs.readdirSync(corpus, { withFileTypes: true })) {
-    if (!folder.isDirectory()) continue;
-    for (const name of fs.readdirSync(path.join(corpus, folder.name))) {
-      if (name.endsWith('.html')) {
-        documents.push(fs.readFileSync(path.join(corpus, folder.name, name), 'utf8'));
-      }
-    }
-  }
-  return documents;
-}
 
 // The settled outcome of a call: its value, or the code and message it failed with.
 async function outcome(run) {
@@ -35,10 +20,9 @@ async function outcome(run) {
 }
 
 describe('results and errors equal the synchronous ones', () => {
-  test('many calls at once over the corpus', async () => {
-    const documents = corpusDocuments();
-    assert.ok(documents.length > 10, `corpus at ${corpus}`);
-    const options = { keepAtRules: true, minifyCss: true };
+  test('many calls at once over the corpus and the fixtures', async () => {
+    const documents = sampleDocuments().map(({ html }) => html);
+    const options = { keepAtRules: true, minifyCss: true, loadRemoteStylesheets: false };
     const calls = [];
     for (let round = 0; round < 3; ++round) {
       for (const html of documents) calls.push(inlineAsync(html, options));

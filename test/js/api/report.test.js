@@ -9,15 +9,7 @@ const { describe, test } = require('node:test');
 const { inline, inlineReport, inlineReportAsync } = require('parvane');
 const { assertThrowsCode, repoRoot, tempFolder } = require('../helpers.js');
 
-const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
-
-function corpusFiles(folder = corpus) {
-  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
-    const file = path.join(folder, entry.name);
-    if (entry.isDirectory()) return corpusFiles(file);
-    return entry.name.endsWith('.html') ? [file] : [];
-  });
-}
+const { corpusFiles, missingTestData } = require('../../test_data.js');
 
 describe('dropped rules', () => {
   const cases = [
@@ -94,13 +86,13 @@ test('used properties and kept at-rules are counted and mapped to mail-client su
   assert.equal(support.media.url, 'https://www.caniemail.com/features/css-at-media/');
 });
 
-test('the HTML is exactly what inline returns, on the corpus, sync and async', async () => {
+test('the HTML is exactly what inline returns, on the corpus, sync and async',
+     { skip: missingTestData('corpus') ?? false }, async () => {
   const files = corpusFiles();
-  assert.ok(files.length > 0);
   for (const options of [{}, { keepAtRules: true, minifyCss: true }]) {
     for (const file of files) {
       const html = fs.readFileSync(file, 'utf8');
-      const all = { ...options, baseUrl: `file://${path.dirname(file)}/` };
+      const all = { ...options, baseUrl: `file://${path.dirname(file)}/`, loadRemoteStylesheets: false };
       const expected = inline(html, all);
       assert.equal(inlineReport(html, all).html, expected, file);
       const later = await inlineReportAsync(html, all);

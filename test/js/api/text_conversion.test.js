@@ -65,9 +65,7 @@ function scaled(template, size) {
 }
 
 describe('kept buffers', () => {
-  const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
-  const template = fs.readFileSync(path.join(corpus, 'postmark', 'basic-comment-notification.html'),
-                                   'utf8');
+  const template = fs.readFileSync(path.join(repoRoot, 'examples', 'welcome.html'), 'utf8');
   const options = { loadRemoteStylesheets: false };
   // Large and small, ASCII and not, above and below the size whose buffers are given back.
   const documents = [

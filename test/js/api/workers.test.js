@@ -3,25 +3,19 @@
 // terminated while it waits on a stylesheet load.
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const net = require('node:net');
-const path = require('node:path');
 const { once } = require('node:events');
 const { describe, test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const { inline, inlineFragment } = require('parvane');
-const { repoRoot, tempFolder } = require('../helpers.js');
+const { tempFolder } = require('../helpers.js');
 
-const corpusDir = path.join(repoRoot, 'test', 'data', 'corpus');
+const { sampleDocuments } = require('../../test_data.js');
 
 // The calls each worker makes: corpus documents, a fragment, linked files through a shared
 // cache, and a call that fails; each result is the output or the error's code and message.
 function callsFor(folder) {
-  const documents = fs.readdirSync(corpusDir, { recursive: true })
-                        .filter((name) => name.endsWith('.html'))
-                        .sort()
-                        .slice(0, 12)
-                        .map((name) => fs.readFileSync(path.join(corpusDir, name), 'utf8'));
+  const documents = sampleDocuments().slice(0, 12).map(({ html }) => html);
   return [
     ...documents.map((html) => ({ kind: 'document', html, options: { loadRemoteStylesheets: false } })),
     { kind: 'fragment', html: '<p class=a>x</p><p>y</p>', css: '.a{color:red} p{margin:0}' },

@@ -9,7 +9,7 @@ const { describe, test } = require('node:test');
 const { repoRoot, tempFolder } = require('../helpers.js');
 
 const cli = path.join(repoRoot, 'bin', 'parvane.js');
-const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
+const { missingTestData, testDataPath } = require('../../test_data.js');
 
 function parvane(args, { input, cwd } = {}) {
   return spawnSync(process.execPath, [cli, ...args], { input, cwd, encoding: 'utf8' });
@@ -147,9 +147,8 @@ describe('one document', () => {
     assert.equal(row.stdout, '<tr><td><b style="color: red;">a</b></td></tr>', row.stderr);
   });
 
-  test('a corpus template', (t) => {
-    const template = path.join(corpus, 'postmark', 'basic-welcome.html');
-    if (!fs.existsSync(template)) return t.skip(`no corpus at ${corpus}`);
+  test('a corpus template', { skip: missingTestData('corpus') ?? false }, () => {
+    const template = testDataPath('corpus', 'postmark', 'basic-welcome.html');
     const result = parvane(['--keep-at-rules', template]);
     assert.equal(result.status, 0, result.stderr);
     assert.match(result.stdout, /<body[^>]* style="[^"]+"/);

@@ -8,7 +8,7 @@ const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
 const { assertThrowsCode, loadJuice, repoRoot } = require('../helpers.js');
 
-const corpus = path.join(repoRoot, 'test', 'data', 'corpus');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 const allPresets = ['handlebars', 'liquid', 'ejs', 'php'];
 
 function bodyOf(html) {
@@ -128,49 +128,38 @@ describe('codeBlocks is checked item by item', () => {
   }
 });
 
-describe('over the corpus', () => {
-  const documents = [];
-  if (fs.existsSync(corpus)) {
-    for (const folder of fs.readdirSync(corpus, { withFileTypes: true })) {
-      if (!folder.isDirectory()) continue;
-      for (const name of fs.readdirSync(path.join(corpus, folder.name))) {
-        if (name.endsWith('.html')) {
-          documents.push([name, fs.readFileSync(path.join(corpus, folder.name, name), 'utf8')]);
-        }
-      }
-    }
-  }
+describe('over the corpus', { skip: missingTestData('corpus') ?? false }, () => {
+  const documents = corpusDocuments().map(({ name, html }) => [name, html]);
+  const offline = { loadRemoteStylesheets: false };
 
-  test('off, or with no delimiter in the document, the output is unchanged', (t) => {
-    if (documents.length === 0) return t.skip(`no corpus at ${corpus}`);
+  test('off, or with no delimiter in the document, the output is unchanged', () => {
     for (const [name, html] of documents) {
-      assert.equal(inline(html, { codeBlocks: [] }), inline(html), name);
+      const plain = inline(html, offline);
+      assert.equal(inline(html, { ...offline, codeBlocks: [] }), plain, name);
       if (!/\{\{|\{%|<%|<\?/.test(html)) {
         // Code blocks keep the attributes in source order.
-        assert.equal(inline(html, { codeBlocks: allPresets }),
-                     inline(html, { keepAttributeOrder: true }), name);
+        assert.equal(inline(html, { ...offline, codeBlocks: allPresets }),
+                     inline(html, { ...offline, keepAttributeOrder: true }), name);
       }
     }
   });
 
-  test('with keepAttributeOrder, inlining the output again changes nothing', (t) => {
-    if (documents.length === 0) return t.skip(`no corpus at ${corpus}`);
+  test('with keepAttributeOrder, inlining the output again changes nothing', () => {
     let stable = 0;
     const unstable = [];
     for (const [name, html] of documents) {
-      const once = inline(html, { keepAttributeOrder: true });
-      if (inline(once, { keepAttributeOrder: true }) === once) stable += 1;
+      const once = inline(html, { ...offline, keepAttributeOrder: true });
+      if (inline(once, { ...offline, keepAttributeOrder: true }) === once) stable += 1;
       else unstable.push(name);
     }
     assert.deepEqual(unstable, [], `${stable} of ${documents.length} stable`);
   });
 
   test('every block outside the style elements reaches the output as often as it was written',
-       (t) => {
-    if (documents.length === 0) return t.skip(`no corpus at ${corpus}`);
+       () => {
     let checked = 0;
     for (const [name, html] of documents) {
-      const output = inline(html, { codeBlocks: ['handlebars'] });
+      const output = inline(html, { ...offline, codeBlocks: ['handlebars'] });
       const outsideStyle = html.replace(/<style[\s\S]*?<\/style>/gi, '');
       const counts = new Map();
       for (const block of outsideStyle.match(/\{\{\{[\s\S]*?\}\}\}|\{\{[\s\S]*?\}\}/g) ?? []) {

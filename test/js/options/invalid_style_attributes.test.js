@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const { inline } = require('parvane');
 const { assertThrowsCode } = require('../helpers.js');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 const css = '<style>p{color:red}</style>';
 const inBody = (inner) => `<html><head></head><body>${inner}</body></html>`;
@@ -81,8 +81,8 @@ describe('invalidStyleAttributes: "error"', () => {
     }
   });
 
-  test('the corpus, whose attributes all parse, inlines the same with either value', () => {
-    for (const { file, html } of corpusDocuments()) {
+  test('the corpus, whose attributes all parse, inlines the same with either value', { skip: missingTestData('corpus') ?? false }, () => {
+    for (const { name: file, html } of corpusDocuments()) {
       const options = { loadRemoteStylesheets: false };
       const expected = inline(html, options);
       for (const invalidStyleAttributes of ['error', 'keep']) {

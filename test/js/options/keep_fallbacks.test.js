@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 const inBody = (inner) => `<html><head></head><body>${inner}</body></html>`;
 
@@ -59,8 +59,8 @@ test('without keepFallbacks only the winner is written', () => {
                inBody('<p style="color: red;background: linear-gradient(#000,#fff);">x</p>'));
 });
 
-test('the corpus inlines the same with keepFallbacks off as with no option', () => {
-  for (const { file, html } of corpusDocuments()) {
+test('the corpus inlines the same with keepFallbacks off as with no option', { skip: missingTestData('corpus') ?? false }, () => {
+  for (const { name: file, html } of corpusDocuments()) {
     const options = { loadRemoteStylesheets: false };
     assert.equal(inline(html, { ...options, keepFallbacks: false }), inline(html, options), file);
   }

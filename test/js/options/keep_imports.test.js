@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 const fonts = '@import url(https://fonts.googleapis.com/css?family=Roboto);';
 const body = '<body><a style="color: red;">x</a></body></html>';
@@ -40,14 +40,16 @@ for (const { name, html, options, head } of cases) {
   });
 }
 
-test('the corpus inlines the same with keepImports off, and with it adds just the imports', () => {
+test('the corpus inlines the same with keepImports off, and with it adds just the imports',
+     { skip: missingTestData('corpus') ?? false }, () => {
   let imports = 0;
-  for (const { file, html } of corpusDocuments()) {
+  for (const { name: file, html } of corpusDocuments()) {
     const options = { loadRemoteStylesheets: false };
     const expected = inline(html, options);
     assert.equal(inline(html, { ...options, keepImports: false }), expected, file);
     const kept = inline(html, { ...options, keepImports: true });
-    const style = /^(.*?<head>)<style>((?:@import [^;]+; )+)<\/style>/s.exec(kept);
+    // A url() may hold semicolons of its own (font queries do).
+    const style = /^(.*?<head\b[^>]*>)<style>((?:@import (?:url\([^)]*\)|[^;])+; )+)<\/style>/s.exec(kept);
     if (!style) {
       assert.equal(kept, expected, file);
       continue;

@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 const head = (kept) => `<html><head>${kept ? `<style>${kept}</style>` : ''}</head>`;
 
@@ -87,17 +87,24 @@ describe('keepUninlinable', () => {
   });
 });
 
-describe('the corpus', () => {
-  // Its templates have no :hover or pseudo-element rules, so even turned on the options find
-  // nothing to keep: no empty <style> element appears.
-  test('inlines the same with the options off, absent or on', () => {
-    for (const { file, html } of corpusDocuments()) {
+describe('the corpus', { skip: missingTestData('corpus') ?? false }, () => {
+  // Off or absent, the options change nothing; on, they add one <style> element at the start of
+  // head, holding the rules that could not be inlined, and change nothing else. Where a template
+  // has no such rule, no empty <style> element appears.
+  test('inlines the same with the options off or absent, and on adds just the kept rules', () => {
+    let kept = 0;
+    for (const { name, html } of corpusDocuments()) {
       const options = { loadRemoteStylesheets: false };
       const expected = inline(html, options);
-      for (const keepUninlinable of [false, true]) {
-        assert.equal(inline(html, { ...options, keepUninlinable, importantUninlinable: true }),
-                     expected, file);
-      }
+      assert.equal(inline(html, { ...options, keepUninlinable: false, importantUninlinable: true }),
+                   expected, name);
+      const on = inline(html, { ...options, keepUninlinable: true, importantUninlinable: true });
+      if (on === expected) continue;
+      const added = /^(.*?<head\b[^>]*>)<style>([^<]+)<\/style>/s.exec(on);
+      assert.ok(added, name);
+      assert.equal(on.slice(0, added[1].length) + on.slice(added[0].length), expected, name);
+      ++kept;
     }
+    assert.ok(kept > 0, 'some templates of the corpus have :hover rules');
   });
 });

@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { inline } = require('parvane');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 const document = (head, body) => `<html><head>${head}</head><body>${body}</body></html>`;
 
@@ -70,8 +70,8 @@ test('nesting deeper than the reader follows is skipped, not a crash', () => {
   assert.ok(result.includes('<p style="margin: 0;">x</p>'), result);
 });
 
-test('the corpus, which has no nesting, inlines the same with resolveNesting off or on', () => {
-  for (const { file, html } of corpusDocuments()) {
+test('the corpus, which has no nesting, inlines the same with resolveNesting off or on', { skip: missingTestData('corpus') ?? false }, () => {
+  for (const { name: file, html } of corpusDocuments()) {
     const options = { loadRemoteStylesheets: false };
     const expected = inline(html, options);
     for (const resolveNesting of [false, true]) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/test_data.h"
 #include "html/parser.h"
 #include "html/serializer.h"
 
@@ -83,7 +84,8 @@ std::string parsedAndSerialized(std::string_view html, std::size_t capacity) {
 }
 
 TEST(NodeBlocks, CorpusParsesAreTheSameWhateverTheFirstBlock) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   std::string all;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".html") continue;
@@ -105,7 +107,8 @@ TEST(NodeBlocks, CorpusParsesAreTheSameWhateverTheFirstBlock) {
 // A thread's document blocks come back to it holding the bytes of its earlier documents; a parse
 // into them must match one into fresh memory, which a new thread's empty cache hands out.
 TEST(NodeBlocks, CorpusParsesIntoReusedBlocksMatchFreshOnes) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   std::vector<std::string> documents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".html") continue;

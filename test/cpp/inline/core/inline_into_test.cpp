@@ -7,16 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "common/test_data_dir.h"
 #include "parvane/parvane.h"
 
 namespace parvane {
 namespace {
 
-std::vector<std::string> corpusDocuments() {
+// This repository's example and rendering fixtures, and the corpus when it is there.
+std::vector<std::string> sampleDocuments() {
   std::vector<std::filesystem::path> paths;
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (entry.path().extension() == ".html") paths.push_back(entry.path());
+  const std::filesystem::path source(PARVANE_SOURCE_DIR);
+  for (const std::filesystem::path& folder :
+       {source / "examples", source / "test" / "render" / "fixtures",
+        test_data::directory() / "corpus"}) {
+    if (!std::filesystem::exists(folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.path().extension() == ".html") paths.push_back(entry.path());
+    }
   }
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> documents;
@@ -33,7 +40,7 @@ std::vector<std::string> corpusDocuments() {
 // its room, gives what a fresh string per call gives: through the plain pipeline, the code block
 // shield, the report, and fragments, with invalid UTF-8 in the CSS repaired.
 TEST(InlineInto, KeptOutputMatchesAFreshOne) {
-  std::vector<std::string> documents = corpusDocuments();
+  std::vector<std::string> documents = sampleDocuments();
   ASSERT_FALSE(documents.empty());
   // The largest first, so that later calls write into room left by a longer text.
   std::sort(documents.begin(), documents.end(),
@@ -79,7 +86,7 @@ TEST(InlineInto, KeptOutputMatchesAFreshOne) {
 // later calls use the texts formatted once with the stylesheet. Both write the same, minified or
 // not, with several stylesheets numbered one after another: two style elements and extra CSS.
 TEST(InlineInto, LaterCallsOnAStylesheetWriteWhatTheFirstWrote) {
-  std::vector<std::string> documents = corpusDocuments();
+  std::vector<std::string> documents = sampleDocuments();
   ASSERT_FALSE(documents.empty());
   documents.push_back(
       "<style>p{color:red;margin:0 auto}.a{font-family:\"A B\", serif}</style>"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_data.h"
 #include "parvane/parvane.h"
 
 namespace parvane {
@@ -580,7 +581,8 @@ std::string withoutComments(std::string_view html) {
 }
 
 TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
   InlinerOptions options;
   options.loadRemoteStylesheets = false;
@@ -602,7 +604,8 @@ TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
 // every inliner shares; each document must come out as it does from an inliner with an empty
 // cache of its own.
 TEST(Inliner, CachedStylesheetsGiveTheOutputOfAFreshInliner) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   std::vector<std::string> documents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() == ".html") documents.push_back(readFile(entry.path()));

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/test_data.h"
 #include "parvane/parvane.h"
 
 namespace parvane {
@@ -63,7 +64,8 @@ TEST(TreeLimit, ShortInputsHaveTheFixedAllowance) {
 }
 
 TEST(TreeLimit, CorpusInlinesWithOneNodePerByte) {
-  const std::filesystem::path corpus = std::filesystem::path(PARVANE_TEST_DATA_DIR) / "corpus";
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  const std::filesystem::path corpus = test_data::directory() / "corpus";
   ASSERT_TRUE(std::filesystem::exists(corpus)) << corpus;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".html") continue;
