@@ -230,6 +230,16 @@ export interface Options {
    * @defaultValue none: any URL
    */
   allowedOrigins?: string[];
+  /**
+   * Check each declaration of a known property, in the stylesheets and in the `style`
+   * attributes that receive declarations, against the property's value grammar (from the CSS
+   * specifications), and drop one that does not match before the cascade, as a browser drops
+   * it, so that the valid declaration it would have beaten wins. CSS-wide keywords are valid
+   * everywhere and a value with `var()` is valid; custom properties, vendor-prefixed and unknown
+   * properties (`mso-*`, `-webkit-*`) are kept as written.
+   * @defaultValue false
+   */
+  validateValues?: boolean;
 }
 
 /**

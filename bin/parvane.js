@@ -84,6 +84,7 @@ Inlining options:
   --allowed-origins LIST        fetch linked stylesheets only from these origins, a
                                 comma-separated list such as https://cdn.example; an empty
                                 LIST allows none
+  --validate-values             drop declarations whose values a browser would reject
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -125,6 +126,7 @@ const OPTION_SPEC = {
   'apply-attributes': { type: 'boolean' },
   'resolve-css-variables': { type: 'boolean' },
   'excluded-properties': { type: 'string' },
+  'validate-values': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
@@ -184,6 +186,7 @@ function inlinerOptions(values) {
     loadRemoteStylesheets: !values['no-load-remote-stylesheets'],
     applyAttributes: Boolean(values['apply-attributes']),
     resolveCssVariables: Boolean(values['resolve-css-variables']),
+    validateValues: Boolean(values['validate-values']),
   };
   if (values['keep-at-rule-names'] !== undefined) {
     options.keepAtRules = values['keep-at-rule-names'].split(',').map((name) => name.trim());

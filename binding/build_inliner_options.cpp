@@ -90,6 +90,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
       origins.push_back(originOf(*url));
     }
   }
+  result.validateValues = options.validateValues.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

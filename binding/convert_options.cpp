@@ -232,6 +232,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.readList("excludedProperties", options.excludedProperties, toText);
   reader.read("stylesheetRoot", options.stylesheetRoot, toText);
   reader.readList("allowedOrigins", options.allowedOrigins, toText);
+  reader.read("validateValues", options.validateValues, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

@@ -60,11 +60,12 @@ struct Options {
   std::optional<std::vector<std::string>> excludedProperties;
   std::optional<std::string> stylesheetRoot;
   std::optional<std::vector<std::string>> allowedOrigins;
+  std::optional<bool> validateValues;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 29 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 30;
+// each of its 30 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 31;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

@@ -57,6 +57,7 @@ const fields = [
   ['excludedProperties', isNever],
   ['stylesheetRoot', isString],
   ['allowedOrigins', isNever],
+  ['validateValues', isBoolean],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

@@ -13,3 +13,8 @@ if(html5lib_tree_files)
                    --known-failures "${CMAKE_SOURCE_DIR}/test/conformance/html/known_failures.txt"
                    ${html5lib_tree_files})
 endif()
+
+# value-check: the verdict of the value check on each declaration it is given, for the
+# comparison with Chromium in test/values/supports_check.js.
+add_executable(value-check "${CMAKE_SOURCE_DIR}/test/values/value_check_tool.cpp")
+target_link_libraries(value-check PRIVATE parvane_css)

@@ -8,6 +8,7 @@
 #include "css/block_scanner.h"
 #include "css/nesting.h"
 #include "css/uninlinable_rules.h"
+#include "css/values/value_check.h"
 #include "css/white_space.h"
 
 namespace parvane::css {
@@ -112,9 +113,9 @@ class StylesheetParser {
     DeclarationParser block(tokens_, DeclarationParser::Input::BlockContents);
     while (std::optional<DeclarationItem> item = block.next()) {
       if (!readDeclarations) continue;
-      if (Declaration* declaration = std::get_if<Declaration>(&*item)) {
+      Declaration* declaration = std::get_if<Declaration>(&*item);
+      if (declaration && keeps(*declaration))
         sheet_.declarations.push_back(std::move(*declaration));
-      }
     }
     tokens_.seek(block.position());
     if (options_.keepUninlinable) {
@@ -142,7 +143,7 @@ class StylesheetParser {
                                       : sheet_.resolvedSelectors.emplace_back(flat.selectorText);
       std::uint64_t start = sheet_.declarations.size();
       for (Declaration& declaration : flat.declarations) {
-        sheet_.declarations.push_back(std::move(declaration));
+        if (keeps(declaration)) sheet_.declarations.push_back(std::move(declaration));
       }
       if (options_.keepUninlinable) {
         appendUninlinableRule(*sheet_.atRuleText, selector,
@@ -165,6 +166,12 @@ class StylesheetParser {
                          name = name.substr(0, name.find_first_of(" \t\n\r\f(/"));
                          return options_.keptAtRuleNames.lists(name);
                        });
+  }
+
+  bool keeps(const Declaration& declaration) const {
+    return !options_.validateValues ||
+           values::checkDeclaration(declaration.name.view(), declaration.value) !=
+               values::Validity::Invalid;
   }
 
   Tokenizer tokens_;

@@ -32,6 +32,9 @@ struct StylesheetOptions {
   // Read nested style rules (CSS Nesting) into the rules they stand for, instead of skipping
   // them; nested conditional at-rules are kept, flattened, when at-rules are kept.
   bool resolveNesting = false;
+  // Leave out the declarations of known properties whose values do not match their grammar, as
+  // a browser drops them (css/values/value_check.h).
+  bool validateValues = false;
 
   // Whether anything is kept as text for a <style> element.
   bool keepsText() const { return keepAtRules || keepUninlinable || keepImports; }

@@ -9,7 +9,8 @@
 //        (default: the corpus and juice's cases, found through PARVANE_TEST_DATA, and the fixtures)
 // CHROMIUM_PATH names the browser binary (default /usr/bin/chromium). PARVANE_ADDON names another
 // build of the add-on (a parvane.node file) to inline with, so that two builds can be compared on
-// the same documents; by default the package's own build inlines.
+// the same documents; by default the package's own build inlines. RENDER_CHECK_OPTIONS holds
+// further inlining options as JSON ('{"validateValues":true}'), for checking an option's output.
 
 const fs = require('node:fs');
 const os = require('node:os');
@@ -84,9 +85,9 @@ const inlineOptions = { keepAtRules: true, loadRemoteStylesheets: false };
 // A juice case is a document with a stylesheet beside it, which juice applies after the
 // document's own: as written, the stylesheet follows the document in a style element; as
 // inlined, it is passed as `extraCss`.
-function documentPair(file, parvane) {
+function documentPair(file, parvane, extraOptions) {
   const source = fs.readFileSync(file, 'utf8');
-  const options = { ...inlineOptions, ...fixtureOptions(file) };
+  const options = { ...inlineOptions, ...extraOptions, ...fixtureOptions(file) };
   if (file.startsWith(juiceCasesDir + path.sep)) {
     const css = fs.readFileSync(file.replace(/\.html$/, '.css'), 'utf8');
     return { written: `${source}<style>${css}</style>`,
@@ -152,7 +153,8 @@ function fixtureOptions(file) {
 async function checkDocuments(files, options = {}) {
   const parvane = addonPath ? require(path.resolve(addonPath)) : require('parvane');
   return checkPairs(files.map((file) => ({ name: documentName(file),
-                                           ...documentPair(file, parvane) })), options);
+                                           ...documentPair(file, parvane, options.inlineOptions) })),
+                    options);
 }
 
 // Renders each { name, written, inlined } pair in both views and compares them. A result counts
@@ -243,7 +245,9 @@ module.exports = {
 
 if (require.main === module) {
   const files = process.argv.slice(2).map((file) => path.resolve(file));
-  checkDocuments(files.length ? files : [...sharedDocuments(), ...fixtureDocuments()])
+  const inlineOptions = JSON.parse(process.env.RENDER_CHECK_OPTIONS || '{}');
+  checkDocuments(files.length ? files : [...sharedDocuments(), ...fixtureDocuments()],
+                 { inlineOptions })
       .then((results) => {
         console.log(report(results));
         const differing = Object.values(differingByView(results)).flat();

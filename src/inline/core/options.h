@@ -82,6 +82,10 @@ struct InlinerOptions {
   // into the attributes of applyAttributes); a style attribute keeps what it already says.
   // Matched ASCII case-insensitively, custom properties as written.
   std::vector<std::string> excludedProperties;
+  // Drops, before the cascade, the declarations of known properties whose values a browser
+  // would reject, in the stylesheets and in the style attributes that receive declarations, so
+  // that the valid declaration an invalid one would have beaten wins.
+  bool validateValues = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

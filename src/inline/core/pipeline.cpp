@@ -178,7 +178,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       .keepUninlinable = options_.keepUninlinable,
       .importantUninlinable = options_.importantUninlinable,
       .keepImports = options_.keepImports,
-      .resolveNesting = options_.resolveNesting};
+      .resolveNesting = options_.resolveNesting,
+      .validateValues = options_.validateValues};
   std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
     if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
@@ -227,6 +228,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       options_.invalidStyleAttributes == InvalidStyleAttributes::Keep;
   emission.applyAttributes = options_.applyAttributes;
   emission.resolveCssVariables = options_.resolveCssVariables;
+  emission.validateValues = options_.validateValues;
   // The style map's items are written from their stylesheets' formatted texts, numbered as the
   // cascade numbers their declarations; fallbacks and var() resolution write copies instead.
   std::vector<FormattedSource> formattedSources;

@@ -6,6 +6,7 @@
 #include "base/ascii_case.h"
 #include "css/declarations.h"
 #include "css/value_closing.h"
+#include "css/values/value_check.h"
 #include "css/white_space.h"
 #include "html/escape.h"
 #include "inline/emit/declaration_error.h"
@@ -255,7 +256,8 @@ void appendUnparsed(std::string& out, std::string_view unparsed, bool minify, bo
 template <class Declaration, class Text>
 Result<void> writeMerged(std::string& out, std::string_view existing,
                          std::span<const Declaration> declarations, bool minify,
-                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite, Text text) {
+                         StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
+                         bool validateValues, Text text) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -271,6 +273,11 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
       dropped = true;
     }
     std::string_view value = declaration->value;
+    if (validateValues && !dropped &&
+        css::values::checkDeclaration(declaration->name.view(), value) ==
+            css::values::Validity::Invalid) {
+      continue;
+    }
     if (rewrite && !dropped) {
       std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
       if (!rewritten) continue;
@@ -382,8 +389,9 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
-                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite) {
-  return writeMerged(out, existing, declarations, minify, scratch, rewrite,
+                                   StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
+                                   bool validateValues) {
+  return writeMerged(out, existing, declarations, minify, scratch, rewrite, validateValues,
                      [&](const CascadedDeclaration& item) {
                        appendDeclaration(out, item.name, item.value, minify);
                      });
@@ -391,8 +399,8 @@ Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const StyleItem> declarations, DeclarationTexts& texts,
-                                   StyleMergeScratch& scratch) {
-  return writeMerged(out, existing, declarations, texts.minify(), scratch, nullptr,
+                                   StyleMergeScratch& scratch, bool validateValues) {
+  return writeMerged(out, existing, declarations, texts.minify(), scratch, nullptr, validateValues,
                      [&](const StyleItem& item) { out.append(texts.textOf(item)); });
 }
 

@@ -148,13 +148,15 @@ class OwnDeclarationRewrite {
 // the computed important ones without their "!important": written last, they win over the
 // attribute's normal declarations also where a shorthand and its longhands meet, while the
 // attribute's own important ones still win over them. Fails when the existing value does not
-// parse. With `rewrite`, each own declaration is written as it says.
+// parse. With `rewrite`, each own declaration is written as it says; with `validateValues`, an
+// own declaration that a browser would reject is left out, so that a computed one wins.
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
                                    StyleMergeScratch& scratch,
-                                   OwnDeclarationRewrite* rewrite = nullptr);
+                                   OwnDeclarationRewrite* rewrite = nullptr,
+                                   bool validateValues = false);
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const StyleItem> declarations, DeclarationTexts& texts,
-                                   StyleMergeScratch& scratch);
+                                   StyleMergeScratch& scratch, bool validateValues = false);
 
 }  // namespace parvane

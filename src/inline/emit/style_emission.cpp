@@ -128,10 +128,12 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeDat
     valueStart = out.size();
     Result<void> merged;
     if constexpr (std::is_same_v<Declaration, StyleItem>) {
-      merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_);
+      merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_,
+                                     options_.validateValues);
     } else {
       merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
-                                     mergeScratch_, rewriteOwn ? &*variables_ : nullptr);
+                                     mergeScratch_, rewriteOwn ? &*variables_ : nullptr,
+                                     options_.validateValues);
     }
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {

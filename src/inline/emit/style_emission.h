@@ -26,6 +26,8 @@ struct StyleEmissionOptions {
   bool applyAttributes = false;
   // Resolve var() in the written declarations and leave custom properties out.
   bool resolveCssVariables = false;
+  // Leave out the own declarations of a style attribute whose values a browser would reject.
+  bool validateValues = false;
   // The call's stylesheets with their declarations' texts formatted for `minifyCss`.
   std::span<const FormattedSource> formattedSources;
 };

@@ -40,7 +40,8 @@ ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,
   // Every option of the parse changes its result, so each is a bit of the key.
   const bool flags[] = {options.keepAtRules,     options.inlineStyleTags,
                         options.keepUninlinable, options.importantUninlinable,
-                        options.keepImports,     options.resolveNesting};
+                        options.keepImports,     options.resolveNesting,
+                        options.validateValues};
   std::uint32_t bits = 0;
   for (bool flag : flags) bits = (bits << 1) | (flag ? 1 : 0);
   return Key{css, bits, options.keptAtRuleNames.text()};
