@@ -74,10 +74,11 @@ void tokenizeAll(benchmark::State& state, const std::vector<std::string>& texts)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * totalSize(texts)));
 }
 
-void parseAll(benchmark::State& state, const std::vector<std::string>& texts) {
+void parseAll(benchmark::State& state, const std::vector<std::string>& texts,
+              StylesheetOptions options = {}) {
   for (auto _ : state) {
     for (const std::string& text : texts) {
-      ParsedStylesheet sheet = parseStylesheet(text, StylesheetOptions{});
+      ParsedStylesheet sheet = parseStylesheet(text, options);
       benchmark::DoNotOptimize(sheet.declarations.data());
     }
   }
@@ -100,6 +101,10 @@ void BM_TokenizeCorpusStyles(benchmark::State& state) {
 void BM_ParseCorpusStyles(benchmark::State& state) {
   parseAll(state, corpus());
 }
+// With every declaration's value checked against its property's grammar.
+void BM_ParseCorpusStylesValidated(benchmark::State& state) {
+  parseAll(state, corpus(), StylesheetOptions{.validateValues = true});
+}
 void BM_TokenizeGenerated10MiB(benchmark::State& state) {
   tokenizeAll(state, generated());
 }
@@ -109,6 +114,7 @@ void BM_ParseGenerated10MiB(benchmark::State& state) {
 
 BENCHMARK(BM_TokenizeCorpusStyles);
 BENCHMARK(BM_ParseCorpusStyles);
+BENCHMARK(BM_ParseCorpusStylesValidated);
 BENCHMARK(BM_TokenizeGenerated10MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseGenerated10MiB)->Unit(benchmark::kMillisecond);
 

@@ -25,14 +25,16 @@ std::vector<Template> loadCorpus() {
   return templates;
 }
 
-Inliner makeInliner() {
+Inliner makeInliner(bool validateValues = false) {
   InlinerOptions options;
   options.loadRemoteStylesheets = false;
+  options.validateValues = validateValues;
   return Inliner(std::move(options));
 }
 
-void BM_InlineCorpus(benchmark::State& state, const std::vector<Template>* templates) {
-  Inliner inliner = makeInliner();
+void BM_InlineCorpus(benchmark::State& state, const std::vector<Template>* templates,
+                     bool validateValues) {
+  Inliner inliner = makeInliner(validateValues);
   std::size_t bytes = 0;
   for (const Template& t : *templates) bytes += t.html.size();
   for (auto _ : state) {
@@ -53,7 +55,10 @@ void BM_InlineTemplate(benchmark::State& state, const Template* t) {
 
 int main(int argc, char** argv) {
   static const std::vector<parvane::Template> templates = parvane::loadCorpus();
-  benchmark::RegisterBenchmark("BM_InlineCorpus", parvane::BM_InlineCorpus, &templates);
+  benchmark::RegisterBenchmark("BM_InlineCorpus", parvane::BM_InlineCorpus, &templates, false);
+  // The same with every declaration checked against its property's grammar.
+  benchmark::RegisterBenchmark("BM_InlineCorpusValidated", parvane::BM_InlineCorpus, &templates,
+                               true);
   for (const parvane::Template& t : templates) {
     benchmark::RegisterBenchmark(("BM_InlineTemplate/" + t.name).c_str(),
                                  parvane::BM_InlineTemplate, &t);

@@ -1,7 +1,11 @@
 #include "css/values/grammar.h"
 
+#include "base/text_hash.h"
+#include "css/token.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -415,6 +419,110 @@ Grammars::Grammars() {
     node.target = target;
     if (target < 0) node.builtin = BuiltinType::Unknown;
   }
+  computeFirstTokens();
+  propertySlots_.assign(std::bit_ceil(2 * std::size(kPropertyGrammars)), 0);
+  std::size_t mask = propertySlots_.size() - 1;
+  for (std::size_t entry = 0; entry < std::size(kPropertyGrammars); ++entry) {
+    std::size_t at = textHash(kPropertyGrammars[entry].name) & mask;
+    while (propertySlots_[at] != 0) at = (at + 1) & mask;
+    propertySlots_[at] = static_cast<std::uint32_t>(entry + 1);
+  }
+}
+
+namespace {
+
+constexpr std::uint32_t bit(TokenKind kind) {
+  return std::uint32_t{1} << static_cast<unsigned>(kind);
+}
+
+constexpr std::uint32_t kNumericTokens = bit(TokenKind::Number) | bit(TokenKind::Percentage) |
+                                         bit(TokenKind::Dimension) | bit(TokenKind::Function);
+
+std::uint32_t firstTokensOf(BuiltinType type) {
+  switch (type) {
+    case BuiltinType::String:
+      return bit(TokenKind::QuotedString);
+    case BuiltinType::Ident:
+    case BuiltinType::CustomIdent:
+    case BuiltinType::DashedIdent:
+      return bit(TokenKind::Ident);
+    case BuiltinType::Url:
+      return bit(TokenKind::UnquotedUrl) | bit(TokenKind::Function);
+    case BuiltinType::HexColor:
+      return bit(TokenKind::Hash) | bit(TokenKind::IDHash);
+    case BuiltinType::Dimension:
+      return bit(TokenKind::Dimension);
+    case BuiltinType::Zero:
+      return bit(TokenKind::Number);
+    case BuiltinType::AnyTokens:
+    case BuiltinType::Unknown:
+    case BuiltinType::None:
+      return ~std::uint32_t{0};
+    default:
+      return kNumericTokens;
+  }
+}
+
+}  // namespace
+
+void Grammars::computeFirstTokens() {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (GrammarNode& node : nodes_) {
+      std::uint32_t first = 0;
+      bool empty = false;
+      auto childAt = [&](std::uint32_t i) -> const GrammarNode& {
+        return nodes_[children_[node.firstChild + i]];
+      };
+      switch (node.kind) {
+        case NodeKind::Keyword:
+          first = bit(TokenKind::Ident);
+          break;
+        case NodeKind::Literal:
+          // A comma of a sequence may be left out beside an omitted term.
+          first = node.literal == ',' ? bit(TokenKind::Comma) : bit(TokenKind::Delim);
+          empty = node.literal == ',';
+          break;
+        case NodeKind::Function:
+          first = node.text.empty() ? bit(TokenKind::ParenthesisBlock) : bit(TokenKind::Function);
+          break;
+        case NodeKind::Type:
+          if (node.builtin != BuiltinType::None || node.target < 0) {
+            first = firstTokensOf(node.builtin);
+            empty = node.builtin == BuiltinType::Unknown;
+          } else {
+            first = nodes_[node.target].firstTokens;
+            empty = nodes_[node.target].canBeEmpty;
+          }
+          break;
+        case NodeKind::Sequence:
+          empty = true;
+          for (std::uint32_t i = 0; i < node.childCount && empty; ++i) {
+            first |= childAt(i).firstTokens;
+            empty = childAt(i).canBeEmpty;
+          }
+          break;
+        case NodeKind::OneOf:
+        case NodeKind::AllOf:
+        case NodeKind::AnyOf:
+          empty = node.kind == NodeKind::AllOf;
+          for (std::uint32_t i = 0; i < node.childCount; ++i) {
+            first |= childAt(i).firstTokens;
+            empty = node.kind == NodeKind::AllOf ? empty && childAt(i).canBeEmpty
+                                                 : empty || childAt(i).canBeEmpty;
+          }
+          break;
+      }
+      if (node.min == 0) empty = true;
+      first |= node.firstTokens;
+      empty = empty || node.canBeEmpty;
+      if (first != node.firstTokens || empty != node.canBeEmpty) {
+        node.firstTokens = first;
+        node.canBeEmpty = empty;
+        changed = true;
+      }
+    }
+  }
 }
 
 const Grammars& Grammars::instance() {
@@ -423,9 +531,15 @@ const Grammars& Grammars::instance() {
 }
 
 std::optional<std::uint32_t> Grammars::propertyRoot(std::string_view lowercaseName) const {
-  std::int32_t entry = indexOf(kPropertyGrammars, lowercaseName);
-  if (entry < 0 || propertyRoots_[entry] < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(propertyRoots_[entry]);
+  std::size_t mask = propertySlots_.size() - 1;
+  for (std::size_t at = textHash(lowercaseName) & mask; propertySlots_[at] != 0;
+       at = (at + 1) & mask) {
+    std::uint32_t entry = propertySlots_[at] - 1;
+    if (kPropertyGrammars[entry].name != lowercaseName) continue;
+    if (propertyRoots_[entry] < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(propertyRoots_[entry]);
+  }
+  return std::nullopt;
 }
 
 std::size_t Grammars::propertyCount() {

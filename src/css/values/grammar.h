@@ -72,6 +72,10 @@ struct GrammarNode {
   std::uint32_t childCount = 0;
   // Type references: the root node of the referenced grammar, once resolved; -1 when none.
   std::int32_t target = -1;
+  // The token kinds (bit 1 << TokenKind) a match of the node can start with, and whether it can
+  // match nothing: a node is not tried where neither lets it match.
+  std::uint32_t firstTokens = 0;
+  bool canBeEmpty = false;
   // A bracketed range such as <length [0,∞]>, checked on numbers as written.
   double rangeMin = -std::numeric_limits<double>::infinity();
   double rangeMax = std::numeric_limits<double>::infinity();
@@ -96,12 +100,17 @@ class Grammars {
  private:
   Grammars();
   friend class SyntaxCompiler;
+  // Works out every node's firstTokens and canBeEmpty, through references, to a fixed point.
+  void computeFirstTokens();
 
   std::vector<GrammarNode> nodes_;
   std::vector<std::uint32_t> children_;
   // Per entry of the generated tables, its root node or -1.
   std::vector<std::int32_t> propertyRoots_;
   std::vector<std::int32_t> typeRoots_;
+  // Open addressing by name: index + 1 of each property's table entry, so that looking a
+  // property up costs a hash rather than a search with a dozen comparisons.
+  std::vector<std::uint32_t> propertySlots_;
 };
 
 }  // namespace parvane::css::values

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/ascii_case.h"
+#include "base/text_hash.h"
 #include "css/values/component_values.h"
 #include "css/values/grammar.h"
 #include "css/values/numeric_types.h"
@@ -66,6 +68,11 @@ class Matcher {
  private:
   bool node(std::uint32_t index, std::uint32_t at, std::uint32_t end, const Next& next) {
     const GrammarNode& n = grammars_.node(index);
+    if (!n.canBeEmpty &&
+        (at >= end ||
+         !(n.firstTokens & (std::uint32_t{1} << static_cast<unsigned>(values_.tokens[at].kind))))) {
+      return false;
+    }
     if (n.min == 1 && n.max == 1 && !n.commaSeparated && !n.nonEmpty) {
       return once(index, at, end, next);
     }
@@ -364,6 +371,72 @@ Screen screen(const ComponentValues& values) {
   return vendorPrefixed ? Screen::NotChecked : Screen::Match;
 }
 
+// The verdicts of recent short values, by property: stylesheets repeat "0", "none" and their
+// colours many times over, and a verdict found again costs a hash instead of a match.
+class VerdictCache {
+ public:
+  static constexpr std::size_t kMaxValue = 46;
+
+  const Validity* find(std::uint32_t root, std::string_view value) {
+    if (value.size() > kMaxValue) return nullptr;
+    Entry& entry = slot(root, value);
+    if (entry.root != root || std::string_view(entry.value.data(), entry.size) != value) {
+      return nullptr;
+    }
+    return &entry.verdict;
+  }
+  void store(std::uint32_t root, std::string_view value, Validity verdict) {
+    if (value.size() > kMaxValue) return;
+    Entry& entry = slot(root, value);
+    entry.root = root;
+    entry.size = static_cast<std::uint8_t>(value.size());
+    std::copy(value.begin(), value.end(), entry.value.begin());
+    entry.verdict = verdict;
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t root = ~std::uint32_t{0};
+    std::uint8_t size = 0;
+    Validity verdict = Validity::NotChecked;
+    std::array<char, kMaxValue> value{};
+  };
+  static constexpr std::size_t kEntries = 1024;
+
+  Entry& slot(std::uint32_t root, std::string_view value) {
+    if (entries_.empty()) entries_.resize(kEntries);
+    std::uint64_t hash = textHash(value) ^ (std::uint64_t{root} * 0x9E3779B97F4A7C15ull);
+    return entries_[(hash >> 20) & (kEntries - 1)];
+  }
+
+  std::vector<Entry> entries_;
+};
+
+// What a thread keeps between checks, so that a check allocates nothing once warm.
+struct CheckScratch {
+  ComponentValues values;
+  VerdictCache verdicts;
+};
+
+Validity checkValue(const Grammars& grammars, std::uint32_t root, std::string_view value,
+                    ComponentValues& values) {
+  if (!values.read(value)) return Validity::NotChecked;
+  dropImportant(values);
+  switch (screen(values)) {
+    case Screen::Valid:
+      return Validity::Valid;
+    case Screen::Invalid:
+      return Validity::Invalid;
+    case Screen::NotChecked:
+      return Validity::NotChecked;
+    case Screen::Match:
+      break;
+  }
+  Matcher matcher(grammars, values);
+  if (matcher.matches(root)) return Validity::Valid;
+  return matcher.undecided() ? Validity::NotChecked : Validity::Invalid;
+}
+
 // A property name in ASCII lower case, in `buffer`; empty when it is too long to be known.
 std::string_view lowered(std::string_view name, std::array<char, 64>& buffer) {
   if (name.size() > buffer.size()) return {};
@@ -380,22 +453,11 @@ Validity checkDeclaration(std::string_view name, std::string_view value) {
   std::optional<std::uint32_t> root = grammars.propertyRoot(lowered(name, buffer));
   if (!root) return Validity::NotChecked;
 
-  thread_local ComponentValues values;
-  if (!values.read(value)) return Validity::NotChecked;
-  dropImportant(values);
-  switch (screen(values)) {
-    case Screen::Valid:
-      return Validity::Valid;
-    case Screen::Invalid:
-      return Validity::Invalid;
-    case Screen::NotChecked:
-      return Validity::NotChecked;
-    case Screen::Match:
-      break;
-  }
-  Matcher matcher(grammars, values);
-  if (matcher.matches(*root)) return Validity::Valid;
-  return matcher.undecided() ? Validity::NotChecked : Validity::Invalid;
+  thread_local CheckScratch scratch;
+  if (const Validity* known = scratch.verdicts.find(*root, value)) return *known;
+  Validity verdict = checkValue(grammars, *root, value, scratch.values);
+  scratch.verdicts.store(*root, value, verdict);
+  return verdict;
 }
 
 bool isKnownProperty(std::string_view name) {
