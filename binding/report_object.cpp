@@ -94,6 +94,42 @@ BindingResult<napi_value> createUnmatched(napi_env env, const UnmatchedSelector&
   return target;
 }
 
+// { kind, property, value, suggestion?, selector, source } for a style rule's declaration, or
+// { kind, property, value, suggestion?, element, elementIndex } for a style attribute's.
+BindingResult<napi_value> createDeclarationProblem(napi_env env,
+                                                   const DeclarationProblem& problem) {
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "kind", createString(env, declarationProblemName(problem.kind))),
+        setProperty(env, target, "property", createString(env, problem.property)),
+        setProperty(env, target, "value", createString(env, problem.value))}) {
+    if (!set) return std::move(set).error();
+  }
+  if (problem.kind == DeclarationProblem::Kind::UnknownProperty) {
+    if (auto set = setProperty(env, target, "suggestion", createString(env, problem.suggestion));
+        !set) {
+      return std::move(set).error();
+    }
+  }
+  if (problem.inStyleAttribute) {
+    for (BindingResult<void> set :
+         {setProperty(env, target, "element", createString(env, problem.element)),
+          setProperty(env, target, "elementIndex",
+                      createNumber(env, static_cast<double>(problem.elementIndex)))}) {
+      if (!set) return std::move(set).error();
+    }
+    return target;
+  }
+  for (BindingResult<void> set :
+       {setProperty(env, target, "selector", createString(env, problem.selector)),
+        setProperty(env, target, "source", createSource(env, problem.source))}) {
+    if (!set) return std::move(set).error();
+  }
+  return target;
+}
+
 BindingResult<napi_value> createUse(napi_env env, const FeatureUse& use) {
   BindingResult<napi_value> object = createObject(env);
   if (!object) return object;
@@ -135,6 +171,8 @@ BindingResult<napi_value> createReportedResult(napi_env env, std::string_view ht
   for (BindingResult<void> set :
        {setProperty(env, target, "dropped", createArray(env, report.dropped, createDropped)),
         setProperty(env, target, "unmatched", createArray(env, report.unmatched, createUnmatched)),
+        setProperty(env, target, "declarations",
+                    createArray(env, report.declarations, createDeclarationProblem)),
         setProperty(env, target, "properties", createArray(env, report.properties, createUse)),
         setProperty(env, target, "atRules", createArray(env, report.atRules, createUse))}) {
     if (!set) return std::move(set).error();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "css/declarations.h"
 #include "css/rule_outline.h"
+#include "css/stylesheet.h"
+#include "css/values/value_check.h"
 #include "css/white_space.h"
 #include "inline/loading/linked_stylesheets.h"
 
@@ -40,7 +43,32 @@ std::string propertyKey(std::string_view name) {
   return key;
 }
 
+// The problem of one declaration, if it has one. Custom properties, vendor-prefixed properties
+// and Outlook's mso- properties are not checked, nor named unknown.
+std::optional<DeclarationProblem> problemOf(std::string_view name, std::string_view value) {
+  if (name.starts_with("-") || name.starts_with("mso-") || name.starts_with("MSO-")) {
+    return std::nullopt;
+  }
+  DeclarationProblem problem{};
+  problem.property = std::string(name);
+  problem.value = std::string(css::trimWhiteSpace(value));
+  if (!css::values::isKnownProperty(name)) {
+    problem.kind = DeclarationProblem::Kind::UnknownProperty;
+    problem.suggestion = std::string(css::values::closestKnownProperty(name));
+    return problem;
+  }
+  if (css::values::checkDeclaration(name, value) != css::values::Validity::Invalid) {
+    return std::nullopt;
+  }
+  problem.kind = DeclarationProblem::Kind::InvalidValue;
+  return problem;
+}
+
 }  // namespace
+
+std::string_view declarationProblemName(DeclarationProblem::Kind kind) {
+  return kind == DeclarationProblem::Kind::InvalidValue ? "invalid-value" : "unknown-property";
+}
 
 std::string_view dropReasonName(DropReason reason) {
   switch (reason) {
@@ -89,6 +117,43 @@ void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::s
         break;
     }
   }
+  lintRules(position);
+}
+
+void ReportRecorder::lintRules(std::size_t source) {
+  std::string_view css = sources_[source].css;
+  css::ParsedStylesheet sheet = css::parseStylesheet(css, {});
+  for (const css::StyleRule& rule : sheet.rules) {
+    for (const css::Declaration& declaration : sheet.declarationsOf(rule)) {
+      std::optional<DeclarationProblem> problem =
+          problemOf(declaration.name.view(), declaration.value);
+      if (!problem) continue;
+      problem->selector = std::string(css::trimWhiteSpace(rule.selectorText));
+      declarationProblems_.push_back({placeOf(source, declaration.value), std::move(*problem)});
+    }
+  }
+}
+
+void ReportRecorder::lintStyleAttributes(const Document& document) {
+  const std::vector<NodeId>& elements = document.elements();
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    const ElementNodeData* data = document.node(elements[index]).asElement();
+    if (!data) continue;
+    const std::string_view* style = data->element.attribute(atoms::style);
+    if (!style) continue;
+    css::DeclarationParser parser = css::parseDeclarations(*style);
+    while (std::optional<css::DeclarationItem> item = parser.next()) {
+      const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+      if (!declaration) continue;
+      std::optional<DeclarationProblem> problem =
+          problemOf(declaration->name.view(), declaration->value);
+      if (!problem) continue;
+      problem->inStyleAttribute = true;
+      problem->element = std::string(data->element.name.local.view());
+      problem->elementIndex = index;
+      report_.declarations.push_back(std::move(*problem));
+    }
+  }
 }
 
 void ReportRecorder::uncompiled(std::size_t ruleIndex, std::string_view selector,
@@ -123,6 +188,12 @@ void ReportRecorder::finish(const Document& document, const StyleMap& styles) {
     placed.entry.source = describe(placed.place.source, hrefs);
     report_.unmatched.push_back(std::move(placed.entry));
   }
+  // Each source's problems are found in source order, and the sources come in cascade order.
+  for (Placed<DeclarationProblem>& placed : declarationProblems_) {
+    placed.entry.source = describe(placed.place.source, hrefs);
+    report_.declarations.push_back(std::move(placed.entry));
+  }
+  lintStyleAttributes(document);
 }
 
 std::size_t ReportRecorder::sourceOfRule(std::size_t ruleIndex) const {

@@ -55,6 +55,27 @@ struct UnmatchedSelector {
   RuleSource source;
 };
 
+// A declaration a browser ignores: its value does not match its property's grammar, or its
+// property is unknown. Found in the call's style rules and in every style attribute of the
+// document, whether or not validateValues dropped it.
+struct DeclarationProblem {
+  enum class Kind { InvalidValue, UnknownProperty };
+  Kind kind;
+  std::string property;
+  std::string value;  // trimmed
+  // UnknownProperty: the known property nearest to the name, or empty when none is near.
+  std::string suggestion;
+  // Where it is written: a style rule's selector and source, or else the style attribute of the
+  // element `elementIndex` (counting the document's elements from 0 in document order).
+  bool inStyleAttribute = false;
+  std::string selector;
+  RuleSource source;
+  std::string element;
+  std::size_t elementIndex = 0;
+};
+
+std::string_view declarationProblemName(DeclarationProblem::Kind kind);
+
 struct FeatureUse {
   std::string name;
   std::uint64_t uses = 0;
@@ -65,6 +86,8 @@ struct FeatureUse {
 struct InlineReport {
   std::vector<DroppedRule> dropped;
   std::vector<UnmatchedSelector> unmatched;
+  // Style rules' problems first, in source order, then the style attributes', in document order.
+  std::vector<DeclarationProblem> declarations;
   // The properties written into style attributes from the CSS, each with the number of elements
   // it was written on; names in ASCII lower case except custom properties, in first-use order.
   std::vector<FeatureUse> properties;
@@ -121,6 +144,9 @@ class ReportRecorder {
   std::size_t sourceOfRule(std::size_t ruleIndex) const;
   Place placeOf(std::size_t source, std::string_view text) const;
   void drop(std::size_t source, std::string_view text, DropReason reason, std::string detail);
+  // The problems of the declarations of one source's style rules.
+  void lintRules(std::size_t source);
+  void lintStyleAttributes(const Document& document);
   RuleSource describe(std::size_t source, const std::vector<std::string_view>& hrefs) const;
   void countProperties(const StyleMap& styles);
 
@@ -128,6 +154,7 @@ class ReportRecorder {
   std::vector<Source> sources_;
   std::vector<Placed<DroppedRule>> dropped_;
   std::vector<Placed<UnmatchedSelector>> unmatched_;
+  std::vector<Placed<DeclarationProblem>> declarationProblems_;
   std::vector<FeatureUse> atRules_;
   InlineReport report_;
 };
