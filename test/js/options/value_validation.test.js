@@ -9,8 +9,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { repoRoot } = require('./helpers.js');
-const { chromiumPath } = require('../render/render_check.js');
+const { repoRoot } = require('../helpers.js');
+const { chromiumPath } = require('../../render/render_check.js');
 
 const on = { validateValues: true };
 
@@ -74,7 +74,7 @@ test('the table of values per syntax feature agrees with Chromium\'s CSS.support
            .filter((line) => line && !line.startsWith('#'))
            .map((line) => line.split('\t'))
            .filter(([, , verdict]) => verdict !== 'not-checked');
-       const { supportsOf, withoutImportant } = require('../values/supports_check.js');
+       const { supportsOf, withoutImportant } = require('../../values/supports_check.js');
        const answers = await supportsOf(rows.map(([property, value]) => [property, withoutImportant(value)]));
        const disagreements = rows.filter(([, , verdict], i) => (verdict === 'valid') !== answers[i][0])
            .map(([property, value, verdict]) => `${property}: ${value} (${verdict} here)`);
