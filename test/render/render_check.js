@@ -84,7 +84,9 @@ const inlineOptions = { keepAtRules: true, loadRemoteStylesheets: false };
 // top-level elements must then match sibling and child-index selectors as the body's children do.
 // A juice case is a document with a stylesheet beside it, which juice applies after the
 // document's own: as written, the stylesheet follows the document in a style element; as
-// inlined, it is passed as `extraCss`.
+// inlined, it is passed as `extraCss`. A fixture with a folder of its name beside it links the
+// stylesheets in that folder: the page as written is served them, and the inliner loads them
+// from the folder.
 function documentPair(file, parvane, extraOptions) {
   const source = fs.readFileSync(file, 'utf8');
   const options = { ...inlineOptions, ...extraOptions, ...fixtureOptions(file) };
@@ -92,6 +94,15 @@ function documentPair(file, parvane, extraOptions) {
     const css = fs.readFileSync(file.replace(/\.html$/, '.css'), 'utf8');
     return { written: `${source}<style>${css}</style>`,
              inlined: parvane.inline(source, { ...options, extraCss: css }) };
+  }
+  const linkedFolder = file.replace(/\.html$/, '');
+  if (fs.existsSync(linkedFolder) && fs.statSync(linkedFolder).isDirectory()) {
+    const stylesheets = Object.fromEntries(fs.readdirSync(linkedFolder).map(
+        (name) => [name, fs.readFileSync(path.join(linkedFolder, name), 'utf8')]));
+    const baseUrl = require('node:url').pathToFileURL(`${linkedFolder}/`).href;
+    const inlined =
+        parvane.inline(source, { ...options, loadRemoteStylesheets: true, baseUrl });
+    return { written: source, inlined, stylesheets };
   }
   if (!file.endsWith('.fragment.html')) {
     return { written: source, inlined: parvane.inline(source, options) };
@@ -169,12 +180,21 @@ async function checkPairs(pairs, options = {}) {
     const worker = async () => {
       const page = await context.newPage();
       let html = '';
+      let stylesheets = {};
       await page.route('**/*', (route) => {
-        if (route.request().url() !== documentUrl) return route.abort();
+        const url = route.request().url();
+        const linked = url.startsWith(new URL('.', documentUrl).href) &&
+                       Object.hasOwn(stylesheets, url.slice(url.lastIndexOf('/') + 1));
+        if (linked) {
+          const body = stylesheets[url.slice(url.lastIndexOf('/') + 1)];
+          return route.fulfill({ contentType: 'text/css; charset=utf-8', body });
+        }
+        if (url !== documentUrl) return route.abort();
         return route.fulfill({ contentType: 'text/html; charset=utf-8', body: html });
       });
       for (let pair = queue.shift(); pair !== undefined; pair = queue.shift()) {
         const result = { name: pair.name, compared: 0, differing: 0, views: {}, differences: [] };
+        stylesheets = pair.stylesheets ?? {};
         for (const view of views) {
           result.views[view.name] = { compared: 0, differing: 0 };
           html = pair.written;

@@ -167,10 +167,10 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   Document document = parseInput(html, mode, options_, nodeLimit);
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
-  // Each source is parsed on its own, in cascade order: the style elements, the linked
-  // stylesheets, extraCss, the fragment's CSS. The StyleMap views these texts: the document's,
-  // the caller's, and the loaded ones, which are all gathered before any is parsed and so never
-  // move while views into them live.
+  // Each source is parsed on its own, in cascade order: the style elements and linked
+  // stylesheets in document order, extraCss, the fragment's CSS. The StyleMap views these texts:
+  // the document's, the caller's, and the loaded ones, which are all gathered before any is parsed
+  // and so never move while views into them live.
   const css::StylesheetOptions cssOptions{
       .keepAtRules = options_.keepAtRules,
       .keptAtRuleNames = css::AtRuleNames(options_.keptAtRuleNames),
@@ -193,16 +193,30 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   }
   CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);
   using Source = CssSourceRef::Kind;
-  if (options_.inlineStyleTags || options_.keepAtRules) {
-    const std::vector<NodeId>& styles = document.styleElements();
-    for (std::size_t i = 0; i < styles.size(); ++i) {
-      if (auto text = document.firstChildText(styles[i])) {
-        stylesheet.add(*text, {Source::StyleElement, i});
+  // The style elements and the stylesheet links contribute in document order, which is the order
+  // they were made in; a sheet linked twice applies at each place. The sheets were loaded in the
+  // order of their distinct hrefs.
+  const bool styleElementsRead = options_.inlineStyleTags || options_.keepAtRules;
+  const std::vector<NodeId>& styleElements = document.styleElements();
+  const std::vector<NodeId>& linkElements = document.linkElements();
+  std::vector<std::string_view> hrefs;
+  if (!linkedSheets.empty()) hrefs = linkedStylesheetHrefs(document);
+  std::size_t style = 0;
+  std::size_t link = 0;
+  while (style < styleElements.size() || link < linkElements.size()) {
+    if (link == linkElements.size() ||
+        (style < styleElements.size() && styleElements[style] < linkElements[link])) {
+      if (auto text = document.firstChildText(styleElements[style]); text && styleElementsRead) {
+        stylesheet.add(*text, {Source::StyleElement, style});
       }
+      ++style;
+      continue;
     }
-  }
-  for (std::size_t i = 0; i < linkedSheets.size(); ++i) {
-    stylesheet.add(linkedSheets[i], {Source::LinkedStylesheet, i});
+    std::optional<std::string_view> href = stylesheetHrefOf(document, linkElements[link++]);
+    if (!href || hrefs.empty()) continue;
+    std::size_t index = static_cast<std::size_t>(
+        std::lower_bound(hrefs.begin(), hrefs.end(), *href) - hrefs.begin());
+    stylesheet.add(linkedSheets[index], {Source::LinkedStylesheet, index});
   }
   if (options_.extraCss) stylesheet.add(*options_.extraCss, {Source::ExtraCss});
   if (fragmentCss) stylesheet.add(*fragmentCss, {Source::FragmentCss});

@@ -25,6 +25,13 @@ StylesheetLocation resolveLocation(std::string_view href, const Url* base) {
   return StylesheetLocation::asWritten(href);
 }
 
+std::optional<std::string_view> stylesheetHrefOf(const Document& document, NodeId link) {
+  const ElementNodeData* element = document.node(link).asElement();
+  const std::string_view* href = element ? element->element.attribute(atoms::href) : nullptr;
+  if (!href) return std::nullopt;
+  return *href;
+}
+
 std::vector<std::string_view> linkedStylesheetHrefs(const Document& document) {
   std::vector<std::string_view> hrefs;
   hrefs.reserve(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,12 +46,16 @@ class StylesheetLocation {
 // - any other href: the href parsed against the base URL, or as written when that fails.
 StylesheetLocation resolveLocation(std::string_view href, const Url* base);
 
+// The href of a recorded stylesheet link, when it has one.
+std::optional<std::string_view> stylesheetHrefOf(const Document& document, NodeId link);
+
 // The distinct hrefs of the document's stylesheet links in byte order, the order they are loaded
 // in; views of the attribute values.
 std::vector<std::string_view> linkedStylesheetHrefs(const Document& document);
 
-// Appends the text of every stylesheet the document links to `sheets`, one string each. The hrefs
-// are taken in byte order, each distinct text once, whatever their order in the document; each is
+// Appends the text of every stylesheet the document links to `sheets`, one string each, in the
+// order of linkedStylesheetHrefs: the hrefs are taken in byte order, each distinct text once,
+// whatever their order in the document (where they apply in it is the caller's business); each is
 // resolved against `baseUrl`, served from the cache when it holds the location, and otherwise
 // loaded by the options' loader and stored in the cache. The cache's lock is never held while
 // loading; each load runs under the options' limits and stop token. The first failed load ends

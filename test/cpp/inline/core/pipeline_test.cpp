@@ -216,15 +216,28 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sources, InlineDocument,
     ::testing::Values(
-        DocumentCase{"LinkedAfterStyleElements",
+        DocumentCase{"StyleElementAfterLinkWins",
                      "<link rel=stylesheet href=a.css><style>p{color:red}</style><p>t</p>",
                      {},
-                     "<html><head></head><body><p style=\"color: blue;\">t</p></body></html>"},
+                     "<html><head></head><body><p style=\"color: red;\">t</p></body></html>"},
+        DocumentCase{"LinksInDocumentOrderNotHrefOrder",
+                     "<link rel=stylesheet href=z.css><link rel=stylesheet href=a.css><p>t</p>",
+                     linkedFiles({{"z.css", "p{color:red}"}, {"a.css", "p{color:blue}"}}),
+                     body("<p style=\"color: blue;\">t</p>")},
+        DocumentCase{"LinkBeforeStyleElementLoses",
+                     "<link rel=stylesheet href=z.css><style>p{color:green}</style><p>t</p>",
+                     linkedFiles({{"z.css", "p{color:red}"}}),
+                     body("<p style=\"color: green;\">t</p>")},
+        DocumentCase{"SheetLinkedTwiceAppliesAtEachPlace",
+                     "<link rel=stylesheet href=a.css><style>p{color:green}</style>"
+                     "<link rel=stylesheet href=a.css><p>t</p>",
+                     linkedFiles({{"a.css", "p{color:red}"}}),
+                     body("<p style=\"color: red;\">t</p>")},
         DocumentCase{"SourcesInCascadeOrder",
                      "<link rel=stylesheet href=b.css><style>p{a:1;b:1;c:1;d:1}</style>"
                      "<link rel=stylesheet href=a.css><p>t</p>",
                      linkedFiles({{"a.css", "p{b:2;c:2;d:2}"}, {"b.css", "p{c:3;d:3}"}}, "p{d:4}"),
-                     body("<p style=\"a: 1;b: 2;c: 3;d: 4;\">t</p>")},
+                     body("<p style=\"a: 1;b: 2;c: 2;d: 4;\">t</p>")},
         // Each source is parsed on its own: what one leaves open ends with it.
         DocumentCase{"SourcesParsedApart",
                      "<style>p{x:a</style><style>b}</style>"
@@ -277,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
               o.keepLinkTags = true;
             },
             "<html><head><link rel=\"stylesheet\" href=\"a.css\"><style>p{margin:0}"
-            "</style></head><body><p style=\"margin: 0;color: blue;\">t</p></body></html>"},
+            "</style></head><body><p style=\"color: blue;margin: 0;\">t</p></body></html>"},
         DocumentCase{"IgnoredElements",
                      "<style data-parvane=ignore>p{color:red}</style><style>p{margin:0}</style>"
                      "<p data-parvane=ignore style=\"x\">t</p><p>u</p>",
@@ -338,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                        o.keepAtRules = true;
                        o.extraCss = "@media e{}";
                      },
-                     "<html><head><style>@media a{p{x:1}} @media b{p{x:2}} @media c{} @media d{} "
+                     "<html><head><style>@media a{p{x:1}} @media b{p{x:2}} @media d{} @media c{} "
                      "@media e{} </style></head><body></body></html>"},
         DocumentCase{"NoBlockWithoutAtRules", "<style>h1{color:red}</style><h1>t</h1>",
                      [](InlinerOptions& o) { o.keepAtRules = true; },
