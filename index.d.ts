@@ -385,6 +385,18 @@ export interface ReportedInline {
   /** Exactly what {@link inline} returns for the same arguments. */
   html: string;
   report: InlineReport;
+  /** With {@link ReportOptions.plainText}: {@link toPlainText} of `html`. */
+  text?: string;
+}
+
+export interface PlainTextOptions {
+  /** Lines are wrapped at this many characters; 0 leaves them whole. @defaultValue `78` */
+  wordwrap?: number;
+}
+
+export interface ReportOptions extends Options {
+  /** Also give the plain text of the inlined document, as {@link toPlainText} makes it. */
+  plainText?: boolean | PlainTextOptions;
 }
 
 /**
@@ -392,10 +404,19 @@ export interface ReportedInline {
  * the mail-client support of the properties and at-rules used.
  * @throws {ParvaneError}
  */
-export function inlineReport(html: string, options?: Options | null): ReportedInline;
+export function inlineReport(html: string, options?: ReportOptions | null): ReportedInline;
 
 /** {@link inlineReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
-export function inlineReportAsync(html: string, options?: Options | null): Promise<ReportedInline>;
+export function inlineReportAsync(html: string, options?: ReportOptions | null): Promise<ReportedInline>;
+
+/**
+ * The text part of an e-mail from its HTML: blocks on their own lines, headings and paragraphs
+ * set apart, links as `text (address)`, list items with bullets or numbers, table rows on their
+ * own lines, image alt texts; hidden elements (`hidden`, `display: none` in a `style` attribute)
+ * left out. Give it inlined HTML for the stylesheet's `display: none` to count.
+ * @throws {ParvaneError}
+ */
+export function toPlainText(html: string, options?: PlainTextOptions): string;
 
 /** The version of the library, `"0.18.0"`. */
 export function version(): string;

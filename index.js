@@ -63,9 +63,21 @@ exports.inlineFragment = fragmentCall('inlineFragment', addon.inlineFragment);
 exports.version = addon.version;
 exports.inlineAsync = documentCall('inlineAsync', addon.inlineAsync);
 exports.inlineFragmentAsync = fragmentCall('inlineFragmentAsync', addon.inlineFragmentAsync);
+// With the plainText option, the report's result carries the inlined document's plain text.
+const { wordwrapOf, reportedWordwrap } = require('./lib/plain_text.js');
+const withPlainText = (result, wordwrap) => {
+  if (wordwrap !== undefined) result.text = addon.toPlainText(result.html, wordwrap);
+  return result;
+};
 exports.inlineReport = named('inlineReport', (html, options) => {
-  return withEmailSupport(inlineReport(html, options));
+  const wordwrap = reportedWordwrap(options);
+  return withPlainText(withEmailSupport(inlineReport(html, options)), wordwrap);
 });
 exports.inlineReportAsync = named('inlineReportAsync', (html, options) => {
-  return inlineReportAsync(html, options).then(withEmailSupport);
+  const wordwrap = reportedWordwrap(options);
+  return inlineReportAsync(html, options).then(
+      (result) => withPlainText(withEmailSupport(result), wordwrap));
+});
+exports.toPlainText = named('toPlainText', (html, options) => {
+  return addon.toPlainText(html, wordwrapOf(options, ''));
 });

@@ -1,5 +1,7 @@
 #include "functions.h"
 
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <optional>
@@ -107,6 +109,30 @@ napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, true); });
 }
 
+// toPlainText(html, wordwrap): the package checks the options and passes the width.
+BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
+  std::array<napi_value, 2> values{};
+  std::size_t count = values.size();
+  if (napi_status status = napi_get_cb_info(env, info, &count, values.data(), nullptr, nullptr);
+      status != napi_ok) {
+    return BindingError{status, "Failed to initialize napi function call."};
+  }
+  TextBuffer html;
+  if (BindingResult<void> read = readText(env, values[0], html); !read) {
+    return std::move(read).error();
+  }
+  BindingResult<std::uint32_t> wordwrap = toUint32(env, values[1]);
+  if (!wordwrap) return std::move(wordwrap).error();
+  Result<std::string> text =
+      toPlainText(html.view(), PlainTextOptions{.wordwrap = wordwrap.value()});
+  if (!text) return inlinerFailure(text.error());
+  return createOutputString(env, text.value());
+}
+
+napi_value toPlainTextCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return plainTextNow(env, info); });
+}
+
 napi_value versionCallback(napi_env env, napi_callback_info) {
   return runCallback(env, [&] { return createString(env, kVersion); });
 }
@@ -151,6 +177,11 @@ BindingResult<napi_value> createInlineReportFunction(napi_env env) {
 BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env) {
   return createFunction(env, "inlineReportAsync", inlineReportAsyncCallback,
                         "Failed to register function `inlineReportAsync`");
+}
+
+BindingResult<napi_value> createToPlainTextFunction(napi_env env) {
+  return createFunction(env, "toPlainText", toPlainTextCallback,
+                        "Failed to register function `toPlainText`");
 }
 
 BindingResult<napi_value> createVersionFunction(napi_env env) {

@@ -13,6 +13,7 @@ BindingResult<napi_value> createInlineAsyncFunction(napi_env env);
 BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env);
 BindingResult<napi_value> createInlineReportFunction(napi_env env);
 BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env);
+BindingResult<napi_value> createToPlainTextFunction(napi_env env);
 BindingResult<napi_value> createVersionFunction(napi_env env);
 
 }  // namespace parvane::binding

@@ -28,6 +28,7 @@ namespace {
   table.add({"inlineFragmentAsync", createInlineFragmentAsyncFunction});
   table.add({"inlineReport", createInlineReportFunction});
   table.add({"inlineReportAsync", createInlineReportAsyncFunction});
+  table.add({"toPlainText", createToPlainTextFunction});
   return true;
 }();
 

@@ -17,4 +17,5 @@
 #include "inline/loading/load_confinement.h"
 #include "inline/loading/loaded_stylesheet_cache.h"
 #include "inline/report/report.h"
+#include "inline/text/plain_text.h"
 #include "url/url.h"

@@ -7,6 +7,7 @@ import parvane, {
   inlineFragmentAsync,
   inlineReport,
   inlineReportAsync,
+  toPlainText,
   version,
 } from 'parvane';
 import type { Options, ParvaneError, ParvaneErrorCode } from 'parvane';
@@ -43,3 +44,6 @@ juice.juiceResources('<p>x', { webResources: { relativeTo: '.' } },
                      (error: Error | null, out?: string) => out ?? error);
 juice.juiceFile('page.html', {}, () => undefined);
 juice.codeBlocks.MINE = { start: '[[', end: ']]' };
+
+const text: string = toPlainText('<p>x', { wordwrap: 0 });
+const withText: string | undefined = inlineReport('<p>x', { plainText: { wordwrap: 60 } }).text;

@@ -16,11 +16,11 @@ test('version returns 0.18.0 whatever arguments it gets', () => {
   }
 });
 
-test('the add-on registers inline, inlineFragment, version and the async forms in that order', () => {
+test('the add-on registers inline, inlineFragment, version, the async forms and toPlainText in that order', () => {
   const addon = require(addonPath);
   assert.deepEqual(Object.keys(addon),
                    ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
-                    'inlineReport', 'inlineReportAsync']);
+                    'inlineReport', 'inlineReportAsync', 'toPlainText']);
   for (const name of Object.keys(addon)) {
     assert.equal(typeof addon[name], 'function');
     assert.equal(addon[name].name, name);
