@@ -63,20 +63,27 @@ exports.inlineFragment = fragmentCall('inlineFragment', addon.inlineFragment);
 exports.version = addon.version;
 exports.inlineAsync = documentCall('inlineAsync', addon.inlineAsync);
 exports.inlineFragmentAsync = fragmentCall('inlineFragmentAsync', addon.inlineFragmentAsync);
-// With the plainText option, the report's result carries the inlined document's plain text.
+// With the plainText option, the report's result carries the inlined document's plain text. The
+// option is the package's own, read once the add-on has read the others.
 const { wordwrapOf, reportedWordwrap } = require('./lib/plain_text.js');
 const withPlainText = (result, wordwrap) => {
   if (wordwrap !== undefined) result.text = addon.toPlainText(result.html, wordwrap);
   return result;
 };
 exports.inlineReport = named('inlineReport', (html, options) => {
-  const wordwrap = reportedWordwrap(options);
-  return withPlainText(withEmailSupport(inlineReport(html, options)), wordwrap);
+  const result = withEmailSupport(inlineReport(html, options));
+  return withPlainText(result, reportedWordwrap(options));
 });
 exports.inlineReportAsync = named('inlineReportAsync', (html, options) => {
-  const wordwrap = reportedWordwrap(options);
-  return inlineReportAsync(html, options).then(
-      (result) => withPlainText(withEmailSupport(result), wordwrap));
+  const pending = inlineReportAsync(html, options);
+  let wordwrap;
+  try {
+    wordwrap = reportedWordwrap(options);
+  } catch (error) {
+    pending.catch(() => {});
+    throw error;
+  }
+  return pending.then((result) => withPlainText(withEmailSupport(result), wordwrap));
 });
 exports.toPlainText = named('toPlainText', (html, options) => {
   return addon.toPlainText(html, wordwrapOf(options, ''));

@@ -1,6 +1,8 @@
 'use strict';
 // toPlainText's options, and the plain text that inlineReport adds when asked.
 
+const { hasOptionFields } = require('./option_fields.js');
+
 function optionsError(code, message) {
   return Object.assign(new Error(message), { code });
 }
@@ -28,7 +30,7 @@ function wordwrapOf(options, where) {
 // inlineReport's plainText option: true, or the options of toPlainText; the width to use, or
 // undefined when no plain text is asked for.
 function reportedWordwrap(options) {
-  if (typeof options !== 'object' || options === null) return undefined;
+  if (!hasOptionFields(options)) return undefined;
   const { plainText } = options;
   if (plainText === undefined || plainText === false) return undefined;
   if (plainText === true) return 78;

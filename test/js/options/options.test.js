@@ -320,7 +320,10 @@ describe('options read by the package give what the add-on reading them alone gi
         const throughPackage = outcome(() => call(parvane, recorded(makeOptions(), packageReads)));
         const throughAddon = outcome(() => call(addon, recorded(makeOptions(), addonReads)));
         assert.deepEqual(throughPackage, throughAddon, callName);
-        assert.deepEqual(packageReads, addonReads, callName);
+        // The package's own option of inlineReport is read once the add-on has read the others.
+        const ownReads = callName === 'inlineReport' && throughAddon.code === undefined
+          ? ['options.plainText'] : [];
+        assert.deepEqual(packageReads, [...addonReads, ...ownReads], callName);
       }
     });
   }
