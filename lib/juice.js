@@ -147,7 +147,7 @@ function parvaneOptions(juice) {
   const options = {
     inlineStyleTags: juice.applyStyleTags,
     keepStyleTags: !juice.removeStyleTags,
-    keepAtRules: keptAtRules.length > 0,
+    keepAtRules: keptAtRules,
     keepUninlinable: juice.preservePseudos,
     importantUninlinable: juice.addImportantToPseudoClasses,
     // juice writes every declaration of a property in the winning rule, not only the last.
@@ -159,7 +159,17 @@ function parvaneOptions(juice) {
     codeBlocks: codeBlockItems({ ...juiceApi.codeBlocks, ...juice.codeBlocks }),
   };
   if (juice.extraCss) options.extraCss = juice.extraCss;
+  if (juiceApi.excludedProperties.length > 0) {
+    options.excludedProperties = [...juiceApi.excludedProperties];
+  }
   return options;
+}
+
+// juice's <style data-embed> is parvane's <style data-parvane="embed">: kept as written, not used.
+const embeddedStyle = /(<style\b[^>]*?\s)data-embed(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]*))?(?=[\s/>])/gi;
+
+function withEmbedMarks(html) {
+  return html.replace(embeddedStyle, '$1data-parvane="embed"');
 }
 
 // juice leaves a document's markup as it was written, adding no html, head or body a partial did
@@ -171,11 +181,14 @@ const inlinedDocument =
     /^(?:<!DOCTYPE[^>]*>)?<html[^>]*><head[^>]*>([\s\S]*?)<\/head><body[^>]*>([\s\S]*)<\/body><\/html>$/;
 
 function keepsRules(html, options) {
-  return (options.keepAtRules || options.keepUninlinable) &&
+  const keepsAtRules = Array.isArray(options.keepAtRules) ? options.keepAtRules.length > 0
+    : options.keepAtRules;
+  return (keepsAtRules || options.keepUninlinable) &&
       (/<style/i.test(html) || Boolean(options.extraCss));
 }
 
-function inlineAsWritten(html, options, calls) {
+function inlineAsWritten(written, options, calls) {
+  const html = withEmbedMarks(written);
   if (documentMarkup.test(html)) return calls.inline(html, options);
   if (!keepsRules(html, options)) {
     return calls.inlineFragment(html, '', { ...options, fragmentContext: 'template' });
@@ -217,8 +230,9 @@ function inlineContent(html, css, options) {
     ...parvaneOptions(juice),
     inlineStyleTags: false,
     keepStyleTags: true,
-    keepAtRules: juice.insertPreservedExtraCss !== false && Boolean(juice.extraCss) &&
-        preservedAtRules.some(([name]) => juice[name]),
+    keepAtRules: juice.insertPreservedExtraCss !== false && juice.extraCss
+      ? preservedAtRules.filter(([name]) => juice[name]).map(([, rule]) => rule)
+      : false,
     keepUninlinable: false,
     extraCss,
     loadRemoteStylesheets: false,
@@ -296,6 +310,8 @@ juiceApi.juiceResources = juiceResources;
 juiceApi.juiceFile = juiceFile;
 juiceApi.inlineContent = inlineContent;
 juiceApi.inlineDocument = inlineDocument;
+// Properties never written into style attributes, as juice's list of the same name.
+juiceApi.excludedProperties = [];
 // juice's table of template code blocks, each passed through unchanged; callers add their own.
 juiceApi.codeBlocks = {
   EJS: { start: '<%', end: '%>' },

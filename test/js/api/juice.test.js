@@ -9,7 +9,8 @@ const path = require('node:path');
 const { test } = require('node:test');
 
 const juice = require('parvane/juice');
-const { juiceCasePairs, casesDir } = require('../../render/juice_cases.js');
+const { juiceCasePairs } = require('../../render/juice_cases.js');
+const { missingTestData } = require('../../test_data.js');
 const { checkPairs, report, chromiumPath } = require('../../render/render_check.js');
 
 // The cases whose rendering differs from juice's expected output, and why. The list can only
@@ -45,6 +46,32 @@ test('juice-style calls', async (t) => {
                                applyAttributesTableElements: false }),
                  '<table><tbody><tr><td style="width: 20px;background-color: #fff;">{{name}}' +
                  '</td></tr></tbody></table>');
+  });
+
+  await t.test('each preserve option keeps its at-rules', () => {
+    const html = '<style>@media print { p { color: red } } @font-face { font-family: x }' +
+                 ' @keyframes k { to { opacity: 0 } } p { margin: 0 }</style><p>a</p>';
+    assert.equal(juice(html, { preserveFontFaces: false, preserveKeyFrames: false }),
+                 '<style>@media print { p { color: red } } </style><p style="margin: 0;">a</p>');
+    assert.equal(juice(html, { preserveMediaQueries: false }),
+                 '<style>@font-face { font-family: x } @keyframes k { to { opacity: 0 } } </style>' +
+                 '<p style="margin: 0;">a</p>');
+  });
+
+  await t.test('<style data-embed> stays as written and is not used', () => {
+    assert.equal(juice('<style data-embed>p { color: red }</style><style>p { margin: 0 }</style>' +
+                       '<p>a</p>'),
+                 '<style data-parvane="embed">p { color: red }</style><p style="margin: 0;">a</p>');
+  });
+
+  await t.test('juice.excludedProperties are never written', () => {
+    juice.excludedProperties.push('margin');
+    try {
+      assert.equal(juice.inlineContent('<p>a</p>', 'p { margin: 0; color: red }'),
+                   '<p style="color: red;">a</p>');
+    } finally {
+      juice.excludedProperties.length = 0;
+    }
   });
 
   await t.test('a document keeps its html, head and body', () => {
@@ -134,7 +161,8 @@ test('juice-style calls', async (t) => {
 });
 
 function missingPrerequisite() {
-  if (!fs.existsSync(casesDir)) return `no juice cases at ${casesDir}`;
+  const noCases = missingTestData('juice-cases');
+  if (noCases) return noCases;
   if (!fs.existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
   try {
     require.resolve('playwright-core');

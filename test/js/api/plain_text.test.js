@@ -5,16 +5,14 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const path = require('node:path');
 const { test } = require('node:test');
 
 const { inline, inlineReport, inlineReportAsync, toPlainText } = require('parvane');
-const { assertThrowsCode, repoRoot } = require('../helpers.js');
+const { assertThrowsCode } = require('../helpers.js');
 const { chromiumPath } = require('../../render/render_check.js');
 const { innerTexts, wordsOf } = require('../../render/inner_text.js');
 
-const corpusRoot = path.join(process.env.PARVANE_TEST_DATA || path.join(repoRoot, '..', 'shared'),
-                             'corpus');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 
 test('toPlainText options', () => {
   const html = '<p>one two three four</p>';
@@ -43,7 +41,8 @@ test('inlineReport gives the plain text of the inlined document with plainText',
 });
 
 function missingPrerequisite() {
-  if (!fs.existsSync(corpusRoot)) return `no corpus at ${corpusRoot}`;
+  const noCorpus = missingTestData('corpus');
+  if (noCorpus) return noCorpus;
   if (!fs.existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
   try {
     require.resolve('playwright-core');
@@ -55,16 +54,14 @@ function missingPrerequisite() {
 
 test('the plain text keeps every word a reader sees of each corpus document',
      { skip: missingPrerequisite() ?? false, timeout: 120_000 }, async () => {
-       const files = fs.readdirSync(corpusRoot, { recursive: true })
-                         .filter((name) => name.endsWith('.html')).sort();
-       const documents = files.map((file) => fs.readFileSync(path.join(corpusRoot, file), 'utf8'));
-       const seen = await innerTexts(documents);
+       const documents = corpusDocuments();
+       const seen = await innerTexts(documents.map((document) => document.html));
        const missing = [];
-       files.forEach((file, index) => {
-         const text = toPlainText(inline(documents[index], { loadRemoteStylesheets: false }));
+       documents.forEach(({ name, html }, index) => {
+         const text = toPlainText(inline(html, { loadRemoteStylesheets: false }));
          const kept = wordsOf(text);
          const lost = [...wordsOf(seen[index])].filter((word) => !kept.has(word));
-         if (lost.length > 0) missing.push(`${file}: ${lost.slice(0, 8).join(' ')}`);
+         if (lost.length > 0) missing.push(`${name}: ${lost.slice(0, 8).join(' ')}`);
        });
        assert.deepEqual(missing, []);
      });
