@@ -1,6 +1,5 @@
 #include "inline/loading/default_loader.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -16,6 +14,7 @@
 #include "base/ascii_case.h"
 #include "base/utf8_text.h"
 #include "inline/core/options.h"
+#include "inline/loading/curl_library.h"
 #include "inline/loading/file_url.h"
 #include "inline/loading/load_confinement.h"
 #include "url/url.h"
@@ -100,14 +99,9 @@ Result<std::string> readWholeFile(const std::string& path, const LoadContext& co
   return bytes;
 }
 
-// curl_global_init is not thread-safe in every libcurl build, so it runs once, first.
-void initializeCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void (*easyCleanup)(CURL* handle);
+  void operator()(CURL* handle) const { easyCleanup(handle); }
 };
 
 struct Transfer {
@@ -115,6 +109,7 @@ struct Transfer {
   std::size_t limit = 0;
   bool tooLarge = false;
   std::stop_token stop;
+  const CurlLibrary* curl = nullptr;
   CURL* handle = nullptr;
   const LoadConfinement* confinement = nullptr;
   // The status of the response whose headers are being read, and where a refused redirect led.
@@ -143,7 +138,7 @@ long statusOf(std::string_view line) {
 // transfer ends on its Location header, before libcurl connects there.
 bool redirectAllowed(Transfer& transfer, std::string_view target) {
   char* current = nullptr;
-  curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
+  transfer.curl->easyGetinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
   UrlParseResult base = parseUrl(current ? std::string_view(current) : std::string_view());
   const Url* baseUrl = std::get_if<Url>(&base);
   UrlParseResult parsed = parseUrl(target, baseUrl);
@@ -212,8 +207,8 @@ long totalMilliseconds(std::chrono::milliseconds limit) {
   return limit.count() <= 0 ? 0 : clampedMilliseconds(limit);
 }
 
-InlinerError curlFailure(std::string_view location, CURLcode code, const char* errorBuffer,
-                         const Transfer& transfer) {
+InlinerError curlFailure(const CurlLibrary& curl, std::string_view location, CURLcode code,
+                         const char* errorBuffer, const Transfer& transfer) {
   std::string text;
   if (transfer.refusedRedirect) {
     text = "Redirect to an origin not in allowedOrigins (" + *transfer.refusedRedirect + ")";
@@ -222,7 +217,7 @@ InlinerError curlFailure(std::string_view location, CURLcode code, const char* e
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     text = stoppedText();
   } else {
-    text = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    text = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
   }
   return InlinerError::network(std::string(location), std::move(text));
 }
@@ -252,51 +247,57 @@ Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view locati
   }
   const std::string href(std::get<Url>(parsed).href());
 
-  initializeCurlOnce();
+  const Expected<CurlLibrary, std::string>& library = curlLibrary();
+  if (!library) return InlinerError::network(std::string(location), library.error());
+  const CurlLibrary& curl = library.value();
   // Declared before the handle, which may use them until it is cleaned up.
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Transfer transfer;
   transfer.limit = context.limits.maxStylesheetSize;
   transfer.stop = context.stop;
   transfer.confinement = context.confinement;
-  std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
-  if (!handle) return curlFailure(location, CURLE_FAILED_INIT, errorBuffer, transfer);
+  transfer.curl = &curl;
+  std::unique_ptr<CURL, CurlCleanup> handle(curl.easyInit(), CurlCleanup{curl.easyCleanup});
+  if (!handle) return curlFailure(curl, location, CURLE_FAILED_INIT, errorBuffer, transfer);
 
-  CURL* curl = handle.get();
-  transfer.handle = curl;
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_URL, href.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  CURL* easy = handle.get();
+  transfer.handle = easy;
+  // A request that could not be limited to http and https is not sent.
+  for (CURLoption limit : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR}) {
+    CURLcode code = curl.easySetopt(easy, limit, "http,https");
+    if (code != CURLE_OK) return curlFailure(curl, location, code, errorBuffer, transfer);
+  }
+  curl.easySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl.easySetopt(easy, CURLOPT_URL, href.c_str());
+  curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+  curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easySetopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Signals cannot serve time-outs of name resolution in a process with other threads.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  curl.easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+  curl.easySetopt(easy, CURLOPT_HEADERDATA, &transfer);
+  curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, checkStop);
+  curl.easySetopt(easy, CURLOPT_XFERINFODATA, &transfer);
   const LoadLimits& limits = context.limits;
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMilliseconds(limits.connectTimeout));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMilliseconds(limits.totalTimeout));
+  curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMilliseconds(limits.connectTimeout));
+  curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, totalMilliseconds(limits.totalTimeout));
   if (limits.maxStylesheetSize != 0) {
     // Refuses a declared Content-Length at once; the write callback bounds any other body.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(limits.maxStylesheetSize));
+    curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                    static_cast<curl_off_t>(limits.maxStylesheetSize));
   }
 
   if (context.stop.stop_requested()) {
     return InlinerError::network(std::string(location), stoppedText());
   }
-  CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) return curlFailure(location, code, errorBuffer, transfer);
+  CURLcode code = curl.easyPerform(easy);
+  if (code != CURLE_OK) return curlFailure(curl, location, code, errorBuffer, transfer);
   // An error page is no stylesheet: used as one, its text would become rules.
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) {
     return InlinerError::network(std::string(location), "HTTP status " + std::to_string(status));
   }

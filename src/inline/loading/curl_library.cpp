@@ -1,0 +1,102 @@
+#include "inline/loading/curl_library.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace parvane {
+namespace {
+
+constexpr const char* kDefaultCandidates = "libcurl.so.4:libcurl-gnutls.so.4";
+
+std::string versionText(unsigned number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%u.%u", (number >> 16) & 0xff, (number >> 8) & 0xff,
+                number & 0xff);
+  return text;
+}
+
+template <class Function>
+bool resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library's own version and functions; on failure the library is closed again.
+Expected<CurlLibrary, std::string> useLibrary(void* library, std::string_view name) {
+  using VersionInfo = curl_version_info_data* (*)(CURLversion);
+  VersionInfo versionInfo = nullptr;
+  CurlLibrary curl{};
+  const char* unresolved = nullptr;
+  if (!resolve(library, "curl_version_info", versionInfo)) {
+    unresolved = "curl_version_info";
+  } else if (const curl_version_info_data* info = versionInfo(CURLVERSION_FIRST);
+             info == nullptr || info->version_num < kOldestCurlVersion) {
+    ::dlclose(library);
+    return std::string(name) + " is libcurl " +
+           (info != nullptr ? versionText(info->version_num) : std::string("of unknown version")) +
+           ", older than " + versionText(kOldestCurlVersion) +
+           ", the first that can limit requests to http and https";
+  } else if (!resolve(library, "curl_global_init", curl.globalInit)) {
+    unresolved = "curl_global_init";
+  } else if (!resolve(library, "curl_easy_init", curl.easyInit)) {
+    unresolved = "curl_easy_init";
+  } else if (!resolve(library, "curl_easy_setopt", curl.easySetopt)) {
+    unresolved = "curl_easy_setopt";
+  } else if (!resolve(library, "curl_easy_perform", curl.easyPerform)) {
+    unresolved = "curl_easy_perform";
+  } else if (!resolve(library, "curl_easy_getinfo", curl.easyGetinfo)) {
+    unresolved = "curl_easy_getinfo";
+  } else if (!resolve(library, "curl_easy_cleanup", curl.easyCleanup)) {
+    unresolved = "curl_easy_cleanup";
+  } else if (!resolve(library, "curl_easy_strerror", curl.easyStrerror)) {
+    unresolved = "curl_easy_strerror";
+  }
+  if (unresolved != nullptr) {
+    ::dlclose(library);
+    return std::string(name) + " has no function " + unresolved + ", so it is not libcurl";
+  }
+  return curl;
+}
+
+}  // namespace
+
+Expected<CurlLibrary, std::string> openCurlLibrary(const std::string& candidates) {
+  std::string failures;
+  std::string_view rest = candidates;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string name(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (name.empty()) continue;
+    if (void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      Expected<CurlLibrary, std::string> opened = useLibrary(library, name);
+      if (opened) return opened;
+      failures += "; " + opened.error();
+    } else {
+      const char* reason = ::dlerror();
+      failures += "; ";
+      failures += reason != nullptr ? reason : name + " could not be opened";
+    }
+  }
+  return "http(s) stylesheets need libcurl 7.85 or newer, which could not be loaded (tried " +
+         candidates + failures +
+         "). Install it (on Debian and Ubuntu: apt-get install libcurl4) or name the library "
+         "in PARVANE_LIBCURL";
+}
+
+const Expected<CurlLibrary, std::string>& curlLibrary() {
+  static const Expected<CurlLibrary, std::string> library = [] {
+    const char* named = std::getenv("PARVANE_LIBCURL");
+    Expected<CurlLibrary, std::string> opened =
+        openCurlLibrary(named != nullptr && named[0] != '\0' ? named : kDefaultCandidates);
+    // curl_global_init is not thread-safe in every libcurl build; this runs once, first.
+    if (opened) opened.value().globalInit(CURL_GLOBAL_DEFAULT);
+    return opened;
+  }();
+  return library;
+}
+
+}  // namespace parvane
