@@ -1,27 +1,9 @@
 'use strict';
-// The package entry: the native add-on built by `npm install` into build/.
+// The package entry: the native add-on, built from source or prebuilt (lib/native_addon.js).
 
-const path = require('node:path');
+const { loadNativeAddon } = require('./lib/native_addon.js');
 
-const addonPath = path.join(__dirname, 'build', 'parvane.node');
-
-function loadAddon() {
-  try {
-    return require(addonPath);
-  } catch (error) {
-    if (error.code !== 'MODULE_NOT_FOUND') throw error;
-    const notBuilt = new Error(
-      `parvane: the native add-on ${addonPath} is not built. Run \`npm rebuild parvane\` in ` +
-        'the project that depends on parvane (in a checkout of parvane itself: `npm install`); ' +
-        'the build needs cmake, a C++20 compiler and the libcurl and ICU development packages.',
-    );
-    notBuilt.code = 'MODULE_NOT_FOUND';
-    notBuilt.cause = error;
-    throw notBuilt;
-  }
-}
-
-const addon = loadAddon();
+const addon = loadNativeAddon();
 
 // The options' fields are read here and passed along with the call (lib/option_fields.js), unless
 // the add-on refuses the call before it reads them: a text argument that is not a string, or

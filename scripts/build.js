@@ -1,8 +1,11 @@
 #!/usr/bin/env node
 'use strict';
-// Builds the native add-on with CMake into build/. Run by `npm install`; needs cmake, make, a
-// C++20 compiler and the development packages of libcurl and ICU. The Node-API headers come
-// from the node-api-headers package, so nothing is downloaded here.
+// Builds the native add-on from source with CMake into build/, where it takes precedence over a
+// prebuilt binary. Run by `npm install` in a checkout (the prepare script), and in a project
+// that depends on parvane by `npx parvane-build`: the package has no install script, so that
+// npm, pnpm and bun, which block the install scripts of dependencies, install it alike. Needs
+// cmake, make, a C++20 compiler and the development packages of libcurl and ICU. The Node-API
+// headers come from the node-api-headers package, so nothing is downloaded here.
 //
 // Two kinds of build:
 // - development (a git checkout, or PARVANE_DEVELOPMENT=1; `npm test` and `npm run bench`
@@ -120,7 +123,11 @@ function keepOnlyTheAddon() {
 
 module.exports = { buildForDevelopment, buildDir, jobCount };
 
-if (require.main === module) {
+// npm runs the prepare script before packing too, where a build is of no use.
+const packing = ['pack', 'publish'].includes(process.env.npm_command ?? '') &&
+                process.env.npm_lifecycle_event === 'prepare';
+
+if (require.main === module && !packing) {
   const development = isDevelopmentBuild();
   configure({ development });
   build();

@@ -18,3 +18,12 @@ endif()
 # comparison with Chromium in test/values/supports_check.js.
 add_executable(value-check "${CMAKE_SOURCE_DIR}/test/values/value_check_tool.cpp")
 target_link_libraries(value-check PRIVATE parvane_css)
+
+# A libcurl too old to be used, for the test that it is refused.
+add_library(fake_old_libcurl MODULE "${CMAKE_SOURCE_DIR}/test/fake_libcurl/old_libcurl.cpp")
+target_include_directories(fake_old_libcurl PRIVATE ${CURL_INCLUDE_DIRS})
+if(TARGET test_inline)
+  add_dependencies(test_inline fake_old_libcurl)
+  target_compile_definitions(test_inline PRIVATE
+                             PARVANE_OLD_LIBCURL="$<TARGET_FILE:fake_old_libcurl>")
+endif()

@@ -34,11 +34,14 @@ Expected<CurlLibrary, std::string> useLibrary(void* library, std::string_view na
     unresolved = "curl_version_info";
   } else if (const curl_version_info_data* info = versionInfo(CURLVERSION_FIRST);
              info == nullptr || info->version_num < kOldestCurlVersion) {
+    // The text is made before the library, which holds the version data, is closed.
+    std::string refusal =
+        std::string(name) + " is libcurl " +
+        (info != nullptr ? versionText(info->version_num) : std::string("of unknown version")) +
+        ", older than " + versionText(kOldestCurlVersion) +
+        ", the first that can limit requests to http and https";
     ::dlclose(library);
-    return std::string(name) + " is libcurl " +
-           (info != nullptr ? versionText(info->version_num) : std::string("of unknown version")) +
-           ", older than " + versionText(kOldestCurlVersion) +
-           ", the first that can limit requests to http and https";
+    return refusal;
   } else if (!resolve(library, "curl_global_init", curl.globalInit)) {
     unresolved = "curl_global_init";
   } else if (!resolve(library, "curl_easy_init", curl.easyInit)) {

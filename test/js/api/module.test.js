@@ -35,14 +35,25 @@ test('the package loads by its name in a new process', () => {
   assert.equal(child.stdout, '0.18.0');
 });
 
-test('without the add-on, loading names the command that builds it', () => {
-  const folder = tempFolder();
-  fs.copyFileSync(path.join(repoRoot, 'index.js'), path.join(folder, 'index.js'));
-  assert.throws(() => require(path.join(folder, 'index.js')), (error) => {
-    assert.equal(error.code, 'MODULE_NOT_FOUND');
-    assert.match(error.message, /is not built\. Run `npm rebuild parvane`/);
-    return true;
-  });
+test('without a loadable add-on, loading says what it tried and how to build one', () => {
+  const prebuild = path.join('prebuilds', `${process.platform}-${process.arch}-gnu`, 'parvane.node');
+  const cases = [
+    { files: {},
+      tried: /there is no prebuilt native add-on for \S+-gnu and none was built from source/ },
+    { files: { [prebuild]: 'not an ELF file' },
+      tried: /none of the native add-ons loads \(\S+-gnu\/parvane\.node: file too short\)/ },
+  ];
+  for (const { files, tried } of cases) {
+    const folder = tempFolder(files);
+    fs.cpSync(path.join(repoRoot, 'lib'), path.join(folder, 'lib'), { recursive: true });
+    fs.copyFileSync(path.join(repoRoot, 'index.js'), path.join(folder, 'index.js'));
+    assert.throws(() => require(path.join(folder, 'index.js')), (error) => {
+      assert.equal(error.code, 'PARVANE_NATIVE_UNAVAILABLE');
+      assert.match(error.message, tried);
+      assert.match(error.message, /Build one from source with `npx parvane-build`/);
+      return true;
+    });
+  }
 });
 
 test('the add-on exports no symbol but its Node-API entry point', (t) => {
