@@ -86,7 +86,8 @@ function aptOptions() {
           '-o', `Dir::Cache=${path.join(apt, 'cache')}`, '-o', 'APT::Sandbox::User=root'];
 }
 
-// ICU's source as Debian patches it, of the version whose tools are installed.
+// ICU's source as Debian patches it, of the version whose tools are installed if the archive
+// still has it.
 function icuSource() {
   const version = output('dpkg-query', ['-W', '-f', '${Version}', 'icu-devtools']).trim();
   if (!version) fail('icu-devtools is not installed: sudo apt-get install -y icu-devtools');
@@ -97,8 +98,12 @@ function icuSource() {
   fs.mkdirSync(download, { recursive: true });
   const options = aptOptions();
   run('apt-get', [...options, '-q', 'update']);
-  run('apt-get', [...options, '-q', 'source', '--download-only', `icu=${version}`],
-      { cwd: download });
+  // The archive may have moved on to a newer revision; its data has the same format.
+  const exact = spawnSync('apt-get', [...options, '-q', 'source', '--download-only',
+                                      `icu=${version}`], { cwd: download, stdio: 'inherit' });
+  if (exact.status !== 0) {
+    run('apt-get', [...options, '-q', 'source', '--download-only', 'icu'], { cwd: download });
+  }
   const dsc = fs.readdirSync(download).find((name) => name.endsWith('.dsc'));
   run('dpkg-source', ['-x', dsc, folder], { cwd: download });
   fs.rmSync(download, { recursive: true, force: true });
