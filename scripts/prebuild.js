@@ -29,6 +29,10 @@ const work = path.join(root, 'build-prebuild');
 const allowedLibraries = new Set(['libc.so.6', 'libm.so.6', 'libgcc_s.so.1',
                                   'ld-linux-x86-64.so.2', 'ld-linux-aarch64.so.1']);
 
+// The newest glibc the README promises the prebuilt add-on runs on: newer symbol versions (such
+// as arc4random's 2.36, which std::random_device pulls in) are refused.
+const newestGlibc = '2.34';
+
 const targets = {
   x64: { triple: 'x86_64-linux-gnu', processor: 'x86_64' },
   arm64: { triple: 'aarch64-linux-gnu', processor: 'aarch64' },
@@ -208,7 +212,14 @@ function checkBinary(file) {
   if (unexpected.length > 0) fail(`${file} needs ${unexpected.join(', ')} at run time`);
   if (/^\s*FLAGS\s+.*STATIC_TLS/m.test(dynamic)) fail(`${file} needs static TLS`);
   if (/^\s*TEXTREL\b/m.test(dynamic)) fail(`${file} has text relocations`);
-  return { needed, versions: newestVersions(dynamic), bytes: fs.statSync(file).size };
+  const versions = newestVersions(dynamic);
+  if (compareVersions(versions.GLIBC.split('.').map(Number), newestGlibc.split('.').map(Number)) > 0) {
+    const symbols = output('objdump', ['-T', file]).split('\n')
+                      .filter((line) => line.includes(`GLIBC_${versions.GLIBC}`))
+                      .map((line) => line.trim().split(/\s+/).pop());
+    fail(`${file} needs GLIBC_${versions.GLIBC} (${symbols.join(', ')}), newer than ${newestGlibc}`);
+  }
+  return { needed, versions, bytes: fs.statSync(file).size };
 }
 
 function smokeTest(file) {

@@ -1,6 +1,10 @@
 #include "inline/code_blocks/code_block_placeholders.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <random>
 
 #include "base/ascii_case.h"
@@ -24,8 +28,19 @@ bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
   return found != text.end();
 }
 
+// getentropy rather than std::random_device, which in libstdc++ 12 calls arc4random: that needs
+// glibc 2.36 where libstdc++ is linked in, as in the prebuilt add-on. Should the system refuse,
+// the clock still makes each thread's letters differ from run to run.
+std::uint64_t randomSeed() {
+  std::uint64_t seed = 0;
+  if (::getentropy(&seed, sizeof seed) != 0) {
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return seed;
+}
+
 std::string randomPrefix() {
-  thread_local std::mt19937_64 generator{std::random_device{}()};
+  thread_local std::mt19937_64 generator{randomSeed()};
   std::uniform_int_distribution<int> letter(0, 25);
   std::string prefix(kPrefixBase);
   for (std::size_t i = 0; i < kRandomLetters; ++i) {
