@@ -29,6 +29,9 @@ CURLcode curl_easy_setopt(CURL*, CURLoption, ...) {
 CURLcode curl_easy_perform(CURL*) {
   std::abort();
 }
+CURLcode curl_easy_getinfo(CURL*, CURLINFO, ...) {
+  std::abort();
+}
 void curl_easy_cleanup(CURL*) {
   std::abort();
 }
