@@ -354,20 +354,54 @@ export interface FeatureUse {
 /** `y` supported, `n` not supported, `a` partial, `u` unknown, as caniemail records them. */
 export type ClientSupport = 'y' | 'n' | 'a' | 'u';
 
+/** The mail clients of the report. */
+export type EmailClient =
+  | 'gmail'
+  | 'outlook-windows'
+  | 'outlook-com'
+  | 'apple-mail'
+  | 'yahoo'
+  | 'samsung-email';
+
 export interface EmailSupportEntry {
-  kind: 'property' | 'at-rule';
+  kind:
+    | 'property'
+    | 'value'
+    | 'function'
+    | 'unit'
+    | 'important'
+    | 'at-rule'
+    | 'media-feature'
+    | 'pseudo-class'
+    | 'pseudo-element'
+    | 'selector'
+    | 'element'
+    | 'attribute';
+  /** `box-shadow`, `display:grid`, `linear-gradient()`, `rem`, `:hover`, `<svg>`, `srcset`, ... */
   name: string;
   uses: number;
   /** The caniemail feature's title and page. */
   feature: string;
   url: string;
-  clients: {
-    gmail: ClientSupport;
-    'outlook-windows': ClientSupport;
-    'apple-mail': ClientSupport;
-    yahoo: ClientSupport;
-  };
+  clients: Record<EmailClient, ClientSupport>;
+  /** Per client, the notes of caniemail's latest tests; clients without notes are absent. */
+  notes: Partial<Record<EmailClient, string[]>>;
+  /** caniemail's note on the feature, when it has one. */
+  note?: string;
 }
+
+/** A declaration a browser ignores, and where it is written. */
+export type DeclarationProblem = {
+  kind: 'invalid-value' | 'unknown-property';
+  property: string;
+  /** Trimmed. */
+  value: string;
+  /** unknown-property: the nearest known property, or `''`. */
+  suggestion?: string;
+} & (
+  | { selector: string; source: RuleSource }
+  | { /** The element's local name. */ element: string; /** From 0, in document order. */ elementIndex: number }
+);
 
 /** What became of a document's CSS; every list is in source order. */
 export interface InlineReport {
@@ -377,8 +411,14 @@ export interface InlineReport {
   properties: FeatureUse[];
   /** The at-rules kept in the output (with `keepAtRules`). */
   atRules: FeatureUse[];
-  /** The used properties and at-rules that a big mail client lacks in whole or in part. */
+  /** Declarations with invalid values or unknown properties, in style rules and attributes. */
+  declarations: DeclarationProblem[];
+  /** The features of the output that a big mail client lacks in whole or in part. */
   emailSupport: EmailSupportEntry[];
+  /** The output's size in bytes of UTF-8, against Gmail's clipping threshold (102 KB). */
+  size: { bytes: number; gmailClipBytes: number; overGmailClip: boolean };
+  /** Such as the output being over Gmail's clipping threshold. */
+  warnings: string[];
 }
 
 export interface ReportedInline {

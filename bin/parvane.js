@@ -69,9 +69,10 @@ Inlining options:
                                 skipping them
 
   --report                      after each document, print to standard error the rules
-                                dropped, the selectors that matched nothing, and the CSS
-                                features that Gmail, Outlook for Windows, Apple Mail or
-                                Yahoo lack (documents only)
+                                dropped, the selectors that matched nothing, the
+                                declarations a browser ignores, the output's size, and per
+                                mail client the features it lacks (documents only)
+  --report-json                 the same report as JSON, one object per document
   --code-blocks LIST            pass template code blocks through unchanged; LIST is a
                                 comma-separated list of handlebars, liquid, ejs, php
   --apply-attributes            write width, height, bgcolor, align and valign attributes
@@ -122,6 +123,7 @@ const OPTION_SPEC = {
   'keep-fallbacks': { type: 'boolean' },
   'resolve-nesting': { type: 'boolean' },
   report: { type: 'boolean' },
+  'report-json': { type: 'boolean' },
   'code-blocks': { type: 'string' },
   'apply-attributes': { type: 'boolean' },
   'resolve-css-variables': { type: 'boolean' },
@@ -445,7 +447,7 @@ function main(argv) {
   if (values.fragment && values.css === undefined) {
     throw new UsageError('--fragment needs the CSS to apply: --css FILE');
   }
-  if (values.fragment && values.report) {
+  if (values.fragment && (values.report || values['report-json'])) {
     throw new UsageError('--report applies to documents only, not to --fragment');
   }
   if (!values.fragment && values.css !== undefined) {
@@ -458,7 +460,8 @@ function main(argv) {
   const settings = {
     options: inlinerOptions(values),
     fragmentCss: values.fragment ? readTextFile(values.css, 'CSS file') : undefined,
-    report: Boolean(values.report),
+    report: Boolean(values.report || values['report-json']),
+    reportJson: Boolean(values['report-json']),
   };
   // The options are the same for every document: an invalid one is reported once, up front.
   try {
@@ -485,7 +488,9 @@ function main(argv) {
       writeResult(job, html);
       if (report) {
         progress.clear();
-        process.stderr.write(`parvane: report for ${job.label}\n${formatReport(report)}`);
+        process.stderr.write(settings.reportJson
+          ? `${JSON.stringify({ document: job.label, report })}\n`
+          : `parvane: report for ${job.label}\n${formatReport(report)}`);
       }
     } catch (error) {
       failures += 1;

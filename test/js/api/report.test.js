@@ -75,10 +75,18 @@ test('used properties and kept at-rules are counted and mapped to mail-client su
   ]);
   assert.deepEqual(report.atRules, [{ name: 'media', uses: 2 }]);
   const support = Object.fromEntries(report.emailSupport.map((entry) => [entry.name, entry]));
-  // color is supported everywhere, so it is not listed.
-  assert.deepEqual(Object.keys(support), ['box-shadow', '--brand', 'display', 'media']);
+  // color is supported everywhere, so it is not listed; display:flex is a feature of its own, and
+  // the output's <body>, kept <style> and its type selectors are features too.
+  assert.deepEqual(Object.keys(support).sort(),
+                   ['--brand', '<body>', '<style>', 'box-shadow', 'display', 'display:flex', 'media',
+                    'type selector']);
   assert.deepEqual(support['box-shadow'].clients,
-                   { gmail: 'a', 'outlook-windows': 'n', 'apple-mail': 'y', yahoo: 'n' });
+                   { gmail: 'a', 'outlook-windows': 'n', 'outlook-com': 'y', 'apple-mail': 'y',
+                     yahoo: 'n', 'samsung-email': 'y' });
+  assert.deepEqual(support['display:flex'].notes, {
+    gmail: ['Not supported with non Google accounts.'],
+    yahoo: ['`display:inline-flex` is not supported.'],
+  });
   assert.equal(support['--brand'].feature, 'CSS Variables (Custom Properties)');
   assert.equal(support['--brand'].clients['outlook-windows'], 'n');
   assert.equal(support.media.kind, 'at-rule');
@@ -126,9 +134,77 @@ test('the command prints the report as tables on standard error after the docume
                '<html><head></head><body><p style="color: red;box-shadow: none;">x</p></body></html>');
   assert.match(result.stderr, /Dropped rules:\nrule +reason +source\n@media print +at-rule-not-kept \(media\) +<style>\[0\]\n/);
   assert.match(result.stderr, /Selectors that matched no element:\nselector +source\n\.gone +<style>\[0\]\n/);
-  assert.match(result.stderr, /feature +uses +Gmail +Outlook for Windows +Apple Mail +Yahoo\nbox-shadow +1 +partial +no +yes +no\n/);
+  assert.match(result.stderr, /Outlook for Windows: features missing or partial:\nfeature +uses +support +notes\nbox-shadow +1 +no\n/);
+  assert.match(result.stderr, /Apple Mail: features missing or partial: none\n/);
+  assert.match(result.stderr, /Size: 84 bytes of HTML\n/);
+  const json = spawnSync(process.execPath, [cli, '--report-json', path.join(folder, 'page.html')],
+                         { encoding: 'utf8' });
+  const printed = JSON.parse(json.stderr);
+  assert.equal(printed.document, path.join(folder, 'page.html'));
+  assert.deepEqual(printed.report, inlineReport(fs.readFileSync(path.join(folder, 'page.html'), 'utf8')).report);
   const fragment = spawnSync(process.execPath, [cli, '--report', '--fragment', '--css', 'x.css'],
                              { encoding: 'utf8', input: '' });
   assert.equal(fragment.status, 2);
   assert.match(fragment.stderr, /--report applies to documents only/);
+});
+
+test('declarations a browser ignores are listed with where they are written', () => {
+  const html = '<style>p { text-align: left; text-align: top; font-weigth: bold } ' +
+               '.a, .b { colour: red; mso-line-height-rule: exactly; -webkit-x: 1 }</style>' +
+               '<p class="a" style="width: 10px !ie; --x: {}">x</p>';
+  for (const options of [{}, { validateValues: true }]) {
+    assert.deepEqual(inlineReport(html, options).report.declarations, [
+      { kind: 'invalid-value', property: 'text-align', value: 'top', selector: 'p',
+        source: { type: 'style', index: 0 } },
+      { kind: 'unknown-property', property: 'font-weigth', value: 'bold', suggestion: 'font-weight',
+        selector: 'p', source: { type: 'style', index: 0 } },
+      { kind: 'unknown-property', property: 'colour', value: 'red', suggestion: 'color',
+        selector: '.a, .b', source: { type: 'style', index: 0 } },
+      { kind: 'invalid-value', property: 'width', value: '10px !ie', element: 'p', elementIndex: 4 },
+    ]);
+  }
+});
+
+test('each kind of mail-client feature is found in the output', () => {
+  // [kind, name, html, options]
+  const cases = [
+    ['value', 'display:grid', '<style>p { display: grid }</style><p>x</p>'],
+    ['function', 'linear-gradient()', '<p style="background-image: linear-gradient(red, blue)">x</p>'],
+    ['unit', 'rem', '<style>p { margin: 1rem }</style><p>x</p>'],
+    ['important', '!important', '<p style="color: red !important">x</p>'],
+    ['at-rule', 'font-face', '<style>@font-face { font-family: x; src: url(x.woff) }</style><p>x</p>',
+     { keepAtRules: true }],
+    ['media-feature', 'prefers-color-scheme',
+     '<style>@media (prefers-color-scheme: dark) { p { color: white } }</style><p>x</p>',
+     { keepAtRules: true }],
+    ['pseudo-class', ':hover', '<style>a:hover { color: red }</style><a>x</a>', { keepUninlinable: true }],
+    ['pseudo-element', '::before', '<style>p::before { content: "" }</style><p>x</p>',
+     { keepUninlinable: true }],
+    ['selector', 'attribute selector', '<style>a[href]:hover { color: red }</style><a>x</a>',
+     { keepUninlinable: true }],
+    ['element', '<svg>', '<p><svg></svg></p>'],
+    ['element', '<input type=checkbox>', '<input type="checkbox">'],
+    ['attribute', 'srcset', '<img srcset="a.png 2x">'],
+  ];
+  for (const [kind, name, html, options] of cases) {
+    const entry = inlineReport(html, options).report.emailSupport.find((e) => e.name === name);
+    assert.ok(entry, `${name} in ${html}`);
+    assert.equal(entry.kind, kind);
+    assert.ok(Object.values(entry.clients).some((letter) => letter === 'n' || letter === 'a'));
+    assert.match(entry.url, /^https:\/\/www\.caniemail\.com\/features\//);
+  }
+  const plain = inlineReport('<style>p { display: block; margin: 1px }</style><p>x</p>').report;
+  assert.deepEqual(plain.emailSupport.filter((e) => ['display:grid', 'rem'].includes(e.name)), []);
+});
+
+test('the size of the HTML is given, with a warning past Gmail\'s clipping threshold', () => {
+  const small = inlineReport('<p>x</p>');
+  assert.deepEqual(small.report.size,
+                   { bytes: Buffer.byteLength(small.html), gmailClipBytes: 104448, overGmailClip: false });
+  assert.deepEqual(small.report.warnings, []);
+  const large = inlineReport(`<p>${'é'.repeat(60000)}</p>`);
+  assert.equal(large.report.size.bytes, Buffer.byteLength(large.html));
+  assert.ok(large.report.size.bytes > 104448 && large.html.length < 104448);
+  assert.equal(large.report.size.overGmailClip, true);
+  assert.match(large.report.warnings[0], /over the 104448 bytes \(102 KB\) past which Gmail clips/);
 });
