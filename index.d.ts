@@ -240,6 +240,23 @@ export interface Options {
    * @defaultValue false
    */
   validateValues?: boolean;
+  /**
+   * Write XHTML that an XML parser reads: void elements closed (`<br />`), a namespace declared
+   * on each element whose namespace differs from its parent's (`xmlns` on `<html>`, `<svg>`), the
+   * prefixes HTML leaves undeclared (`mc:edit`, `o:p`) declared, numeric references where HTML
+   * names one (`&#160;`), `<` escaped in attribute values, the text of `<style>` and `<script>`
+   * in a CDATA section behind comments when it holds `<`, `&` or `]]>`, and no `--` in comments.
+   * An attribute whose name XML cannot hold (`0"` from a stray quote) is left out.
+   * @defaultValue false
+   */
+  xmlMode?: boolean;
+  /**
+   * Write only ASCII: every other character as a character reference (`&#xE9;`) in text,
+   * attribute values and comments, and as a CSS escape (`\E9 `) in `<style>` elements. Element
+   * and attribute names, doctypes and the text of `<script>` are left as written.
+   * @defaultValue false
+   */
+  asciiOutput?: boolean;
 }
 
 /**

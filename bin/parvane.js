@@ -86,6 +86,8 @@ Inlining options:
                                 comma-separated list such as https://cdn.example; an empty
                                 LIST allows none
   --validate-values             drop declarations whose values a browser would reject
+  --xml-mode                    write XHTML that an XML parser reads (<br />, namespaces)
+  --ascii-output                write only ASCII: other characters as &#x...; references
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -129,6 +131,8 @@ const OPTION_SPEC = {
   'resolve-css-variables': { type: 'boolean' },
   'excluded-properties': { type: 'string' },
   'validate-values': { type: 'boolean' },
+  'xml-mode': { type: 'boolean' },
+  'ascii-output': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
@@ -231,6 +235,8 @@ function inlinerOptions(values) {
   if (values['code-blocks'] !== undefined) {
     options.codeBlocks = codeBlockPresets(values['code-blocks']);
   }
+  if (values['xml-mode']) options.xmlMode = true;
+  if (values['ascii-output']) options.asciiOutput = true;
   if (values['excluded-properties'] !== undefined) {
     options.excludedProperties = values['excluded-properties'].split(',').map((name) => name.trim());
   }

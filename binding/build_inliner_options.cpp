@@ -91,6 +91,8 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
     }
   }
   result.validateValues = options.validateValues.value_or(false);
+  result.xmlMode = options.xmlMode.value_or(false);
+  result.asciiOutput = options.asciiOutput.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

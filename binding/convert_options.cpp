@@ -233,6 +233,8 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("stylesheetRoot", options.stylesheetRoot, toText);
   reader.readList("allowedOrigins", options.allowedOrigins, toText);
   reader.read("validateValues", options.validateValues, toBool);
+  reader.read("xmlMode", options.xmlMode, toBool);
+  reader.read("asciiOutput", options.asciiOutput, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

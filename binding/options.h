@@ -61,11 +61,13 @@ struct Options {
   std::optional<std::string> stylesheetRoot;
   std::optional<std::vector<std::string>> allowedOrigins;
   std::optional<bool> validateValues;
+  std::optional<bool> xmlMode;
+  std::optional<bool> asciiOutput;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 30 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 31;
+// each of its 32 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 33;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

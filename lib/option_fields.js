@@ -58,6 +58,8 @@ const fields = [
   ['stylesheetRoot', isString],
   ['allowedOrigins', isNever],
   ['validateValues', isBoolean],
+  ['xmlMode', isBoolean],
+  ['asciiOutput', isBoolean],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

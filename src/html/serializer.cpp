@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "html/escape.h"
@@ -62,12 +65,44 @@ void writeDoctype(const DoctypeData& doctype, std::string& out) {
 struct OpenElement {
   Atom htmlLocalName;             // null outside the HTML namespace
   bool suppressChildren = false;  // void elements and everything below them write no tags
+  Atom ns = ns::none;
 };
+
+// Whether the element declares the namespace of its name by an xmlns attribute.
+bool declaresOwnNamespace(const ElementData& element) {
+  for (const ElementAttribute& attribute : element.attributes) {
+    if (attribute.name.local == atoms::xmlns &&
+        (attribute.name.ns == ns::none || attribute.name.ns == ns::xmlns)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The prefix an xmlns:prefix attribute declares, if it is one: in foreign content the parser
+// puts it in the xmlns namespace, on an HTML element it is a plain attribute of that name.
+std::optional<std::string_view> declaredPrefix(const ElementAttribute& attribute) {
+  std::string_view local = attribute.name.local.view();
+  if (attribute.name.ns == ns::xmlns && attribute.name.local != atoms::xmlns) return local;
+  if (attribute.name.ns == ns::none && local.starts_with("xmlns:")) return local.substr(6);
+  return std::nullopt;
+}
+
+// The namespace a prefix that HTML leaves undeclared is given in XML: Microsoft Office's own
+// for the prefixes of its markup, else one made of the prefix.
+std::string prefixNamespace(std::string_view prefix) {
+  if (prefix == "xlink") return std::string(Atom(ns::xlink).view());
+  if (prefix == "o") return "urn:schemas-microsoft-com:office:office";
+  if (prefix == "v") return "urn:schemas-microsoft-com:vml";
+  if (prefix == "w") return "urn:schemas-microsoft-com:office:word";
+  if (prefix == "x") return "urn:schemas-microsoft-com:office:excel";
+  return "urn:x-prefix:" + std::string(prefix);
+}
 
 class Walk {
  public:
-  Walk(const Document& document, SerializerHooks& hooks, std::string& out)
-      : document_(document), hooks_(hooks), out_(out) {
+  Walk(const Document& document, SerializerHooks& hooks, std::string& out, OutputForm form)
+      : document_(document), hooks_(hooks), out_(out), form_(form) {
     open_.reserve(64);
     pending_.reserve(64);
     open_.push_back(OpenElement{});
@@ -108,9 +143,14 @@ class Walk {
       case NodeKind::Text:
         writeText(node.asText()->text);
         return true;
-      case NodeKind::Comment:
-        out_.append("<!--").append(node.asComment()->text).append("-->");
+      case NodeKind::Comment: {
+        out_.append("<!--");
+        std::size_t start = out_.size();
+        out_.append(node.asComment()->text);
+        if (!form_.isPlainHtml()) reformComment(out_, start, form_);
+        out_.append("-->");
         return true;
+      }
       case NodeKind::ProcessingInstruction: {
         const ProcessingInstructionData* pi = node.asProcessingInstruction();
         out_.append("<?").append(pi->target).append(" ").append(pi->data).push_back('>');
@@ -126,10 +166,14 @@ class Walk {
 
   void writeText(std::string_view text) {
     assert(!open_.empty() && "no parent OpenElement");
-    if (isRawTextParent(open_.back().htmlLocalName)) {
+    std::size_t start = out_.size();
+    Atom parent = open_.back().htmlLocalName;
+    if (isRawTextParent(parent)) {
       out_.append(text);
+      if (!form_.isPlainHtml()) reformRawText(out_, start, parent, form_);
     } else {
       escapeText(out_, text);
+      if (!form_.isPlainHtml()) reformText(out_, start, form_);
     }
   }
 
@@ -139,14 +183,20 @@ class Walk {
     Atom htmlLocalName = element.name.ns == ns::html ? element.name.local : Atom();
     assert(!open_.empty() && "no parent OpenElement");
     if (open_.back().suppressChildren) {
-      open_.push_back(OpenElement{htmlLocalName, true});
+      open_.push_back(OpenElement{htmlLocalName, true, element.name.ns});
     } else {
       out_.push_back('<');
       out_.append(element.name.local.view());
+      std::size_t attributesStart = out_.size();
       if (!hooks_.writeAttributes(out_, id, data)) return false;
-      out_.push_back('>');
+      if (!form_.isPlainHtml()) {
+        usedPrefixes_.clear();
+        reformAttributes(out_, attributesStart, form_, usedPrefixes_);
+      }
+      if (form_.xml) writeNamespaceDeclarations(element);
       bool isVoid = htmlLocalName && isVoidElement(htmlLocalName);
-      open_.push_back(OpenElement{htmlLocalName, isVoid});
+      out_.append(form_.xml && isVoid ? " />" : ">");
+      open_.push_back(OpenElement{htmlLocalName, isVoid, element.name.ns});
     }
     if (element.name.local == atoms::head) hooks_.afterHeadStartTag(out_);
     descend(id, node);
@@ -158,14 +208,49 @@ class Walk {
     assert(open_.size() > 1 && "no OpenElement");
     OpenElement info = open_.back();
     open_.pop_back();
+    while (!declaredPrefixes_.empty() && declaredPrefixes_.back().second >= open_.size()) {
+      declaredPrefixes_.pop_back();
+    }
     if (!info.suppressChildren) {
       out_.append("</").append(data->element.name.local.view()).push_back('>');
+    }
+  }
+
+  // An element whose namespace is not its parent's declares it, and the prefixes its names use
+  // that no open element declares are declared on it, unless it declares them itself.
+  void writeNamespaceDeclarations(const ElementData& element) {
+    if (element.name.ns != open_.back().ns && !declaresOwnNamespace(element)) {
+      out_.append(" xmlns=\"").append(Atom(element.name.ns).view()).push_back('"');
+    }
+    const std::size_t depth = open_.size();
+    for (const ElementAttribute& attribute : element.attributes) {
+      if (std::optional<std::string_view> prefix = declaredPrefix(attribute)) {
+        declaredPrefixes_.emplace_back(std::string(*prefix), depth);
+      }
+    }
+    std::string_view local = element.name.local.view();
+    if (std::size_t colon = local.find(':'); colon != std::string_view::npos && colon > 0) {
+      usedPrefixes_.emplace_back(local.substr(0, colon));
+    }
+    for (const std::string& prefix : usedPrefixes_) {
+      if (prefix == "xml" || prefix == "xmlns") continue;
+      bool declared = std::any_of(declaredPrefixes_.begin(), declaredPrefixes_.end(),
+                                  [&](const auto& entry) { return entry.first == prefix; });
+      if (declared) continue;
+      out_.append(" xmlns:").append(prefix).append("=\"").append(prefixNamespace(prefix));
+      out_.push_back('"');
+      declaredPrefixes_.emplace_back(prefix, depth);
     }
   }
 
   const Document& document_;
   SerializerHooks& hooks_;
   std::string& out_;
+  OutputForm form_;
+  // For the XML form: the prefixes the open elements declare, with the depth of each declaring
+  // element, and those the current element's names use.
+  std::vector<std::pair<std::string, std::size_t>> declaredPrefixes_;
+  std::vector<std::string> usedPrefixes_;
   std::vector<OpenElement> open_;
   std::vector<Pending> pending_;
 };
@@ -213,8 +298,8 @@ void writeAttribute(std::string& out, const ElementAttribute& attribute) {
 }
 
 bool serializeChildren(const Document& document, NodeId parent, SerializerHooks& hooks,
-                       std::string& out) {
-  return Walk(document, hooks, out).run(parent);
+                       std::string& out, OutputForm form) {
+  return Walk(document, hooks, out, form).run(parent);
 }
 
 }  // namespace parvane

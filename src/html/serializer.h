@@ -3,6 +3,7 @@
 #include <string>
 
 #include "html/dom/document.h"
+#include "html/output_form.h"
 
 namespace parvane {
 
@@ -30,8 +31,9 @@ void writeAttributeName(std::string& out, const QualifiedName& name);
 
 // Writes the children of `parent`, and everything below them, in document order. The walk keeps
 // its own stack, so document depth is bounded by memory, not by the call stack. False when a hook
-// stopped the walk.
+// stopped the walk. What the hooks write is brought into `form` as well, but for what
+// afterHeadStartTag writes.
 bool serializeChildren(const Document& document, NodeId parent, SerializerHooks& hooks,
-                       std::string& out);
+                       std::string& out, OutputForm form = {});
 
 }  // namespace parvane

@@ -86,6 +86,11 @@ struct InlinerOptions {
   // would reject, in the stylesheets and in the style attributes that receive declarations, so
   // that the valid declaration an invalid one would have beaten wins.
   bool validateValues = false;
+  // Write XHTML that an XML parser reads: "<br />", namespaces declared, numeric references,
+  // CDATA sections in style and script elements where their text needs them.
+  bool xmlMode = false;
+  // Write only ASCII: other characters as character references, in style elements as CSS escapes.
+  bool asciiOutput = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

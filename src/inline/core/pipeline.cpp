@@ -243,6 +243,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.applyAttributes = options_.applyAttributes;
   emission.resolveCssVariables = options_.resolveCssVariables;
   emission.validateValues = options_.validateValues;
+  emission.form = OutputForm{.xml = options_.xmlMode, .ascii = options_.asciiOutput};
   // The style map's items are written from their stylesheets' formatted texts, numbered as the
   // cascade numbers their declarations; fallbacks and var() resolution write copies instead.
   std::vector<FormattedSource> formattedSources;

@@ -176,14 +176,18 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeDat
 void StyleEmission::afterHeadStartTag(std::string& out) {
   if (!options_.keptAtRules || options_.keptAtRules->empty()) return;
   out.append("<style>");
+  std::size_t start = out.size();
   escapeStyleText(out, *options_.keptAtRules);
+  if (!options_.form.isPlainHtml()) reformRawText(out, start, atoms::style, options_.form);
   out.append("</style>");
 }
 
 Result<void> serializeWithStyles(const Document& document, StyleMap styles,
                                  const StyleEmissionOptions& options, std::string& out) {
   StyleEmission emission(document, std::move(styles), options);
-  if (!serializeChildren(document, kDocumentNode, emission, out)) return emission.takeError();
+  if (!serializeChildren(document, kDocumentNode, emission, out, options.form)) {
+    return emission.takeError();
+  }
   return {};
 }
 

@@ -30,6 +30,8 @@ struct StyleEmissionOptions {
   bool validateValues = false;
   // The call's stylesheets with their declarations' texts formatted for `minifyCss`.
   std::span<const FormattedSource> formattedSources;
+  // XHTML or ASCII-only markup instead of plain HTML.
+  OutputForm form;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations

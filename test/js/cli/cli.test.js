@@ -111,6 +111,8 @@ describe('one document', () => {
       { args: ['--keep-at-rule-names', 'font-face, page'],
         expected: '<head><style>@font-face{font-family:F} </style></head>' },
       { args: ['--excluded-properties', 'margin, color'], expected: '<p>x</p>' },
+      { args: ['--xml-mode', '--ascii-output'],
+        expected: '<html xmlns="http://www.w3.org/1999/xhtml">' },
     ];
     for (const { args, expected } of cases) {
       const result = parvane([...args, '-'], { input });

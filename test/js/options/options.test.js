@@ -13,7 +13,7 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
                        'importantUninlinable', 'keepImports', 'keepFallbacks',
                        'resolveNesting', 'applyAttributes', 'resolveCssVariables',
-                       'keepAttributeOrder', 'validateValues'];
+                       'keepAttributeOrder', 'validateValues', 'xmlMode', 'asciiOutput'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
@@ -22,7 +22,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'codeBlocks', 'applyAttributes', 'resolveCssVariables',
                    'maxTreeNodesPerInputByte', 'fragmentContext',
                    'keepAttributeOrder', 'excludedProperties',
-                   'stylesheetRoot', 'allowedOrigins', 'validateValues'];
+                   'stylesheetRoot', 'allowedOrigins', 'validateValues',
+                   'xmlMode', 'asciiOutput'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
