@@ -5,23 +5,15 @@
 // it must hold only ASCII bytes; both must render in Chromium, as HTML, exactly as the plain
 // output does.
 //
-// Usage: node test/render/output_forms_check.js [file.html ...]
-// (default: every .html file below $PARVANE_TEST_DATA/corpus, PARVANE_TEST_DATA defaulting to
-// ../shared beside the repository).
+// Usage: node test/render/output_forms_check.js [file.html ...]   (default: the corpus of the
+// test data, test/test_data.js)
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { checkPairs, report, chromiumPath, repoRoot } = require('./render_check.js');
+const { checkPairs, report, chromiumPath } = require('./render_check.js');
+const { corpusFiles, testDataPath } = require('../test_data.js');
 
-const dataRoot = process.env.PARVANE_TEST_DATA || path.join(repoRoot, '..', 'shared');
 const options = { keepAtRules: true, loadRemoteStylesheets: false };
-
-function htmlFilesBelow(folder) {
-  return fs.readdirSync(folder, { recursive: true })
-      .filter((name) => name.endsWith('.html'))
-      .sort()
-      .map((name) => path.join(folder, name));
-}
 
 // Runs in the page: the parser's error for each text, or null when it parsed.
 function xmlErrors(texts) {
@@ -51,12 +43,12 @@ function nonAsciiIn(text) {
 async function main() {
   const parvane = require('parvane');
   const named = process.argv.slice(2).map((file) => path.resolve(file));
-  const files = named.length ? named : htmlFilesBelow(path.join(dataRoot, 'corpus'));
+  const files = named.length ? named : corpusFiles();
   const documents = [];
   const failed = [];
   for (const file of files) {
     const source = fs.readFileSync(file, 'utf8');
-    const name = path.relative(dataRoot, file);
+    const name = path.relative(testDataPath('corpus'), file);
     try {
       documents.push({
         name,

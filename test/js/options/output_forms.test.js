@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
-const { corpusDocuments } = require('../corpus.js');
+const { corpusDocuments, missingTestData } = require('../../test_data.js');
 const { chromiumPath } = require('../../render/render_check.js');
 
 const document = '<!DOCTYPE html><html><head><style>p{font-family:"Café"}' +
@@ -34,19 +34,22 @@ test('a fragment takes the form', () => {
                '<td style="color: red;" xmlns="http://www.w3.org/1999/xhtml">&#xE9;<br /></td>');
 });
 
-test('every corpus document is all ASCII with asciiOutput', () => {
-  for (const { file, html } of corpusDocuments()) {
+test('every corpus document is all ASCII with asciiOutput',
+     { skip: missingTestData('corpus') ?? false }, () => {
+  for (const { name, html } of corpusDocuments()) {
     const output = inline(html, { keepAtRules: true, loadRemoteStylesheets: false,
                                   asciiOutput: true });
-    assert.doesNotMatch(output, /[^\x00-\x7F]/, file);
+    assert.doesNotMatch(output, /[^\x00-\x7F]/, name);
   }
 });
 
 // Chromium's XML parser is the referee.
 test('every corpus document is read by an XML parser with xmlMode',
-     { skip: fs.existsSync(chromiumPath) ? false : `no Chromium at ${chromiumPath}` }, async () => {
-       const outputs = corpusDocuments().map(({ file, html }) => ({
-         file,
+     { skip: missingTestData('corpus') ??
+               (fs.existsSync(chromiumPath) ? false : `no Chromium at ${chromiumPath}`) },
+     async () => {
+       const outputs = corpusDocuments().map(({ name, html }) => ({
+         name,
          xml: inline(html, { keepAtRules: true, loadRemoteStylesheets: false, xmlMode: true }),
        }));
        const { chromium } = require('playwright-core');
@@ -58,7 +61,7 @@ test('every corpus document is read by an XML parser with xmlMode',
            const error = parsed.getElementsByTagName('parsererror')[0];
            return error ? error.textContent : null;
          }), outputs.map((output) => output.xml));
-         const failures = outputs.map((output, i) => errors[i] && `${output.file}: ${errors[i]}`)
+         const failures = outputs.map((output, i) => errors[i] && `${output.name}: ${errors[i]}`)
              .filter(Boolean);
          assert.deepEqual(failures, []);
        } finally {
