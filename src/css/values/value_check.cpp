@@ -15,8 +15,10 @@ namespace parvane::css::values {
 namespace {
 
 // Work a match may do before the value counts as undecidable: the grammars' alternatives are
-// tried by backtracking, and a few combinations of || groups could otherwise take long.
-constexpr std::uint32_t kStepBudget = 200000;
+// tried by backtracking, and a few combinations of || groups could otherwise take long. Every
+// corpus declaration is decided in far fewer steps; the budget bounds a hostile value to well
+// under a millisecond.
+constexpr std::uint32_t kStepBudget = 20000;
 // Nesting of matches a check may reach: each token matched adds a few frames to the stack, so a
 // value of a few hundred tokens is decided and a longer one left as written.
 constexpr std::uint32_t kDepthLimit = 2000;
