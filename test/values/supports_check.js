@@ -14,7 +14,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
-const testData = process.env.PARVANE_TEST_DATA || path.join(repoRoot, '..', 'shared');
+const { testDataPath } = require('../test_data.js');
 const valueCheck = process.env.VALUE_CHECK || path.join(repoRoot, 'build', 'value-check');
 const chromiumPath = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
@@ -149,7 +149,7 @@ async function main() {
   const args = process.argv.slice(2);
   const generated = args.includes('--generated') ? Number(args[args.indexOf('--generated') + 1]) : 10000;
   const jsonFile = args.includes('--json') ? args[args.indexOf('--json') + 1] : undefined;
-  const files = htmlFilesBelow(path.join(testData, 'corpus'));
+  const files = htmlFilesBelow(testDataPath('corpus'));
   const corpus = await compare(verdictsOf(corpusRecords(files)));
   print(`corpus (${files.length} documents)`, corpus);
   const random = await compare(verdictsOf(generatedRecords(generated)));

@@ -46,9 +46,14 @@ bool isCssWideKeyword(std::string_view name) {
   return false;
 }
 
+// A keyword or function of one engine's own ("-webkit-box", "-moz-linear-gradient()"), which
+// that engine accepts where no grammar lists it.
 bool isVendorPrefixed(std::string_view name) {
-  return name.size() > 1 && name[0] == '-' && name[1] != '-' &&
-         name.find('-', 1) != std::string_view::npos;
+  for (std::string_view prefix :
+       {"-webkit-", "-moz-", "-ms-", "-o-", "-khtml-", "-apple-", "-epub-"}) {
+    if (startsWithIgnoringAsciiCase(name, prefix)) return true;
+  }
+  return false;
 }
 
 bool isHexDigit(char c) {

@@ -10,7 +10,8 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
 const { repoRoot } = require('../helpers.js');
-const { chromiumPath } = require('../../render/render_check.js');
+const { checkDocuments, chromiumPath, report } = require('../../render/render_check.js');
+const { missingTestData, testDataPath } = require('../../test_data.js');
 
 const on = { validateValues: true };
 
@@ -79,4 +80,24 @@ test('the table of values per syntax feature agrees with Chromium\'s CSS.support
        const disagreements = rows.filter(([, , verdict], i) => (verdict === 'valid') !== answers[i][0])
            .map(([property, value, verdict]) => `${property}: ${value} (${verdict} here)`);
        assert.deepEqual(disagreements, []);
+     });
+
+// The documents the rendering check lists as differing because an invalid value won the cascade.
+function invalidValueDocuments() {
+  const known = JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', 'known_failures.json')));
+  const names = Object.values(known).flatMap((listed) => Object.entries(listed))
+      .filter(([, reason]) => /invalid/.test(reason))
+      .map(([name]) => name);
+  return [...new Set(names)].sort().map((name) => testDataPath(name));
+}
+
+test('with validateValues, the documents an invalid value broke render as written',
+     { skip: missingChromium() || (missingTestData('corpus') ?? false), timeout: 300_000 },
+     async () => {
+       const files = invalidValueDocuments();
+       assert.ok(files.length > 0);
+       const results = await checkDocuments(files, { inlineOptions: on });
+       const differing = results.filter((result) =>
+         Object.values(result.views).some((view) => view.differing > 0));
+       assert.deepEqual(differing.map((result) => result.name), [], report(differing));
      });
