@@ -7,12 +7,15 @@ const path = require('node:path');
 const tty = require('node:tty');
 const { parseArgs } = require('node:util');
 
+const { closestName } = require('../lib/closest_name.js');
+const { optionNames } = require('../lib/option_fields.js');
 const { formatReport } = require('../lib/report_table.js');
 
 const USAGE_ERROR = 2;
 const INLINE_ERROR = 1;
 
 const HELP = `Usage: parvane [options] [FILE|-]
+       parvane [options] IN.html OUT.html
        parvane [options] -o DIR FILE|FOLDER...
 
 Writes the CSS rules that apply to each element of an HTML document into the element's
@@ -28,7 +31,18 @@ Input and output:
   FILE | -                      an HTML document; - reads standard input
   FOLDER                        every .html and .htm file in the folder and its subfolders
   -o, --output PATH             the output file, or the output folder (DIR/ or an
-                                existing folder; always a folder for several inputs)
+                                existing folder; always a folder for several inputs);
+                                - writes standard output
+  --options FILE                read options from the JSON object in FILE, with the names
+                                of the API (keepAtRules, codeBlocks, ...); flags given on
+                                the command line win over it
+  --text                        write the plain text of each inlined document instead of
+                                its HTML (into a folder: as NAME.txt)
+  --wordwrap N                  with --text, wrap lines at N characters (default 78; 0: no
+                                wrapping)
+  --watch                       after the first run, inline each input again whenever it
+                                changes (for a folder: any of its documents), until
+                                interrupted
   --fragment                    inline HTML fragments instead of documents (needs --css)
   --css FILE                    the CSS applied to each fragment, after all other CSS
   --fragment-context NAME       the element the fragments are parsed in (default body;
@@ -95,8 +109,12 @@ Inlining options:
   -h, --help                    show this help
   -V, --version                 show the version
 
-Exit status: 0 on success, 1 when a document could not be inlined or written, 2 for a
-usage error.
+Several documents end with a summary on standard error (when it is a terminal, or when a
+document failed): documents, failures, bytes read and written, time.
+
+Exit status: 0 on success (and when --watch is interrupted), 1 when a document could not
+be read, inlined or written, 2 for a usage error (an unknown flag, a missing or invalid
+value, an unreadable --options file).
 `;
 
 const OPTION_SPEC = {
@@ -137,6 +155,10 @@ const OPTION_SPEC = {
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
   'allowed-origins': { type: 'string' },
+  options: { type: 'string' },
+  text: { type: 'boolean' },
+  wordwrap: { type: 'string' },
+  watch: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
@@ -182,18 +204,50 @@ function codeBlockPresets(text) {
   return names;
 }
 
+// The options of an --options file: a JSON object with the API's names.
+function optionsFile(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8').replace(/^\uFEFF/, '');
+  } catch (error) {
+    throw new UsageError(`cannot read the options file ${file}: ${inWords(error)}`);
+  }
+  let options;
+  try {
+    options = JSON.parse(text);
+  } catch (error) {
+    throw new UsageError(`the options file ${file} is not JSON: ${error.message}`);
+  }
+  if (typeof options !== 'object' || options === null || Array.isArray(options)) {
+    throw new UsageError(`the options file ${file} must hold a JSON object`);
+  }
+  for (const name of Object.keys(options)) {
+    if (!optionNames.includes(name)) {
+      throw new UsageError(`unknown option ${name} in the options file ${file}; did you mean ` +
+                           `${closestName(name, optionNames)}?`);
+    }
+  }
+  return options;
+}
+
+// The options of the flags given, over those of the --options file.
 function inlinerOptions(values) {
-  const options = {
-    inlineStyleTags: !values['no-inline-style-tags'],
-    keepStyleTags: Boolean(values['keep-style-tags']),
-    keepLinkTags: Boolean(values['keep-link-tags']),
-    keepAtRules: Boolean(values['keep-at-rules']),
-    minifyCss: Boolean(values['minify-css']),
-    loadRemoteStylesheets: !values['no-load-remote-stylesheets'],
-    applyAttributes: Boolean(values['apply-attributes']),
-    resolveCssVariables: Boolean(values['resolve-css-variables']),
-    validateValues: Boolean(values['validate-values']),
-  };
+  const options = values.options === undefined ? {} : optionsFile(values.options);
+  const switches = [
+    ['no-inline-style-tags', 'inlineStyleTags', false], ['keep-style-tags', 'keepStyleTags', true],
+    ['keep-link-tags', 'keepLinkTags', true], ['keep-at-rules', 'keepAtRules', true],
+    ['minify-css', 'minifyCss', true], ['no-load-remote-stylesheets', 'loadRemoteStylesheets', false],
+    ['apply-attributes', 'applyAttributes', true],
+    ['resolve-css-variables', 'resolveCssVariables', true],
+    ['validate-values', 'validateValues', true], ['keep-uninlinable', 'keepUninlinable', true],
+    ['important-uninlinable', 'importantUninlinable', true],
+    ['keep-imports', 'keepImports', true], ['keep-fallbacks', 'keepFallbacks', true],
+    ['resolve-nesting', 'resolveNesting', true],
+    ['keep-attribute-order', 'keepAttributeOrder', true],
+  ];
+  for (const [flag, option, value] of switches) {
+    if (values[flag]) options[option] = value;
+  }
   if (values['keep-at-rule-names'] !== undefined) {
     options.keepAtRules = values['keep-at-rule-names'].split(',').map((name) => name.trim());
   }
@@ -221,12 +275,6 @@ function inlinerOptions(values) {
     }
     options.invalidStyleAttributes = invalidStyleAttributes;
   }
-  options.keepUninlinable = Boolean(values['keep-uninlinable']);
-  options.importantUninlinable = Boolean(values['important-uninlinable']);
-  options.keepImports = Boolean(values['keep-imports']);
-  options.keepFallbacks = Boolean(values['keep-fallbacks']);
-  options.resolveNesting = Boolean(values['resolve-nesting']);
-  options.keepAttributeOrder = Boolean(values['keep-attribute-order']);
   if (values['stylesheet-root'] !== undefined) options.stylesheetRoot = values['stylesheet-root'];
   if (values['allowed-origins'] !== undefined) {
     options.allowedOrigins = values['allowed-origins'].split(',').map((origin) => origin.trim())
@@ -282,7 +330,19 @@ function statInput(input) {
 // One job per document: where it comes from (null: standard input), where it goes (null:
 // standard output), and, for an input that cannot be read, why: that job is reported in its
 // turn, so the other documents are still written.
-function planJobs(inputs, output) {
+function planJobs(inputs, output, extension) {
+  // juice's form: parvane IN.html OUT.html.
+  if (output === undefined && inputs.length === 2 && inputs[0] !== '-' && inputs[1] !== '-' &&
+      !isExistingFolder(inputs[0]) && !isExistingFolder(inputs[1]) && !/[\\/]$/.test(inputs[1])) {
+    return planJobs([inputs[0]], inputs[1], extension);
+  }
+  if (output === '-') {
+    if (inputs.length !== 1 || isExistingFolder(inputs[0])) {
+      throw new UsageError('-o - (standard output) takes one input document');
+    }
+    output = undefined;
+  }
+  const named = (file) => (extension === undefined ? file : file.replace(/(\.html?)?$/i, extension));
   const stdinCount = inputs.filter((input) => input === '-').length;
   if (stdinCount > 0 && inputs.length > 1) {
     throw new UsageError('- (standard input) cannot be combined with other inputs');
@@ -303,7 +363,7 @@ function planJobs(inputs, output) {
       if (input === '-') {
         throw new UsageError(`-o ${output} is a folder; name an output file for standard input`);
       }
-      target = path.resolve(output, path.basename(input));
+      target = path.resolve(output, named(path.basename(input)));
     }
     return [{ source: input === '-' ? null : path.resolve(input), label: input, target,
               unreadable: found[0].unreadable }];
@@ -322,14 +382,14 @@ function planJobs(inputs, output) {
         jobs.push({
           source: path.resolve(input, relative),
           label: path.join(input, relative),
-          target: path.resolve(output, relative),
+          target: path.resolve(output, named(relative)),
         });
       }
     } else {
       jobs.push({
         source: path.resolve(input),
         label: input,
-        target: path.resolve(output, path.basename(input)),
+        target: path.resolve(output, named(path.basename(input))),
         unreadable: found[index].unreadable,
       });
     }
@@ -361,17 +421,25 @@ function refuseToOverwriteInputs(jobs) {
   }
 }
 
-// A one-line progress bar, drawn only on an interactive standard error.
+// A one-line progress bar, drawn only on an interactive standard error, at most a few times a
+// second (and once more for the last document), so that a batch of small files is not slowed
+// by redrawing it.
+const REDRAW_INTERVAL_MS = 250;
+
 class Progress {
   constructor(total) {
     this.total = total;
     this.done = 0;
-    this.active = total > 1 && process.stderr.isTTY;
+    this.active = total > 1 && Boolean(process.stderr.isTTY);
+    this.drawnAt = -Infinity;
   }
 
   advance(label) {
     this.done += 1;
     if (!this.active) return;
+    const now = performance.now();
+    if (now - this.drawnAt < REDRAW_INTERVAL_MS && this.done < this.total) return;
+    this.drawnAt = now;
     const width = 30;
     const filled = Math.round((this.done / this.total) * width);
     const bar = `[${'#'.repeat(filled)}${'.'.repeat(width - filled)}] ${this.done}/${this.total} `;
@@ -399,10 +467,13 @@ function inlineOne(parvane, job, settings) {
   // Relative stylesheet paths of a document name files beside it.
   if (job.source !== null) process.chdir(path.dirname(job.source));
   try {
-    if (settings.report) return parvane.inlineReport(html, settings.options);
-    return { html: settings.fragmentCss === undefined
-      ? parvane.inline(html, settings.options)
-      : parvane.inlineFragment(html, settings.fragmentCss, settings.options) };
+    const result = settings.report ? parvane.inlineReport(html, settings.options)
+      : { html: settings.fragmentCss === undefined
+        ? parvane.inline(html, settings.options)
+        : parvane.inlineFragment(html, settings.fragmentCss, settings.options) };
+    const output = settings.wordwrap === undefined
+      ? result.html : parvane.toPlainText(result.html, { wordwrap: settings.wordwrap });
+    return { output, report: result.report, bytesIn: Buffer.byteLength(html) };
   } finally {
     process.chdir(previousDirectory);
   }
@@ -479,19 +550,61 @@ function main(argv) {
       `'${settings.options.baseUrl}' (${error.message})`);
   }
 
+  if (values.wordwrap !== undefined && !values.text) {
+    throw new UsageError('--wordwrap applies to the plain text only: add --text');
+  }
+  settings.wordwrap = values.text
+    ? (values.wordwrap === undefined ? 78 : wholeNumber(values.wordwrap, '--wordwrap', 0))
+    : undefined;
+
   let inputs = positionals;
   if (inputs.length === 0) {
+    if (values.watch) throw new UsageError('--watch needs an input file or folder to watch');
     if (tty.isatty(0)) throw new UsageError('no input given: name an HTML file, a folder or -');
     inputs = ['-'];
   }
-  const jobs = planJobs(inputs, values.output);
-  refuseToOverwriteInputs(jobs);
-  const progress = new Progress(jobs.length);
+  if (values.watch && inputs.includes('-')) {
+    throw new UsageError('--watch needs input files or folders, not standard input');
+  }
+  if (values.watch && values.output !== undefined) {
+    const output = path.resolve(values.output);
+    const inside = inputs.find((input) => isExistingFolder(input) &&
+        !path.relative(path.resolve(input), output).startsWith('..'));
+    if (inside !== undefined) {
+      throw new UsageError(`--watch: the output ${values.output} is inside the watched ` +
+                           `folder ${inside}, where each output would start another run`);
+    }
+  }
+  const plan = () => {
+    const jobs = planJobs(inputs, values.output, values.text ? '.txt' : undefined);
+    refuseToOverwriteInputs(jobs);
+    return jobs;
+  };
+  const jobs = plan();
+  const failures = runJobs(parvane, jobs, settings);
+  if (values.watch) {
+    const changed = changedSince(jobs);
+    watchInputs(inputs, () => runJobs(parvane, plan(), settings, changed));
+    return undefined;
+  }
+  return failures > 0 ? INLINE_ERROR : 0;
+}
+
+// Inlines the jobs (those `select` keeps), reports each failure, and ends a batch with a summary.
+// Returns the number of documents that failed.
+function runJobs(parvane, jobs, settings, select = () => true) {
+  const chosen = jobs.filter(select);
+  const progress = new Progress(chosen.length);
+  const started = performance.now();
   let failures = 0;
-  for (const job of jobs) {
+  let bytesIn = 0;
+  let bytesOut = 0;
+  for (const job of chosen) {
     try {
-      const { html, report } = inlineOne(parvane, job, settings);
-      writeResult(job, html);
+      const { output, report, bytesIn: read } = inlineOne(parvane, job, settings);
+      bytesIn += read;
+      writeResult(job, output);
+      bytesOut += Buffer.byteLength(output);
       if (report) {
         progress.clear();
         process.stderr.write(settings.reportJson
@@ -508,10 +621,86 @@ function main(argv) {
     progress.advance(job.label);
   }
   progress.clear();
-  if (failures > 0 && jobs.length > 1) {
-    process.stderr.write(`parvane: ${failures} of ${jobs.length} documents failed\n`);
+  if (chosen.length > 1 && (progress.active || failures > 0)) {
+    const seconds = ((performance.now() - started) / 1000).toFixed(2);
+    process.stderr.write(`parvane: ${chosen.length} documents, ${failures} failed, ` +
+                         `${bytesIn} bytes in, ${bytesOut} bytes out, ${seconds} s\n`);
   }
-  return failures > 0 ? INLINE_ERROR : 0;
+  return failures;
+}
+
+// Which jobs of a later plan to run again: those whose input is new or has changed since the
+// previous run.
+function changedSince(previousJobs) {
+  const modified = new Map();
+  const stamp = (source) => {
+    try {
+      return fs.statSync(source).mtimeMs;
+    } catch {
+      return undefined;
+    }
+  };
+  for (const job of previousJobs) modified.set(job.source, stamp(job.source));
+  return (job) => {
+    const now = stamp(job.source);
+    const changed = !modified.has(job.source) || modified.get(job.source) !== now;
+    modified.set(job.source, now);
+    return changed;
+  };
+}
+
+// Calls `rerun` after the inputs change, once a burst of changes has settled, until the process
+// is interrupted.
+const SETTLE_MS = 100;
+
+function watchInputs(inputs, rerun) {
+  let timer;
+  const changed = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      try {
+        rerun();
+      } catch (error) {
+        process.stderr.write(`parvane: ${error.message}\n`);
+      }
+    }, SETTLE_MS);
+  };
+  // Each folder is watched on its own: recursive watching misses subfolders on some releases.
+  const watched = new Set();
+  const watchFolder = (folder) => {
+    if (watched.has(folder)) return;
+    watched.add(folder);
+    fs.watch(folder, () => {
+      watchFoldersBelow(folder);
+      changed();
+    });
+    watchFoldersBelow(folder);
+  };
+  const watchFoldersBelow = (folder) => {
+    let entries = [];
+    try {
+      entries = fs.readdirSync(folder, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const entry of entries) {
+      if (entry.isDirectory()) watchFolder(path.join(folder, entry.name));
+    }
+  };
+  for (const input of inputs) {
+    if (isExistingFolder(input)) {
+      watchFolder(path.resolve(input));
+    } else {
+      // The folder is watched, not the file: editors save by replacing the file.
+      const name = path.basename(input);
+      fs.watch(path.dirname(path.resolve(input)), (event, file) => {
+        if (file === null || file === name) changed();
+      });
+    }
+  }
+  process.stderr.write(`parvane: watching ${inputs.join(', ')} (interrupt to stop)\n`);
+  process.on('SIGINT', () => process.exit(0));
+  process.on('SIGTERM', () => process.exit(0));
 }
 
 process.stdout.on('error', (error) => {
@@ -520,7 +709,8 @@ process.stdout.on('error', (error) => {
 });
 
 try {
-  process.exitCode = main(process.argv.slice(2));
+  const status = main(process.argv.slice(2));
+  if (status !== undefined) process.exitCode = status;
 } catch (error) {
   if (error instanceof UsageError) {
     process.stderr.write(`parvane: ${error.message}\nRun 'parvane --help' for usage.\n`);

@@ -7,6 +7,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 
 const parvane = require('../index.js');
+const { closestName } = require('./closest_name.js');
 
 // juice's options with its defaults. A value of the wrong type is refused, as is a name that is
 // not here: juice passes both over in silence.
@@ -58,33 +59,12 @@ const preservedAtRules = [
   ['preserveLayers', 'layer'],
 ];
 
-// The edit distance of two names, case ignored: how a misspelt option finds its closest name.
-function distance(a, b) {
-  const x = a.toLowerCase();
-  const y = b.toLowerCase();
-  let previous = Array.from({ length: y.length + 1 }, (_, index) => index);
-  for (let i = 1; i <= x.length; i++) {
-    const row = [i];
-    for (let j = 1; j <= y.length; j++) {
-      row.push(Math.min(previous[j] + 1, row[j - 1] + 1,
-                        previous[j - 1] + (x[i - 1] === y[j - 1] ? 0 : 1)));
-    }
-    previous = row;
-  }
-  return previous[y.length];
-}
-
-function closest(name, known) {
-  return known.reduce((best, candidate) =>
-    (distance(name, candidate) < distance(name, best) ? candidate : best));
-}
-
 function refuseUnknown(given, known, where) {
   const names = Object.keys(known);
   for (const name of Object.keys(given)) {
     if (!Object.hasOwn(known, name)) {
       throw new TypeError(`parvane/juice: unknown option ${where}${name}; ` +
-                          `did you mean ${where}${closest(name, names)}?`);
+                          `did you mean ${where}${closestName(name, names)}?`);
     }
   }
 }

@@ -82,4 +82,4 @@ function hasOptionFields(value) {
   return (typeof value === 'object' && value !== null) || typeof value === 'function';
 }
 
-module.exports = { readOptionFields, hasOptionFields };
+module.exports = { readOptionFields, hasOptionFields, optionNames: fieldNames };

@@ -188,7 +188,7 @@ describe('several documents', () => {
     const result = parvane(['-o', out, path.join(folder, 'in')]);
     assert.equal(result.status, 1);
     assert.match(result.stderr, /bad\.html: Missing stylesheet file: missing\.css\n/);
-    assert.match(result.stderr, /1 of 2 documents failed/);
+    assert.match(result.stderr, /^parvane: 2 documents, 1 failed, \d+ bytes in, \d+ bytes out, [\d.]+ s\n$/m);
     assert.equal(fs.readFileSync(path.join(out, 'good.html'), 'utf8'), inlined);
   });
 
@@ -198,9 +198,10 @@ describe('several documents', () => {
     const result = parvane(['-o', out, path.join(folder, 'a.html'), path.join(folder, 'b.html'),
                             path.join(folder, 'c.html')]);
     assert.equal(result.status, 1);
-    assert.equal(result.stderr,
-                 `parvane: cannot read the input ${path.join(folder, 'b.html')}: ` +
-                 'no such file or directory\nparvane: 1 of 3 documents failed\n');
+    assert.match(result.stderr, new RegExp(
+        `^parvane: cannot read the input ${path.join(folder, 'b.html')}: ` +
+        'no such file or directory\nparvane: 3 documents, 1 failed, 148 bytes in, ' +
+        `${2 * inlined.length} bytes out, [\\d.]+ s\n$`));
     for (const name of ['a.html', 'c.html']) {
       assert.equal(fs.readFileSync(path.join(out, name), 'utf8'), inlined, name);
     }
@@ -216,6 +217,7 @@ describe('several documents', () => {
     assert.equal(result.status, 0, result.stdout);
     assert.match(result.stdout, /\[#{15}\.{15}\] 1\/2 .*a\.html/);
     assert.match(result.stdout, /\[#{30}\] 2\/2 .*b\.html/);
+    assert.match(result.stdout, /parvane: 2 documents, 0 failed, 148 bytes in, \d+ bytes out, [\d.]+ s/);
   });
 });
 
@@ -257,7 +259,8 @@ describe('errors', () => {
     { args: ['--css', a, a], status: 2, message: /--css applies to fragments only/ },
     { args: ['--fragment-context', 'tr', a], status: 2,
       message: /--fragment-context applies to fragments only/ },
-    { args: [a, path.join(folder, 'b.html')], status: 2, message: /need an output folder: -o DIR/ },
+    { args: [a, path.join(folder, 'b.html'), path.join(folder, 'b.html')], status: 2,
+      message: /need an output folder: -o DIR/ },
     { args: [path.join(folder, 'missing.html')], status: 1,
       message: /^parvane: cannot read the input .*missing\.html: no such file or directory\n$/ },
     { args: ['--extra-css', path.join(folder, 'none.css'), a], status: 1,
