@@ -27,6 +27,12 @@ function loadTool(name) {
       const { inline } = require('../..');
       return { call: (document) => inline(document) };
     }
+    case 'parvane-validated': {
+      // The cost of checking every declaration's value against its property's grammar.
+      const { inline } = require('../..');
+      const options = { validateValues: true };
+      return { call: (document) => inline(document, options) };
+    }
     case 'parvane-floor': {
       const { inline } = require('../..');
       const options = { inlineStyleTags: false, loadRemoteStylesheets: false };

@@ -58,6 +58,7 @@ function douceurMissing() {
 // parse and serialize with no CSS.
 const tools = [
   nodeTool('parvane', 'parvane inline()', 'subject'),
+  nodeTool('parvane-validated', 'parvane inline() validateValues', 'subject'),
   nodeTool('parvane-async-1', 'parvane inlineAsync() ×1', 'subject', asyncFormMissing),
   nodeTool('parvane-async-8', 'parvane inlineAsync() ×8', 'subject', asyncFormMissing),
   nodeTool('parvane-floor', 'parvane floor: no CSS', 'floor'),
