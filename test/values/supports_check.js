@@ -60,7 +60,11 @@ const PARTS = ['0', '1', '-1', '1.5', '1px', '-2px', '10%', '2em', '3rem', '50vw
   '"Helvetica Neue"', 'sans-serif', 'url(a.png)', 'rgb(1, 2, 3)', 'rgba(1,2,3,.5)',
   'rgb(1 2 3 / 50%)', 'hsl(0 0% 0%)', 'calc(100% - 10px)', 'calc(1px + 2)', 'min(1px, 2em)',
   'linear-gradient(red, blue)', 'translate(1px, 2px)', 'rotate(45deg)', ',', '/', '!important',
-  'no-repeat', 'cover', 'ease-in', 'absolute', 'nowrap', 'hidden'];
+  'no-repeat', 'cover', 'ease-in', 'absolute', 'nowrap', 'hidden', 'calc(10px / 5px)',
+  'clamp(1px, 2vw, 3px)', 'hwb(0 0% 0%)', 'color-mix(in srgb, red, blue)', 'oklch(0.5 0.1 20)',
+  'light-dark(red, blue)', 'max(1%, 2px)', 'repeating-linear-gradient(red, blue 10%)',
+  'radial-gradient(circle, red, blue)', 'scale(2)', '0 0 1px red', 'italic', 'small-caps',
+  '100ms', 'infinite', 'rgb(300, 0, 0)', 'rgb(1, 2, 3, 4, 5)', '#12345g', 'url("a b.png")'];
 
 function generatedRecords(count) {
   let seed = 1;

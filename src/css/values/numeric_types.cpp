@@ -50,21 +50,36 @@ constexpr std::array kUnits{
 // against.
 MathType added(MathType a, MathType b) {
   if (a.kind == NumericKind::Invalid || b.kind == NumericKind::Invalid) return {};
-  if (a.kind == b.kind) return {a.kind, a.withPercentage || b.withPercentage};
+  if (a.kind == b.kind && a.power == b.power) {
+    return {a.kind, a.withPercentage || b.withPercentage, a.power};
+  }
+  if (a.power != 1 || b.power != 1) return {};
   if (a.kind == NumericKind::Percentage && b.kind != NumericKind::Number) return {b.kind, true};
   if (b.kind == NumericKind::Percentage && a.kind != NumericKind::Number) return {a.kind, true};
   return {};
 }
 
+// The product of a kind's powers; a power of 0 is a plain number.
+MathType raised(MathType a, int power) {
+  if (power == 0) return {NumericKind::Number, false};
+  if (power < -8 || power > 8) return {};
+  return {a.kind, a.withPercentage, static_cast<std::int8_t>(power)};
+}
+
 MathType multiplied(MathType a, MathType b) {
+  if (a.kind == NumericKind::Invalid || b.kind == NumericKind::Invalid) return {};
   if (a.kind == NumericKind::Number) return b;
   if (b.kind == NumericKind::Number) return a;
-  return {};
+  if (a.kind != b.kind) return {};
+  return raised(a, a.power + b.power);
 }
 
 MathType divided(MathType a, MathType b) {
+  if (a.kind == NumericKind::Invalid || b.kind == NumericKind::Invalid) return {};
   if (b.kind == NumericKind::Number) return a;
-  return {};
+  if (a.kind == NumericKind::Number) return raised(b, -b.power);
+  if (a.kind != b.kind) return {};
+  return raised(a, a.power - b.power);
 }
 
 class MathReader {

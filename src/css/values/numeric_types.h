@@ -28,6 +28,9 @@ NumericKind unitKind(std::string_view unit);
 struct MathType {
   NumericKind kind = NumericKind::Invalid;
   bool withPercentage = false;
+  // The kind's exponent: calc(1px * 2px / 1px) is a length, calc(10px / 5px) a number. Only a
+  // power of 1 is a value of the kind.
+  std::int8_t power = 1;
 };
 
 // Whether the function token at `index` is a math function (calc(), min(), clamp(), sin(), ...).

@@ -229,6 +229,7 @@ class Matcher {
     const Token& token = values_.tokens[at];
     if (isMathFunction(values_, at)) {
       MathType type = mathFunctionType(values_, at);
+      if (type.power != 1 && type.kind != NumericKind::Number) return false;
       if (type.kind == kind) return !type.withPercentage || percentage;
       return percentage && type.kind == NumericKind::Percentage;
     }
@@ -357,7 +358,7 @@ Screen screen(const ComponentValues& values) {
       isCssWideKeyword(values.tokens[0].text.view())) {
     return Screen::Valid;
   }
-  bool vendorPrefixed = false;
+  bool leftAsWritten = false;
   for (const Token& token : values.tokens) {
     if (token.kind == TokenKind::Function) {
       std::string_view name = token.text.view();
@@ -366,16 +367,20 @@ Screen screen(const ComponentValues& values) {
         return Screen::Valid;
       }
     }
+    // Relative colours name their channels (rgb(from red r g b)), which the grammars leave out.
+    if (token.kind == TokenKind::Ident && equalsIgnoringAsciiCase(token.text.view(), "from")) {
+      leftAsWritten = true;
+    }
     if (token.kind == TokenKind::BadString || token.kind == TokenKind::BadUrl) {
       return Screen::Invalid;
     }
+    // Engines accept prefixed keywords and functions of their own that no grammar lists.
     if ((token.kind == TokenKind::Ident || token.kind == TokenKind::Function) &&
         isVendorPrefixed(token.text.view())) {
-      vendorPrefixed = true;
+      leftAsWritten = true;
     }
   }
-  // Engines accept prefixed keywords and functions of their own that no grammar lists.
-  return vendorPrefixed ? Screen::NotChecked : Screen::Match;
+  return leftAsWritten ? Screen::NotChecked : Screen::Match;
 }
 
 // The verdicts of recent short values, by property: stylesheets repeat "0", "none" and their
