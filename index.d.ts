@@ -257,6 +257,16 @@ export interface Options {
    * @defaultValue false
    */
   asciiOutput?: boolean;
+  /**
+   * Write each `::before` and `::after` (or `:before`, `:after`) whose `content` is text (one or
+   * more strings) as a `<span>` holding that text and, in its `style` attribute, the
+   * pseudo-element's other declarations, as the element's first or last child. A rule whose
+   * `content` is anything else (`counter()`, `attr()`, `url()`, quotes) is left as it is, and the
+   * report lists it as `unsupported-pseudo-content`. No span is written in `<head>`, in void,
+   * raw-text, table-structure and `<select>` elements.
+   * @defaultValue false
+   */
+  inlinePseudoElements?: boolean;
 }
 
 /**
@@ -342,6 +352,7 @@ export type RuleSource =
  */
 export type DropReason =
   | 'at-rule-not-kept'
+  | 'unsupported-pseudo-content'
   | 'unsupported-pseudo-class'
   | 'pseudo-element'
   | 'invalid-selector'

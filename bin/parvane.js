@@ -102,6 +102,8 @@ Inlining options:
   --validate-values             drop declarations whose values a browser would reject
   --xml-mode                    write XHTML that an XML parser reads (<br />, namespaces)
   --ascii-output                write only ASCII: other characters as &#x...; references
+  --inline-pseudo-elements      write ::before and ::after rules whose content is text as
+                                <span> elements
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -151,6 +153,7 @@ const OPTION_SPEC = {
   'validate-values': { type: 'boolean' },
   'xml-mode': { type: 'boolean' },
   'ascii-output': { type: 'boolean' },
+  'inline-pseudo-elements': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
@@ -285,6 +288,7 @@ function inlinerOptions(values) {
   }
   if (values['xml-mode']) options.xmlMode = true;
   if (values['ascii-output']) options.asciiOutput = true;
+  if (values['inline-pseudo-elements']) options.inlinePseudoElements = true;
   if (values['excluded-properties'] !== undefined) {
     options.excludedProperties = values['excluded-properties'].split(',').map((name) => name.trim());
   }

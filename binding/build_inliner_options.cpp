@@ -93,6 +93,7 @@ BindingResult<InlinerOptions> buildInlinerOptions(Options options) {
   result.validateValues = options.validateValues.value_or(false);
   result.xmlMode = options.xmlMode.value_or(false);
   result.asciiOutput = options.asciiOutput.value_or(false);
+  result.inlinePseudoElements = options.inlinePseudoElements.value_or(false);
   // The default stylesheet loader is attached by InlinerOptions itself.
   return result;
 }

@@ -235,6 +235,7 @@ BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value va
   reader.read("validateValues", options.validateValues, toBool);
   reader.read("xmlMode", options.xmlMode, toBool);
   reader.read("asciiOutput", options.asciiOutput, toBool);
+  reader.read("inlinePseudoElements", options.inlinePseudoElements, toBool);
   if (std::optional<BindingError> failure = reader.takeFailure()) return std::move(*failure);
   return std::optional<Options>(std::move(options));
 }

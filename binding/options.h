@@ -63,11 +63,12 @@ struct Options {
   std::optional<bool> validateValues;
   std::optional<bool> xmlMode;
   std::optional<bool> asciiOutput;
+  std::optional<bool> inlinePseudoElements;
 };
 
 // The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 32 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 33;
+// each of its 33 fields and a cache's size.
+inline constexpr std::size_t kMaxReadAheadValues = 34;
 
 // Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
 // options. The fields are read in declaration order and the first failure ends the conversion;

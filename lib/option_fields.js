@@ -60,6 +60,7 @@ const fields = [
   ['validateValues', isBoolean],
   ['xmlMode', isBoolean],
   ['asciiOutput', isBoolean],
+  ['inlinePseudoElements', isBoolean],
 ];
 const fieldNames = fields.map(([name]) => name);
 const fieldChecks = fields.map(([, settles]) => settles);

@@ -102,7 +102,11 @@ std::string prefixNamespace(std::string_view prefix) {
 class Walk {
  public:
   Walk(const Document& document, SerializerHooks& hooks, std::string& out, OutputForm form)
-      : document_(document), hooks_(hooks), out_(out), form_(form) {
+      : document_(document),
+        hooks_(hooks),
+        out_(out),
+        form_(form),
+        writesElementContent_(hooks.writesElementContent()) {
     open_.reserve(64);
     pending_.reserve(64);
     open_.push_back(OpenElement{});
@@ -197,6 +201,7 @@ class Walk {
       bool isVoid = htmlLocalName && isVoidElement(htmlLocalName);
       out_.append(form_.xml && isVoid ? " />" : ">");
       open_.push_back(OpenElement{htmlLocalName, isVoid, element.name.ns});
+      if (writesElementContent_ && !isVoid) hooks_.afterStartTag(out_, id);
     }
     if (element.name.local == atoms::head) hooks_.afterHeadStartTag(out_);
     descend(id, node);
@@ -212,6 +217,7 @@ class Walk {
       declaredPrefixes_.pop_back();
     }
     if (!info.suppressChildren) {
+      if (writesElementContent_) hooks_.beforeEndTag(out_, id);
       out_.append("</").append(data->element.name.local.view()).push_back('>');
     }
   }
@@ -247,6 +253,7 @@ class Walk {
   SerializerHooks& hooks_;
   std::string& out_;
   OutputForm form_;
+  bool writesElementContent_;
   // For the XML form: the prefixes the open elements declare, with the depth of each declaring
   // element, and those the current element's names use.
   std::vector<std::pair<std::string, std::size_t>> declaredPrefixes_;

@@ -20,6 +20,12 @@ class SerializerHooks {
   virtual bool writeAttributes(std::string& out, NodeId id, const ElementNodeData& element);
   // Called right after the start tag of a head element.
   virtual void afterHeadStartTag(std::string& out);
+  // Whether the walk calls the two below, for the elements whose children are written.
+  virtual bool writesElementContent() const { return false; }
+  // Writes the element's first content, right after its start tag.
+  virtual void afterStartTag(std::string&, NodeId) {}
+  // Writes the element's last content, right before its end tag.
+  virtual void beforeEndTag(std::string&, NodeId) {}
 };
 
 // ` class="..."`, when the element has a class attribute.

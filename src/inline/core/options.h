@@ -91,6 +91,10 @@ struct InlinerOptions {
   bool xmlMode = false;
   // Write only ASCII: other characters as character references, in style elements as CSS escapes.
   bool asciiOutput = false;
+  // Write each ::before and ::after whose content is text as a <span> holding the text and the
+  // pseudo-element's other declarations, first or last in its element. A rule whose content is
+  // not text (counters, attr(), images) is left as it is.
+  bool inlinePseudoElements = false;
 
   // The stateless loader that reads files and fetches http/https URLs.
   static std::shared_ptr<const StylesheetLoader> defaultStylesheetLoader();

@@ -7,6 +7,7 @@
 #include "html/parser.h"
 #include "inline/cascade/cascade.h"
 #include "inline/cascade/excluded_properties.h"
+#include "inline/cascade/pseudo_elements.h"
 #include "inline/core/inliner.h"
 #include "inline/emit/output_capacity.h"
 #include "inline/emit/style_emission.h"
@@ -60,14 +61,54 @@ class CallStylesheet {
 struct NoSelectorObserver {
   void uncompiled(std::size_t, std::string_view, const selectors::SelectorParseError&) {}
   void selected(std::size_t, std::string_view, bool) {}
+  void unsupportedPseudoContent(std::size_t, std::string_view, std::string_view) {}
 };
+
+// What the cascade fills besides the elements' own styles, and what it leaves out.
+struct CascadeExtras {
+  std::span<const std::string> excludedProperties;
+  // With inlinePseudoElements: the styles of ::before and ::after.
+  PseudoElementStyles* pseudoElements = nullptr;
+};
+
+// A rule whose selector ends in ::before or ::after, filed under the pseudo-elements of the
+// elements its originating selector matches, unless its content is one that cannot be written
+// as text: that rule is left as it is. False when the selector is of another pseudo-element.
+template <class SelectorObserver>
+bool applyPseudoElementRule(const Document& document, std::string_view selector,
+                            std::span<const css::Declaration> declarations,
+                            std::span<const unsigned char> excluded, std::uint32_t firstOrder,
+                            std::size_t ruleIndex, PseudoElementStyles& pseudoElements,
+                            SelectionCaches& caches, SelectorObserver& observer) {
+  std::optional<PseudoSelector> pseudo = pseudoSelector(selector);
+  if (!pseudo) return false;
+  if (std::optional<std::string_view> content = contentValue(declarations)) {
+    if (readPseudoContent(*content).kind == PseudoContent::Kind::Unsupported) {
+      observer.unsupportedPseudoContent(ruleIndex, selector, *content);
+      return true;
+    }
+  }
+  auto originating = selectors::parseSelectorList(pseudo->originating, document.atoms());
+  if (!originating) return false;
+  Selection selection = select(document, std::move(originating).value(), caches);
+  std::uint32_t specificity = selection.specificity();
+  bool matchedAny = false;
+  while (std::optional<NodeId> element = selection.nextId()) {
+    matchedAny = true;
+    applyDeclarations(pseudoElements.of(pseudo->pseudo), *element, specificity, firstOrder,
+                      declarations, excluded);
+  }
+  observer.selected(ruleIndex, selector, matchedAny);
+  return true;
+}
 
 // The rules' selectors are compiled once per source; only one that names something outside the
 // static names is compiled again, against this document's names. Rules are numbered across all
 // sources for the observer, and declarations for the cascade, in cascade order.
 template <class SelectorObserver>
 StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
-                    std::span<const std::string> excludedProperties, SelectorObserver& observer) {
+                    const CascadeExtras& extras, SelectorObserver& observer) {
+  std::span<const std::string> excludedProperties = extras.excludedProperties;
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
@@ -83,10 +124,6 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
     }
     for (const CompiledSelector& compiled : source->selectors()) {
       std::size_t ruleIndex = firstRule + compiled.rule;
-      if (compiled.error) {
-        observer.uncompiled(ruleIndex, compiled.text, *compiled.error);
-        continue;
-      }
       const css::StyleRule& rule = sheet.rules[compiled.rule];
       std::span<const css::Declaration> declarations = sheet.declarationsOf(rule);
       std::span<const unsigned char> excludedOfRule;
@@ -94,15 +131,24 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
         excludedOfRule = std::span<const unsigned char>(excluded).subspan(
             rule.declarationRange.start, declarations.size());
       }
+      const auto firstOrder =
+          static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start);
+      if (compiled.error) {
+        bool generated =
+            extras.pseudoElements &&
+            compiled.error->kind == selectors::SelectorParseErrorKind::PseudoElement &&
+            applyPseudoElementRule(document, compiled.text, declarations, excludedOfRule,
+                                   firstOrder, ruleIndex, *extras.pseudoElements, caches, observer);
+        if (!generated) observer.uncompiled(ruleIndex, compiled.text, *compiled.error);
+        continue;
+      }
       auto apply = [&](Selection& selection) {
         std::uint32_t specificity = selection.specificity();
         bool matchedAny = false;
         while (std::optional<NodeId> element = selection.nextId()) {
           matchedAny = true;
-          applyDeclarations(
-              styles, *element, specificity,
-              static_cast<std::uint32_t>(firstDeclaration + rule.declarationRange.start),
-              declarations, excludedOfRule);
+          applyDeclarations(styles, *element, specificity, firstOrder, declarations,
+                            excludedOfRule);
         }
         observer.selected(ruleIndex, compiled.text, matchedAny);
       };
@@ -124,12 +170,12 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
 }
 
 StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
-                    std::span<const std::string> excludedProperties, ReportRecorder* report) {
+                    const CascadeExtras& extras, ReportRecorder* report) {
   if (!report) {
     NoSelectorObserver nothing;
-    return applyRules(document, stylesheet, excludedProperties, nothing);
+    return applyRules(document, stylesheet, extras, nothing);
   }
-  StyleMap styles = applyRules(document, stylesheet, excludedProperties, *report);
+  StyleMap styles = applyRules(document, stylesheet, extras, *report);
   report->finish(document, styles);
   return styles;
 }
@@ -258,7 +304,15 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     }
     emission.formattedSources = formattedSources;
   }
-  StyleMap styles = applyRules(document, stylesheet, options_.excludedProperties, report);
+  std::optional<PseudoElementStyles> pseudoElements;
+  if (options_.inlinePseudoElements) {
+    pseudoElements.emplace(PseudoElementStyles{StyleMap(document.nodeCount(), 16),
+                                               StyleMap(document.nodeCount(), 16)});
+    emission.pseudoElements = &*pseudoElements;
+  }
+  const CascadeExtras extras{options_.excludedProperties,
+                             pseudoElements ? &*pseudoElements : nullptr};
+  StyleMap styles = applyRules(document, stylesheet, extras, report);
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
   return serializeWithStyles(document, std::move(styles), emission, output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "base/ascii_case.h"
 #include "html/escape.h"
 #include "inline/emit/style_attribute.h"
 #include "inline/mail/mail_attributes.h"
@@ -171,6 +172,73 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeDat
     writeMailAttributes(out, element, styleValue_);
   }
   return true;
+}
+
+namespace {
+
+// Elements whose ::before and ::after are not written as elements: those whose content a
+// browser does not render or whose text is not markup, those where a <span> is moved out of
+// them when the output is parsed again, and the head and what is in it.
+bool takesGeneratedSpans(const Document& document, NodeId id) {
+  const ElementData& element = document.node(id).asElement()->element;
+  if (element.name.ns != ns::html) return false;
+  static constexpr Atom kExcluded[] = {
+      atoms::style,    atoms::script,   atoms::title,    atoms::textarea, atoms::xmp,
+      atoms::iframe,   atoms::noembed,  atoms::noframes, atoms::noscript, atoms::plaintext,
+      atoms::table,    atoms::tbody,    atoms::thead,    atoms::tfoot,    atoms::tr,
+      atoms::colgroup, atoms::select,   atoms::option,   atoms::optgroup, atoms::html,
+      atoms::frameset, atoms::template_};
+  for (NodeId node = id; node != kNoNode; node = document.node(node).parent) {
+    const ElementNodeData* data = document.node(node).asElement();
+    if (!data) break;
+    if (data->element.name.local == atoms::head) return false;
+  }
+  return std::find(std::begin(kExcluded), std::end(kExcluded), Atom(element.name.local)) ==
+         std::end(kExcluded);
+}
+
+}  // namespace
+
+void StyleEmission::afterStartTag(std::string& out, NodeId id) {
+  writePseudoElement(out, id, GeneratedPseudo::Before);
+}
+
+void StyleEmission::beforeEndTag(std::string& out, NodeId id) {
+  writePseudoElement(out, id, GeneratedPseudo::After);
+}
+
+void StyleEmission::writePseudoElement(std::string& out, NodeId id, GeneratedPseudo pseudo) {
+  std::optional<std::span<StyleItem>> styles = options_.pseudoElements->of(pseudo).take(id);
+  if (!styles || !takesGeneratedSpans(document_, id)) return;
+  sortByCascadeOrder(*styles);
+  const StyleItem* content = nullptr;
+  declarations_.clear();
+  for (const StyleItem& item : *styles) {
+    if (equalsIgnoringAsciiCase(item.name(), "content")) {
+      content = &item;
+    } else {
+      declarations_.push_back({item.name(), item.value(), {}});
+    }
+  }
+  if (!content) return;
+  PseudoContent generated = readPseudoContent(content->value());
+  if (generated.kind != PseudoContent::Kind::Text) return;
+  out.append("<span");
+  if (!declarations_.empty()) {
+    std::size_t attributeStart = out.size();
+    out.append(" style=\"");
+    writeNewStyleValue(out, declarations_, options_.minifyCss);
+    out.push_back('"');
+    if (!options_.form.isPlainHtml()) {
+      std::vector<std::string> prefixes;
+      reformAttributes(out, attributeStart, options_.form, prefixes);
+    }
+  }
+  out.push_back('>');
+  std::size_t textStart = out.size();
+  escapeText(out, generated.text);
+  if (!options_.form.isPlainHtml()) reformText(out, textStart, options_.form);
+  out.append("</span>");
 }
 
 void StyleEmission::afterHeadStartTag(std::string& out) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/serializer.h"
+#include "inline/cascade/pseudo_elements.h"
 #include "inline/cascade/style_map.h"
 #include "inline/core/result.h"
 #include "inline/custom_properties/custom_properties_substitution.h"
@@ -32,6 +33,9 @@ struct StyleEmissionOptions {
   std::span<const FormattedSource> formattedSources;
   // XHTML or ASCII-only markup instead of plain HTML.
   OutputForm form;
+  // With inlinePseudoElements: ::before and ::after to write as <span> elements, taken as they
+  // are written.
+  PseudoElementStyles* pseudoElements = nullptr;
 };
 
 // What the inliner changes while a document is written: each element's computed declarations
@@ -44,6 +48,9 @@ class StyleEmission final : public SerializerHooks {
   bool leavesOut(const ElementData& element) override;
   bool writeAttributes(std::string& out, NodeId id, const ElementNodeData& element) override;
   void afterHeadStartTag(std::string& out) override;
+  bool writesElementContent() const override { return options_.pseudoElements != nullptr; }
+  void afterStartTag(std::string& out, NodeId id) override;
+  void beforeEndTag(std::string& out, NodeId id) override;
 
   // Why the walk stopped, once writeAttributes returned false.
   Result<void> takeError() { return std::move(error_); }
@@ -65,6 +72,9 @@ class StyleEmission final : public SerializerHooks {
   DeclarationTexts texts_;
   std::optional<CustomPropertySubstitution> variables_;
   std::string styleValue_;
+
+  // Writes the element's ::before or ::after as a <span>, when its content is text.
+  void writePseudoElement(std::string& out, NodeId id, GeneratedPseudo pseudo);
 };
 
 // Writes the document with its computed styles.

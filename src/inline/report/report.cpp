@@ -82,6 +82,8 @@ std::string_view dropReasonName(DropReason reason) {
       return "invalid-selector";
     case DropReason::NestedRule:
       return "nested-rule";
+    case DropReason::UnsupportedPseudoContent:
+      return "unsupported-pseudo-content";
   }
   return "unknown";
 }
@@ -161,6 +163,14 @@ void ReportRecorder::uncompiled(std::size_t ruleIndex, std::string_view selector
   // Kept rules with pseudo-elements go to the mail client's <style> element.
   if (kept_.uninlinable && error.kind == selectors::SelectorParseErrorKind::PseudoElement) return;
   drop(sourceOfRule(ruleIndex), selector, reasonFor(error.kind), error.name);
+}
+
+void ReportRecorder::unsupportedPseudoContent(std::size_t ruleIndex, std::string_view selector,
+                                              std::string_view content) {
+  // Kept rules go to the mail client's <style> element, which shows their content itself.
+  if (kept_.uninlinable) return;
+  drop(sourceOfRule(ruleIndex), selector, DropReason::UnsupportedPseudoContent,
+       std::string(css::trimWhiteSpace(content)));
 }
 
 void ReportRecorder::selected(std::size_t ruleIndex, std::string_view selector, bool matchedAny) {

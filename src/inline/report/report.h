@@ -36,6 +36,8 @@ enum class DropReason {
   PseudoElement,           // the selector names a pseudo-element, which no element matches
   InvalidSelector,         // the selector does not parse
   NestedRule,              // a rule or at-rule inside the block of a style rule
+  // a ::before or ::after rule, with inlinePseudoElements, whose content is not text
+  UnsupportedPseudoContent,
 };
 
 // The name JavaScript sees, such as "at-rule-not-kept".
@@ -118,6 +120,10 @@ class ReportRecorder {
                   const selectors::SelectorParseError& error);
   // One selector of the list of the call's rule `ruleIndex`, and whether it matched any element.
   void selected(std::size_t ruleIndex, std::string_view selector, bool matchedAny);
+  // One selector of the list of the call's rule `ruleIndex`, of a ::before or ::after whose
+  // `content` value is not text, so that the rule is left as it is.
+  void unsupportedPseudoContent(std::size_t ruleIndex, std::string_view selector,
+                                std::string_view content);
   // Counts what is inlined and names the linked sources; ends the recording.
   void finish(const Document& document, const StyleMap& styles);
 

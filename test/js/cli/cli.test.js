@@ -34,6 +34,7 @@ describe('one document', () => {
     'big.css': 'p{margin:0}',
     'big.html': '<link rel="stylesheet" href="big.css"><p>x</p>',
     'fragment.css': 'b{color:red}',
+    'pseudo.css': 'p::before{content:"x"}',
   });
 
   test('a file to standard output', () => {
@@ -111,6 +112,8 @@ describe('one document', () => {
       { args: ['--keep-at-rule-names', 'font-face, page'],
         expected: '<head><style>@font-face{font-family:F} </style></head>' },
       { args: ['--excluded-properties', 'margin, color'], expected: '<p>x</p>' },
+      { args: ['--inline-pseudo-elements', '--extra-css', path.join(folder, 'pseudo.css')],
+        expected: '<p style="color: red;"><span>x</span>x</p>' },
       { args: ['--xml-mode', '--ascii-output'],
         expected: '<html xmlns="http://www.w3.org/1999/xhtml">' },
     ];

@@ -13,7 +13,8 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'minifyCss', 'loadRemoteStylesheets', 'keepUninlinable',
                        'importantUninlinable', 'keepImports', 'keepFallbacks',
                        'resolveNesting', 'applyAttributes', 'resolveCssVariables',
-                       'keepAttributeOrder', 'validateValues', 'xmlMode', 'asciiOutput'];
+                       'keepAttributeOrder', 'validateValues', 'xmlMode', 'asciiOutput',
+                       'inlinePseudoElements'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
@@ -23,7 +24,7 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'maxTreeNodesPerInputByte', 'fragmentContext',
                    'keepAttributeOrder', 'excludedProperties',
                    'stylesheetRoot', 'allowedOrigins', 'validateValues',
-                   'xmlMode', 'asciiOutput'];
+                   'xmlMode', 'asciiOutput', 'inlinePseudoElements'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {

@@ -547,6 +547,59 @@ TEST(Inliner, KeptAtRuleNamesArePartOfTheParse) {
   EXPECT_EQ(keeping({"page"}), "<html><head></head>" + paragraph);
 }
 
+Configure pseudoElements() {
+  return [](InlinerOptions& o) { o.inlinePseudoElements = true; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PseudoElements, InlineFragment,
+    ::testing::Values(
+        FragmentCase{"SpansFirstAndLast", "<p class=q>a<b>b</b></p>",
+                     ".q::before{content:'\\AB';color:red} .q:after{content:\"\\BB  x\" '!'}",
+                     pseudoElements(),
+                     "<p class=\"q\"><span style=\"color: red;\">\xC2\xAB</span>a<b>b</b>"
+                     "<span>\xC2\xBB x!</span></p>"},
+        FragmentCase{
+            "Off", "<p class=q>a</p>", ".q::before{content:'x'}", {}, "<p class=\"q\">a</p>"},
+        // The pseudo-element's declarations cascade as an element's: the more specific content
+        // wins, and a rule without content still gives its declarations.
+        FragmentCase{"Cascade", "<p id=i class=q>a</p>",
+                     "#i::before{content:'id'} .q::before{content:'class';margin:0} "
+                     "p::before{padding:0 !important} p::before{padding:1px}",
+                     pseudoElements(),
+                     "<p class=\"q\" id=\"i\"><span style=\"padding: 0 !important;margin: 0;\">"
+                     "id</span>a</p>"},
+        FragmentCase{"NothingWithoutContentOrWithNone", "<p>a</p><div>b</div>",
+                     "p::before{color:red} div::after{content:none;color:red}", pseudoElements(),
+                     "<p>a</p><div>b</div>"},
+        FragmentCase{"TextEscapedAsText", "<p>a</p>", "p::before{content:'<b>&'}", pseudoElements(),
+                     "<p><span>&lt;b&gt;&amp;</span>a</p>"},
+        FragmentCase{"UnsupportedContentLeftAlone", "<p>a</p>",
+                     "p::before{content:counter(x)} p::after{content:attr(title)} "
+                     "p::after{content:url(a.png)}",
+                     pseudoElements(), "<p>a</p>"},
+        // No span where a browser shows no generated content, or where parsing would move it.
+        FragmentCase{"NotInVoidTableOrRawTextElements",
+                     "<table><tr><td>a</td></tr></table><br><textarea>t</textarea>",
+                     "*::before{content:'x'}", pseudoElements(),
+                     "<table><tbody><tr><td><span>x</span>a</td></tr></tbody></table><br>"
+                     "<textarea>t</textarea>"},
+        FragmentCase{"OriginatingSelectorOfAnyElement", "<div><p>a</p></div>",
+                     "div > ::before{content:'x'}", pseudoElements(),
+                     "<div><p><span>x</span>a</p></div>"}),
+    [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
+
+TEST(Inliner, PseudoElementsSkipTheHead) {
+  std::string html =
+      run("<html><head><title>t</title></head><body><p>a</p></body></html>", [](InlinerOptions& o) {
+        o.inlinePseudoElements = true;
+        o.extraCss = "*::before{content:'x'}";
+      });
+  EXPECT_EQ(html,
+            "<html><head><title>t</title></head><body><span>x</span><p><span>x</span>a</p>"
+            "</body></html>");
+}
+
 TEST(Inliner, DefaultOptions) {
   InlinerOptions options;
   EXPECT_TRUE(options.inlineStyleTags);

@@ -73,6 +73,20 @@ TEST(InlineReport, AtRulesOfUnlistedNamesAreDropped) {
   EXPECT_EQ(report.atRules[0].name, "font-face");
 }
 
+TEST(InlineReport, PseudoElementContentThatIsNotTextIsReported) {
+  InlinerOptions options;
+  options.inlinePseudoElements = true;
+  InlineReport report = reportOf(
+      "<style>p::before { content: 'x' } p::after { content: counter(n) } p::first-line { x: y }"
+      "</style><p>x</p>",
+      options);
+  ASSERT_EQ(report.dropped.size(), 2u);
+  EXPECT_EQ(dropReasonName(report.dropped[0].reason), "unsupported-pseudo-content");
+  EXPECT_EQ(report.dropped[0].text, "p::after");
+  EXPECT_EQ(report.dropped[0].detail, "counter(n)");
+  EXPECT_EQ(dropReasonName(report.dropped[1].reason), "pseudo-element");
+}
+
 TEST(InlineReport, ListsUnmatchedSelectorsWithTheirSources) {
   InlinerOptions options;
   options.extraCss = "p, .absent { color: red } #none { color: blue }";

@@ -1,8 +1,8 @@
 // The cache of parsed stylesheets gives the same parse as parsing the text directly, whether the
 // text is met for the first time, found again, evicted or shared between threads.
 
-#include "common/test_data_dir.h"
 #include "inline/sources/parsed_stylesheet_cache.h"
+#include "common/test_data_dir.h"
 
 #include <gtest/gtest.h>
 
