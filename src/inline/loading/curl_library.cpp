@@ -18,48 +18,53 @@ std::string versionText(unsigned number) {
   return text;
 }
 
-template <class Function>
-bool resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  return function != nullptr;
-}
+// Looks each function up by its name unless one before it was missing, which `missing` names.
+class Resolver {
+ public:
+  explicit Resolver(void* library) : library_(library) {}
+
+  template <class Function>
+  void operator()(const char* name, Function& function) {
+    if (missing != nullptr) return;
+    function = reinterpret_cast<Function>(::dlsym(library_, name));
+    if (function == nullptr) missing = name;
+  }
+
+  const char* missing = nullptr;
+
+ private:
+  void* library_;
+};
 
 // The library's own version and functions; on failure the library is closed again.
 Expected<CurlLibrary, std::string> useLibrary(void* library, std::string_view name) {
-  using VersionInfo = curl_version_info_data* (*)(CURLversion);
-  VersionInfo versionInfo = nullptr;
-  CurlLibrary curl{};
-  const char* unresolved = nullptr;
-  if (!resolve(library, "curl_version_info", versionInfo)) {
-    unresolved = "curl_version_info";
-  } else if (const curl_version_info_data* info = versionInfo(CURLVERSION_FIRST);
-             info == nullptr || info->version_num < kOldestCurlVersion) {
-    // The text is made before the library, which holds the version data, is closed.
-    std::string refusal =
-        std::string(name) + " is libcurl " +
-        (info != nullptr ? versionText(info->version_num) : std::string("of unknown version")) +
-        ", older than " + versionText(kOldestCurlVersion) +
-        ", the first that can limit requests to http and https";
-    ::dlclose(library);
-    return refusal;
-  } else if (!resolve(library, "curl_global_init", curl.globalInit)) {
-    unresolved = "curl_global_init";
-  } else if (!resolve(library, "curl_easy_init", curl.easyInit)) {
-    unresolved = "curl_easy_init";
-  } else if (!resolve(library, "curl_easy_setopt", curl.easySetopt)) {
-    unresolved = "curl_easy_setopt";
-  } else if (!resolve(library, "curl_easy_perform", curl.easyPerform)) {
-    unresolved = "curl_easy_perform";
-  } else if (!resolve(library, "curl_easy_getinfo", curl.easyGetinfo)) {
-    unresolved = "curl_easy_getinfo";
-  } else if (!resolve(library, "curl_easy_cleanup", curl.easyCleanup)) {
-    unresolved = "curl_easy_cleanup";
-  } else if (!resolve(library, "curl_easy_strerror", curl.easyStrerror)) {
-    unresolved = "curl_easy_strerror";
+  Resolver resolve(library);
+  curl_version_info_data* (*versionInfo)(CURLversion) = nullptr;
+  resolve("curl_version_info", versionInfo);
+  if (resolve.missing == nullptr) {
+    const curl_version_info_data* info = versionInfo(CURLVERSION_FIRST);
+    if (info == nullptr || info->version_num < kOldestCurlVersion) {
+      // The text is made before the library, which holds the version data, is closed.
+      std::string refusal =
+          std::string(name) + " is libcurl " +
+          (info != nullptr ? versionText(info->version_num) : std::string("of unknown version")) +
+          ", older than " + versionText(kOldestCurlVersion) +
+          ", the first that can limit requests to http and https";
+      ::dlclose(library);
+      return refusal;
+    }
   }
-  if (unresolved != nullptr) {
+  CurlLibrary curl{};
+  resolve("curl_global_init", curl.globalInit);
+  resolve("curl_easy_init", curl.easyInit);
+  resolve("curl_easy_setopt", curl.easySetopt);
+  resolve("curl_easy_perform", curl.easyPerform);
+  resolve("curl_easy_getinfo", curl.easyGetinfo);
+  resolve("curl_easy_cleanup", curl.easyCleanup);
+  resolve("curl_easy_strerror", curl.easyStrerror);
+  if (resolve.missing != nullptr) {
     ::dlclose(library);
-    return std::string(name) + " has no function " + unresolved + ", so it is not libcurl";
+    return std::string(name) + " has no function " + resolve.missing + ", so it is not libcurl";
   }
   return curl;
 }
