@@ -54,7 +54,7 @@ function emptyProject() {
 // naming the library, after its host went through UTS #46 (a joiner between letters is refused).
 const smokeScript = `
   import parvane, { inline, inlineFragment, inlineReport, version, inlineAsync,
-                    inlineFragmentAsync, inlineReportAsync } from 'parvane';
+                    inlineFragmentAsync, inlineReportAsync, toPlainText } from 'parvane';
   import fs from 'node:fs';
   const doc = '<style>p{color:red}.x{color:blue}</style><p>a</p>';
   fs.writeFileSync('a.css', 'b{color:green}');
@@ -75,6 +75,7 @@ const smokeScript = `
     await inlineFragmentAsync('<b>a</b>', 'b{color:red}'),
     JSON.stringify((await inlineReportAsync(doc)).report.properties),
     inline('<link rel="stylesheet" href="a.css"><b>c</b>'),
+    JSON.stringify(toPlainText('<p>a <b>b</b></p><p>c</p>')),
     failure('http://b\\u00FCcher.invalid/a.css'),
     failure('http://a\\u200Db.invalid/a.css'),
   ];
@@ -86,7 +87,7 @@ function checkExports(project, environment) {
                      { ...environment, PARVANE_LIBCURL: 'libcurl-missing.so.9' });
   const body = (html) => `<html><head></head><body>${html}</body></html>`;
   const lines = output.split('\n');
-  assert.deepEqual(lines.slice(0, 8), [
+  assert.deepEqual(lines.slice(0, 9), [
     '0.18.0 true',
     body('<p style="color: red;">a</p>'),
     '<b style="color: red;">a</b>',
@@ -95,11 +96,13 @@ function checkExports(project, environment) {
     '<b style="color: red;">a</b>',
     '[{"name":"color","uses":1}]',
     body('<b style="color: green;">c</b>'),
+    JSON.stringify('a b\n\nc'),
   ]);
-  assert.match(lines[8], new RegExp('^http\\(s\\) stylesheets need libcurl 7\\.85 or newer, which ' +
-                                    'could not be loaded \\(tried libcurl-missing\\.so\\.9; ' +
-                                    '.*: http://bücher\\.invalid/a\\.css$'));
-  assert.doesNotMatch(lines[9], /libcurl/);
+  const missingLibcurl = '^http\\(s\\) stylesheets need libcurl 7\\.85 or newer, which could not ' +
+                         'be loaded \\(tried libcurl-missing\\.so\\.9; .*: ' +
+                         'http://bücher\\.invalid/a\\.css$';
+  assert.match(lines[9], new RegExp(missingLibcurl));
+  assert.doesNotMatch(lines[10], /libcurl/);
   const cli = run(path.join(project, 'node_modules', '.bin', 'parvane'), ['--version'], project,
                   environment);
   assert.equal(cli, '0.18.0\n');
