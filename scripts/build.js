@@ -123,11 +123,16 @@ function keepOnlyTheAddon() {
 
 module.exports = { buildForDevelopment, buildDir, jobCount };
 
-// npm runs the prepare script before packing too, where a build is of no use.
-const packing = ['pack', 'publish'].includes(process.env.npm_command ?? '') &&
-                process.env.npm_lifecycle_event === 'prepare';
+// The prepare script builds a checkout. npm also runs it before packing, where a build is of no
+// use, and may run it for a package installed from a tarball or a folder, which has its
+// prebuilt add-on or is built by `npx parvane-build`.
+function preparesNothing() {
+  if (process.env.npm_lifecycle_event !== 'prepare') return false;
+  return ['pack', 'publish'].includes(process.env.npm_command ?? '') ||
+         !fs.existsSync(path.join(root, '.git'));
+}
 
-if (require.main === module && !packing) {
+if (require.main === module && !preparesNothing()) {
   const development = isDevelopmentBuild();
   configure({ development });
   build();
