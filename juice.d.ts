@@ -47,7 +47,7 @@ declare namespace juice {
     inlinePseudoElements?: boolean;
     /** accepted; style attributes are always read with their entities decoded (default `false`). */
     decodeStyleAttributes?: boolean;
-    /** XHTML output (default `false`). */
+    /** XHTML output, as parvane's `xmlMode` writes it (default `false`). */
     xmlMode?: boolean;
     /** where juiceResources and juiceFile read linked stylesheets. */
     webResources?: WebResourcesOptions;

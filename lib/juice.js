@@ -136,6 +136,7 @@ function parvaneOptions(juice) {
         juice.applyAttributesTableElements,
     resolveCssVariables: juice.resolveCSSVariables,
     invalidStyleAttributes: 'keep',
+    xmlMode: juice.xmlMode,
     codeBlocks: codeBlockItems({ ...juiceApi.codeBlocks, ...juice.codeBlocks }),
   };
   if (juice.extraCss) options.extraCss = juice.extraCss;

@@ -74,6 +74,11 @@ test('juice-style calls', async (t) => {
     }
   });
 
+  await t.test('xmlMode writes XHTML', () => {
+    assert.equal(juice('<p>a<br>b</p>', { xmlMode: true }),
+                 '<p xmlns="http://www.w3.org/1999/xhtml">a<br />b</p>');
+  });
+
   await t.test('a document keeps its html, head and body', () => {
     assert.equal(juice('<html><head><style>p{color:red}</style></head><body><p>a</p></body></html>'),
                  '<html><head></head><body><p style="color: red;">a</p></body></html>');
