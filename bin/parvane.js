@@ -8,7 +8,8 @@ const tty = require('node:tty');
 const { parseArgs } = require('node:util');
 
 const { closestName } = require('../lib/closest_name.js');
-const { optionNames } = require('../lib/option_fields.js');
+// The options' names, in the add-on's order, known once the add-on is loaded.
+const optionNames = () => require('../lib/native_addon.js').loadNativeAddon().optionFields;
 const { formatReport } = require('../lib/report_table.js');
 
 const USAGE_ERROR = 2;
@@ -225,9 +226,9 @@ function optionsFile(file) {
     throw new UsageError(`the options file ${file} must hold a JSON object`);
   }
   for (const name of Object.keys(options)) {
-    if (!optionNames.includes(name)) {
+    if (!optionNames().includes(name)) {
       throw new UsageError(`unknown option ${name} in the options file ${file}; did you mean ` +
-                           `${closestName(name, optionNames)}?`);
+                           `${closestName(name, optionNames())}?`);
     }
   }
   return options;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "js_values.h"
+#include "throw_error.h"
 
 namespace parvane::binding {
 
@@ -15,7 +16,7 @@ constexpr std::string_view kAbortMessage = "The operation was aborted";
 BindingResult<napi_value> globalNamed(napi_env env, const char* name) {
   napi_value global;
   if (napi_status status = napi_get_global(env, &global); status != napi_ok) {
-    return BindingError{status, "Failed to read the global object"};
+    return BindingError{errorCodeOf(status), "Failed to read the global object"};
   }
   return namedProperty(env, global, name);
 }
@@ -24,7 +25,7 @@ BindingResult<napi_value> createText(napi_env env, std::string_view text) {
   napi_value value;
   if (napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &value);
       status != napi_ok) {
-    return BindingError{status, "Failed to create a string"};
+    return BindingError{errorCodeOf(status), "Failed to create a string"};
   }
   return value;
 }
@@ -40,28 +41,22 @@ BindingResult<void> callListenerMethod(napi_env env, napi_value signal, const ch
   if (napi_status status = napi_call_function(env, signal, function.value(), arguments.size(),
                                               arguments.data(), &ignored);
       status != napi_ok) {
-    return BindingError{status, std::string("Failed to call AbortSignal.") + method};
+    return BindingError{errorCodeOf(status), std::string("Failed to call AbortSignal.") + method};
   }
   return {};
 }
 
 }  // namespace
 
-BindingResult<napi_value> toAbortSignal(napi_env env, napi_value value) {
-  BindingResult<napi_valuetype> type = typeOf(env, value);
-  if (!type) return std::move(type).error();
-  BindingError refused{napi_object_expected,
-                       "Expected an AbortSignal, got " + std::string(typeName(type.value()))};
-  if (type.value() != napi_object) return refused;
+BindingResult<bool> isAbortSignal(napi_env env, napi_value object) {
   BindingResult<napi_value> constructor = globalNamed(env, "AbortSignal");
   if (!constructor) return std::move(constructor).error();
   bool isSignal = false;
-  if (napi_status status = napi_instanceof(env, value, constructor.value(), &isSignal);
+  if (napi_status status = napi_instanceof(env, object, constructor.value(), &isSignal);
       status != napi_ok) {
-    return BindingError{status, "Failed to test for an AbortSignal"};
+    return BindingError{errorCodeOf(status), "Failed to test for an AbortSignal"};
   }
-  if (!isSignal) return refused;
-  return value;
+  return isSignal;
 }
 
 BindingResult<bool> isAborted(napi_env env, napi_value signal) {
@@ -82,13 +77,13 @@ BindingResult<napi_value> createAbortError(napi_env env, napi_value signal) {
   if (napi_status status =
           napi_new_instance(env, constructor.value(), arguments.size(), arguments.data(), &error);
       status != napi_ok) {
-    return BindingError{status, "Failed to create the AbortError"};
+    return BindingError{errorCodeOf(status), "Failed to create the AbortError"};
   }
   BindingResult<napi_value> reason = namedProperty(env, signal, "reason");
   if (!reason) return std::move(reason).error();
   if (napi_status status = napi_set_named_property(env, error, "cause", reason.value());
       status != napi_ok) {
-    return BindingError{status, "Failed to set the cause of the AbortError"};
+    return BindingError{errorCodeOf(status), "Failed to set the cause of the AbortError"};
   }
   return error;
 }

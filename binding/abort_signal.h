@@ -2,13 +2,12 @@
 
 #include <node_api.h>
 
-#include "binding_error.h"
+#include "errors.h"
 
 namespace parvane::binding {
 
-// The value itself when it is an AbortSignal; otherwise ObjectExpected, "Expected an
-// AbortSignal, got <type>".
-BindingResult<napi_value> toAbortSignal(napi_env env, napi_value value);
+// Whether an object is an AbortSignal.
+BindingResult<bool> isAbortSignal(napi_env env, napi_value object);
 
 // Whether the signal has been aborted (its `aborted` property).
 BindingResult<bool> isAborted(napi_env env, napi_value signal);

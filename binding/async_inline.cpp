@@ -43,7 +43,7 @@ void reject(napi_env env, AsyncInline& call, napi_value error) {
 }
 
 void rejectWithBindingError(napi_env env, AsyncInline& call, const BindingError& failure) {
-  napi_value error = createBindingError(env, failure.status, failure.reason);
+  napi_value error = createBindingError(env, failure.code, failure.reason);
   if (error == nullptr) napi_get_undefined(env, &error);
   reject(env, call, error);
 }
@@ -73,18 +73,18 @@ void execute(napi_env, void* data) {
     }
   } catch (const std::bad_alloc&) {
     call.outcome.emplace(
-        BindingError{napi_generic_failure, "Not enough memory to complete the call"});
+        BindingError{ErrorCode::GenericFailure, "Not enough memory to complete the call"});
   } catch (const std::exception& exception) {
-    call.outcome.emplace(BindingError{napi_generic_failure, exception.what()});
+    call.outcome.emplace(BindingError{ErrorCode::GenericFailure, exception.what()});
   } catch (...) {
-    call.outcome.emplace(BindingError{napi_generic_failure, "Unknown native failure"});
+    call.outcome.emplace(BindingError{ErrorCode::GenericFailure, "Unknown native failure"});
   }
 }
 
 void settle(napi_env env, AsyncInline& call) {
   if (call.settled) return;
   if (!call.outcome) {
-    return rejectWithBindingError(env, call, {napi_generic_failure, "The call did not run"});
+    return rejectWithBindingError(env, call, {ErrorCode::GenericFailure, "The call did not run"});
   }
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
   BindingResult<napi_value> text = call.request.withReport
@@ -129,21 +129,21 @@ BindingResult<void> listenForAbort(napi_env env, const SharedCall& call, napi_va
   if (napi_status status =
           napi_create_function(env, "onAbort", NAPI_AUTO_LENGTH, onAbort, share.get(), &listener);
       status != napi_ok) {
-    return BindingError{status, "Failed to create the abort listener"};
+    return BindingError{errorCodeOf(status), "Failed to create the abort listener"};
   }
   if (napi_status status =
           napi_add_finalizer(env, listener, share.get(), releaseListenerShare, nullptr, nullptr);
       status != napi_ok) {
-    return BindingError{status, "Failed to create the abort listener"};
+    return BindingError{errorCodeOf(status), "Failed to create the abort listener"};
   }
   share.release();
   if (napi_status status = napi_create_reference(env, signal, 1, &call->signal);
       status != napi_ok) {
-    return BindingError{status, "Failed to keep the AbortSignal"};
+    return BindingError{errorCodeOf(status), "Failed to keep the AbortSignal"};
   }
   if (napi_status status = napi_create_reference(env, listener, 1, &call->listener);
       status != napi_ok) {
-    return BindingError{status, "Failed to keep the abort listener"};
+    return BindingError{errorCodeOf(status), "Failed to keep the abort listener"};
   }
   return addAbortListener(env, signal, listener);
 }
@@ -157,7 +157,7 @@ BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request,
   call->output = std::move(output);
   napi_value promise;
   if (napi_status status = napi_create_promise(env, &call->deferred, &promise); status != napi_ok) {
-    return BindingError{status, "Failed to create a promise"};
+    return BindingError{errorCodeOf(status), "Failed to create a promise"};
   }
   std::optional<napi_value> signal = call->request.signal;
   call->request.signal.reset();
@@ -174,13 +174,13 @@ BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request,
   if (napi_status status =
           napi_create_string_utf8(env, "parvane.inline", NAPI_AUTO_LENGTH, &resourceName);
       status != napi_ok) {
-    return BindingError{status, "Failed to name the async work"};
+    return BindingError{errorCodeOf(status), "Failed to name the async work"};
   }
   auto workShare = std::make_unique<SharedCall>(call);
   if (napi_status status = napi_create_async_work(env, nullptr, resourceName, execute, complete,
                                                   workShare.get(), &call->work);
       status != napi_ok) {
-    return BindingError{status, "Failed to create the async work"};
+    return BindingError{errorCodeOf(status), "Failed to create the async work"};
   }
   if (signal) {
     if (BindingResult<void> listening = listenForAbort(env, call, *signal); !listening) {
@@ -190,7 +190,7 @@ BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request,
   }
   if (napi_status status = napi_queue_async_work(env, call->work); status != napi_ok) {
     napi_delete_async_work(env, call->work);
-    return BindingError{status, "Failed to queue the async work"};
+    return BindingError{errorCodeOf(status), "Failed to queue the async work"};
   }
   workShare.release();
   return promise;

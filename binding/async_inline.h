@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "binding_error.h"
+#include "errors.h"
 #include "inline_request.h"
 
 namespace parvane::binding {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "binding_error.h"
+#include "errors.h"
 
 namespace parvane::binding {
 

@@ -32,13 +32,13 @@ napi_value runCallback(napi_env env, Body body) noexcept {
   try {
     BindingResult<napi_value> result = body();
     if (result) return result.value();
-    throwBindingError(env, result.error().status, result.error().reason);
+    throwBindingError(env, result.error().code, result.error().reason);
   } catch (const std::bad_alloc&) {
-    throwBindingError(env, napi_generic_failure, "Not enough memory to complete the call");
+    throwBindingError(env, ErrorCode::GenericFailure, "Not enough memory to complete the call");
   } catch (const std::exception& exception) {
-    throwBindingError(env, napi_generic_failure, exception.what());
+    throwBindingError(env, ErrorCode::GenericFailure, exception.what());
   } catch (...) {
-    throwBindingError(env, napi_generic_failure, "Unknown native failure");
+    throwBindingError(env, ErrorCode::GenericFailure, "Unknown native failure");
   }
   return nullptr;
 }
@@ -53,7 +53,7 @@ BindingResult<void> refuseAbortedSignal(napi_env env, const InlineRequest& reque
   BindingResult<napi_value> error = createAbortError(env, *request.signal);
   if (!error) return std::move(error).error();
   napi_throw(env, error.value());
-  return BindingError{napi_pending_exception, "The operation was aborted"};
+  return BindingError{ErrorCode::PendingException, "The operation was aborted"};
 }
 
 BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, ParseMode mode,
@@ -115,7 +115,7 @@ BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
   std::size_t count = values.size();
   if (napi_status status = napi_get_cb_info(env, info, &count, values.data(), nullptr, nullptr);
       status != napi_ok) {
-    return BindingError{status, "Failed to initialize napi function call."};
+    return BindingError{errorCodeOf(status), "Failed to initialize napi function call."};
   }
   TextBuffer html;
   if (BindingResult<void> read = readText(env, values[0], html); !read) {
@@ -143,7 +143,7 @@ BindingResult<napi_value> createFunction(napi_env env, std::string_view name,
   if (napi_status status =
           napi_create_function(env, name.data(), name.size(), callback, nullptr, &function);
       status != napi_ok) {
-    return BindingError{status, std::string(failure)};
+    return BindingError{errorCodeOf(status), std::string(failure)};
   }
   return function;
 }
@@ -186,6 +186,26 @@ BindingResult<napi_value> createToPlainTextFunction(napi_env env) {
 
 BindingResult<napi_value> createVersionFunction(napi_env env) {
   return createFunction(env, "version", versionCallback, "Failed to register function `version`");
+}
+
+BindingResult<napi_value> createOptionFieldsArray(napi_env env) {
+  std::span<const std::string_view> names = optionFieldNames();
+  napi_value array;
+  if (napi_status status = napi_create_array_with_length(env, names.size(), &array);
+      status != napi_ok) {
+    return BindingError{errorCodeOf(status), "Failed to create the option field list"};
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    BindingResult<napi_value> name = createString(env, names[i]);
+    if (!name) return std::move(name).error();
+    if (napi_status status = napi_set_element(env, array, i, name.value()); status != napi_ok) {
+      return BindingError{errorCodeOf(status), "Failed to create the option field list"};
+    }
+  }
+  if (napi_status status = napi_object_freeze(env, array); status != napi_ok) {
+    return BindingError{errorCodeOf(status), "Failed to create the option field list"};
+  }
+  return array;
 }
 
 }  // namespace parvane::binding

@@ -2,7 +2,7 @@
 
 #include <node_api.h>
 
-#include "binding_error.h"
+#include "errors.h"
 
 namespace parvane::binding {
 
@@ -15,5 +15,8 @@ BindingResult<napi_value> createInlineReportFunction(napi_env env);
 BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env);
 BindingResult<napi_value> createToPlainTextFunction(napi_env env);
 BindingResult<napi_value> createVersionFunction(napi_env env);
+// The options' field names in the order the functions take their values after their own
+// arguments (optionFieldNames), frozen.
+BindingResult<napi_value> createOptionFieldsArray(napi_env env);
 
 }  // namespace parvane::binding

@@ -6,6 +6,7 @@
 
 #include "js_values.h"
 #include "options.h"
+#include "throw_error.h"
 
 namespace parvane::binding {
 
@@ -30,7 +31,7 @@ BindingResult<Arguments<N>> readArguments(napi_env env, napi_callback_info info)
   if (napi_status status =
           napi_get_cb_info(env, info, &arguments.count, arguments.values.data(), nullptr, nullptr);
       status != napi_ok) {
-    return BindingError{status, "Failed to initialize napi function call."};
+    return BindingError{errorCodeOf(status), "Failed to initialize napi function call."};
   }
   return arguments;
 }
@@ -39,14 +40,15 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
                                              std::optional<TextBuffer> css,
                                              napi_value optionsArgument,
                                              std::span<const napi_value> optionFields) {
-  BindingResult<std::optional<Options>> options =
-      convertOptions(env, optionsArgument, optionFields);
+  std::array<ValueRef, kMaxOptionFields> fields;
+  for (std::size_t i = 0; i < optionFields.size(); ++i) fields[i] = refOf(optionFields[i]);
+  NapiValueSource source(env);
+  BindingResult<ConvertedOptions> options = convertOptions(
+      source, refOf(optionsArgument), std::span<const ValueRef>(fields).first(optionFields.size()));
   if (!options) return std::move(options).error();
-  Options converted = std::move(options).value().value_or(Options{});
-  std::optional<napi_value> signal = converted.signal;
-  BindingResult<InlinerOptions> inlinerOptions = buildInlinerOptions(std::move(converted));
-  if (!inlinerOptions) return std::move(inlinerOptions).error();
-  return InlineRequest{std::move(html), std::move(css), std::move(inlinerOptions).value(), signal};
+  std::optional<napi_value> signal;
+  if (options.value().signal) signal = napiValueOf(*options.value().signal);
+  return InlineRequest{std::move(html), std::move(css), std::move(options).value().inliner, signal};
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode, TextBuffer html) {
   if (mode == ParseMode::WholeDocument) {
-    BindingResult<Arguments<2 + kMaxReadAheadValues>> arguments =
-        readArguments<2 + kMaxReadAheadValues>(env, info);
+    BindingResult<Arguments<2 + kMaxOptionFields>> arguments =
+        readArguments<2 + kMaxOptionFields>(env, info);
     if (!arguments) return std::move(arguments).error();
     const auto& values = arguments.value().values;
     if (BindingResult<void> read = readText(env, values[0], html); !read) {
@@ -64,8 +66,8 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
     return completeRequest(env, std::move(html), std::nullopt, values[1],
                            arguments.value().after(2));
   }
-  BindingResult<Arguments<3 + kMaxReadAheadValues>> arguments =
-      readArguments<3 + kMaxReadAheadValues>(env, info);
+  BindingResult<Arguments<3 + kMaxOptionFields>> arguments =
+      readArguments<3 + kMaxOptionFields>(env, info);
   if (!arguments) return std::move(arguments).error();
   const auto& values = arguments.value().values;
   if (BindingResult<void> read = readText(env, values[0], html); !read) {
@@ -89,7 +91,7 @@ Result<void> runInlineRequest(InlineRequest& request, std::string& output, Inlin
 }
 
 BindingError inlinerFailure(const InlinerError& error) {
-  return BindingError{napi_generic_failure, error.display()};
+  return BindingError{ErrorCode::GenericFailure, error.display()};
 }
 
 }  // namespace parvane::binding

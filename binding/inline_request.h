@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "binding_error.h"
+#include "errors.h"
 #include "parvane/parvane.h"
 #include "text_buffer.h"
 
@@ -24,7 +24,8 @@ struct InlineRequest {
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
 // synchronous functions always have; the first failure is returned. Arguments after the options
-// are what the package's JavaScript read ahead from them (convertOptions). The html text is read
+// are the values of its fields, read by the package's JavaScript in the order of
+// optionFieldNames(); without them the fields are read here. The html text is read
 // into `html`, whose storage the request then holds.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                ParseMode mode, TextBuffer html = {});

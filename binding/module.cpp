@@ -29,6 +29,7 @@ namespace {
   table.add({"inlineReport", createInlineReportFunction});
   table.add({"inlineReportAsync", createInlineReportAsyncFunction});
   table.add({"toPlainText", createToPlainTextFunction});
+  table.add({"optionFields", createOptionFieldsArray});
   return true;
 }();
 
@@ -36,13 +37,14 @@ namespace {
 void registerExport(napi_env env, napi_value exports, const ExportEntry& entry) {
   try {
     BindingResult<napi_value> value = entry.create(env);
-    if (!value) return throwBindingError(env, value.error().status, value.error().reason);
+    if (!value) return throwBindingError(env, value.error().code, value.error().reason);
     if (napi_status status = napi_set_named_property(env, exports, entry.name, value.value());
         status != napi_ok) {
-      throwBindingError(env, status, std::string("Failed to set export `") + entry.name + "`");
+      throwBindingError(env, errorCodeOf(status),
+                        std::string("Failed to set export `") + entry.name + "`");
     }
   } catch (const std::exception& exception) {
-    throwBindingError(env, napi_generic_failure, exception.what());
+    throwBindingError(env, ErrorCode::GenericFailure, exception.what());
   }
 }
 

@@ -1,86 +1,40 @@
 #pragma once
 
-#include <node_api.h>
-
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "binding_error.h"
-#include "inline/core/options.h"
+#include "errors.h"
+#include "parvane/parvane.h"
+#include "value_source.h"
+
+// The options object of a call, converted and checked once for every language binding: this
+// unit knows the options' fields, in the order they are read, and what each accepts, but no
+// Node-API. A binding reads the value of every field, in that order, and hands them over.
 
 namespace parvane::binding {
 
-// The JavaScript StylesheetCache object: asks for a cache of `size` entries.
-struct StylesheetCacheOptions {
-  std::uint32_t size = 0;
+// The options' field names, in the order they are read and converted.
+std::span<const std::string_view> optionFieldNames();
+// A bound on their number, for a binding that keeps their values in a fixed array.
+inline constexpr std::size_t kMaxOptionFields = 40;
+
+struct ConvertedOptions {
+  InlinerOptions inliner;
+  // An AbortSignal, valid only during the call that read it; the caller connects it to the
+  // call's stop token.
+  std::optional<ValueRef> signal;
 };
 
-// keepAtRules: true or false, or the names of the at-rules to keep.
-struct AtRulesToKeep {
-  bool keep = false;
-  std::vector<std::string> names;
-};
-
-// The JavaScript Options object after its fields were read and type-checked; an absent field
-// takes its default when the InlinerOptions are built.
-struct Options {
-  std::optional<bool> inlineStyleTags;
-  std::optional<bool> keepStyleTags;
-  std::optional<bool> keepLinkTags;
-  std::optional<AtRulesToKeep> keepAtRules;
-  std::optional<bool> minifyCss;
-  std::optional<std::string> baseUrl;
-  std::optional<bool> loadRemoteStylesheets;
-  std::optional<StylesheetCacheOptions> cache;
-  std::optional<std::string> extraCss;
-  std::optional<std::uint32_t> preallocateNodeCapacity;
-  std::optional<std::uint32_t> connectTimeout;     // milliseconds; 0: no limit
-  std::optional<std::uint32_t> totalTimeout;       // milliseconds; 0: no limit
-  std::optional<std::uint32_t> maxStylesheetSize;  // bytes; 0: no limit
-  // An AbortSignal, valid only on the JavaScript thread during the call that read it.
-  std::optional<napi_value> signal;
-  std::optional<InvalidStyleAttributes> invalidStyleAttributes;
-  std::optional<bool> keepUninlinable;
-  std::optional<bool> importantUninlinable;
-  std::optional<bool> keepImports;
-  std::optional<bool> keepFallbacks;
-  std::optional<bool> resolveNesting;
-  // Each item's delimiters: a preset gives one or two pairs, a `{ start, end }` object one.
-  std::optional<std::vector<std::vector<CodeBlockDelimiters>>> codeBlocks;
-  std::optional<bool> applyAttributes;
-  std::optional<bool> resolveCssVariables;
-  std::optional<std::uint32_t> maxTreeNodesPerInputByte;
-  // An element name, in ASCII lowercase.
-  std::optional<std::string> fragmentContext;
-  std::optional<bool> keepAttributeOrder;
-  std::optional<std::vector<std::string>> excludedProperties;
-  std::optional<std::string> stylesheetRoot;
-  std::optional<std::vector<std::string>> allowedOrigins;
-  std::optional<bool> validateValues;
-  std::optional<bool> xmlMode;
-  std::optional<bool> asciiOutput;
-  std::optional<bool> inlinePseudoElements;
-};
-
-// The most values the package's JavaScript reads ahead from an options object (convertOptions):
-// each of its 33 fields and a cache's size.
-inline constexpr std::size_t kMaxReadAheadValues = 34;
-
-// Reads the options argument of inline and inlineFragment. `undefined` and `null` give no
-// options. The fields are read in declaration order and the first failure ends the conversion;
-// its message names the field (" on Options.keepStyleTags"). `readAhead` holds the values that
-// the package's JavaScript, which reads a property much faster than Node-API can, read in the
-// same order: the first fields, and after a cache its size. They are converted as if read here.
-BindingResult<std::optional<Options>> convertOptions(napi_env env, napi_value value,
-                                                     std::span<const napi_value> readAhead);
-
-// Validates the converted options and completes them with the defaults: parses `baseUrl` as an
-// absolute URL and creates the stylesheet cache. Absent options are passed as Options{}. The
-// signal is not part of the result: the caller connects it to the call's stop token.
-BindingResult<InlinerOptions> buildInlinerOptions(Options options);
+// Converts the options argument: `fields` holds the value of every field of optionFieldNames(),
+// in that order, read from `options`; when it is empty, the fields are read here, by name, all
+// before any converts. Undefined and null options give the defaults (fields are then not looked
+// at); any other value that is not an object or a function is refused. Fields are converted in
+// order and the first failure ends the conversion, its message naming the field
+// (" on Options.keepStyleTags"). Once every field has converted, the base URL is parsed and the
+// cache's size checked.
+BindingResult<ConvertedOptions> convertOptions(ValueSource& source, ValueRef options,
+                                               std::span<const ValueRef> fields);
 
 }  // namespace parvane::binding

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "throw_error.h"
 #include "utf16_text.h"
 
 namespace parvane::binding {
@@ -48,7 +49,8 @@ BindingResult<napi_value> createOutputString(napi_env env, std::string_view outp
   } else {
     status = napi_create_string_utf8(env, output.data(), output.size(), &result);
   }
-  if (status != napi_ok) return BindingError{status, "Failed to create the result string"};
+  if (status != napi_ok)
+    return BindingError{errorCodeOf(status), "Failed to create the result string"};
   return result;
 }
 

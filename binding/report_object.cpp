@@ -4,6 +4,7 @@
 
 #include "js_values.h"
 #include "output_string.h"
+#include "throw_error.h"
 
 namespace parvane::binding {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 BindingResult<napi_value> createObject(napi_env env) {
   napi_value object;
   if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
-    return BindingError{status, "Failed to create the report"};
+    return BindingError{errorCodeOf(status), "Failed to create the report"};
   }
   return object;
 }
@@ -21,7 +22,7 @@ BindingResult<void> setProperty(napi_env env, napi_value object, const char* nam
   if (!value) return std::move(value).error();
   if (napi_status status = napi_set_named_property(env, object, name, value.value());
       status != napi_ok) {
-    return BindingError{status, "Failed to fill in the report"};
+    return BindingError{errorCodeOf(status), "Failed to fill in the report"};
   }
   return {};
 }
@@ -29,7 +30,7 @@ BindingResult<void> setProperty(napi_env env, napi_value object, const char* nam
 BindingResult<napi_value> createNumber(napi_env env, double number) {
   napi_value value;
   if (napi_status status = napi_create_double(env, number, &value); status != napi_ok) {
-    return BindingError{status, "Failed to fill in the report"};
+    return BindingError{errorCodeOf(status), "Failed to fill in the report"};
   }
   return value;
 }
@@ -147,7 +148,7 @@ BindingResult<napi_value> createArray(napi_env env, const std::vector<Item>& ite
   napi_value array;
   if (napi_status status = napi_create_array_with_length(env, items.size(), &array);
       status != napi_ok) {
-    return BindingError{status, "Failed to create the report"};
+    return BindingError{errorCodeOf(status), "Failed to create the report"};
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     BindingResult<napi_value> element = create(env, items[i]);
@@ -155,7 +156,7 @@ BindingResult<napi_value> createArray(napi_env env, const std::vector<Item>& ite
     if (napi_status status =
             napi_set_element(env, array, static_cast<std::uint32_t>(i), element.value());
         status != napi_ok) {
-      return BindingError{status, "Failed to fill in the report"};
+      return BindingError{errorCodeOf(status), "Failed to fill in the report"};
     }
   }
   return array;

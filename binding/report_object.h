@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "binding_error.h"
+#include "errors.h"
 #include "parvane/parvane.h"
 
 namespace parvane::binding {

@@ -16,12 +16,14 @@ test('version returns 0.18.0 whatever arguments it gets', () => {
   }
 });
 
-test('the add-on registers inline, inlineFragment, version, the async forms and toPlainText in that order', () => {
+test('the add-on registers inline, inlineFragment, version, the async forms, toPlainText and ' +
+     'the option fields in that order', () => {
   const addon = require(addonPath);
-  assert.deepEqual(Object.keys(addon),
-                   ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
-                    'inlineReport', 'inlineReportAsync', 'toPlainText']);
-  for (const name of Object.keys(addon)) {
+  const functions = ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
+                     'inlineReport', 'inlineReportAsync', 'toPlainText'];
+  assert.deepEqual(Object.keys(addon), [...functions, 'optionFields']);
+  assert.ok(Array.isArray(addon.optionFields));
+  for (const name of functions) {
     assert.equal(typeof addon[name], 'function');
     assert.equal(addon[name].name, name);
   }

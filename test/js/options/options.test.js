@@ -194,7 +194,7 @@ describe('the first failure is the one reported', () => {
                      'NumberExpected', /on Options\.preallocateNodeCapacity$/);
   });
 
-  test('fields are read in their fixed order, and none after a failure', () => {
+  test('every field is read once, in the fixed order, before any is converted', () => {
     const read = [];
     const recording = (values) => new Proxy(values, {
       get(target, name) {
@@ -208,7 +208,27 @@ describe('the first failure is the one reported', () => {
     read.length = 0;
     assert.throws(() => inline(html, recording({ keepAtRules: 1, extraCss: 2 })),
                   /on Options\.keepAtRules$/);
-    assert.deepEqual(read, allFields.slice(0, allFields.indexOf('keepAtRules') + 1));
+    assert.deepEqual(read, allFields);
+  });
+
+  test('nothing is read from a field\'s value after the first failure', () => {
+    const read = [];
+    const cache = new Proxy({ size: 2 }, {
+      get(target, name) {
+        read.push(name);
+        return target[name];
+      },
+    });
+    assert.throws(() => inline(html, { keepAtRules: 1, cache }), /on Options\.keepAtRules$/);
+    assert.deepEqual(read, []);
+    inline(html, { cache });
+    assert.deepEqual(read, ['size']);
+  });
+
+  test('the add-on exports the fields in the order it reads them', () => {
+    const addon = require(path.join(repoRoot, 'build', 'parvane.node'));
+    assert.deepEqual(addon.optionFields, allFields);
+    assert.ok(Object.isFrozen(addon.optionFields));
   });
 });
 

@@ -1,4 +1,4 @@
-#include "status_name.h"
+#include "errors.h"
 
 #include <array>
 
@@ -6,8 +6,8 @@ namespace parvane::binding {
 
 namespace {
 
-// Indexed by napi_status, napi_ok through napi_no_external_buffers_allowed.
-constexpr std::array<std::string_view, 23> kStatusNames = {
+// Indexed by ErrorCode.
+constexpr std::array<std::string_view, 24> kCodeNames = {
     "Ok",
     "InvalidArg",
     "ObjectExpected",
@@ -31,13 +31,14 @@ constexpr std::array<std::string_view, 23> kStatusNames = {
     "DetachableArraybufferExpected",
     "WouldDeadlock",
     "NoExternalBuffersAllowed",
+    "Unknown",
 };
+static_assert(kCodeNames.size() == static_cast<std::size_t>(ErrorCode::Unknown) + 1);
 
 }  // namespace
 
-std::string_view statusName(napi_status status) {
-  auto index = static_cast<std::size_t>(status);
-  return index < kStatusNames.size() ? kStatusNames[index] : "Unknown";
+std::string_view errorCodeName(ErrorCode code) {
+  return kCodeNames[static_cast<std::size_t>(code)];
 }
 
 }  // namespace parvane::binding
