@@ -27,6 +27,8 @@ struct Field {
 // The conversion in progress: the options built so far, and what is checked once every field
 // has converted.
 struct Conversion {
+  explicit Conversion(ConvertedOptions& converted) : result(converted) {}
+
   ConvertedOptions& result;
   std::optional<std::string> baseUrl;
   std::optional<std::uint32_t> cacheSize;
@@ -477,7 +479,7 @@ BindingResult<ConvertedOptions> convertOptions(ValueSource& source, ValueRef opt
   }
 
   ConvertedOptions result;
-  Conversion conversion{result};
+  Conversion conversion(result);
   for (std::size_t i = 0; i < kOptionFields.size(); ++i) {
     BindingResult<Field> field = fieldOf(source, fields[i]);
     BindingResult<void> converted =
