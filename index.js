@@ -5,26 +5,9 @@ const { loadNativeAddon } = require('./lib/native_addon.js');
 
 const addon = loadNativeAddon();
 
-// The options' fields are read here, every one in the add-on's order, and their values passed
-// after the call's own arguments; the add-on converts them by position. Through Node-API each read
-// makes a string of the field's name and looks it up without the engine's caches, several
-// microseconds a call; read here, a field costs a few nanoseconds. The add-on refuses a call
-// before it reads options when a text argument is not a string, or when the options are not an
-// object, so those are passed on as they are.
-//
-// The call with every field's value is written out once from the add-on's field list, so that
-// each read is a property access the engine caches and the arguments a fixed list: a loop over
-// the names into an array spread into the call costs a third of a microsecond more a call.
-const fieldValues = addon.optionFields.map((name) => `options[${JSON.stringify(name)}]`).join(', ');
-const withFieldValues = {
-  document: new Function('native', `return (html, options) => native(html, options, ${fieldValues});`),
-  fragment: new Function('native',
-                         `return (html, css, options) => native(html, css, options, ${fieldValues});`),
-};
-
-function hasOptionFields(options) {
-  return (typeof options === 'object' && options !== null) || typeof options === 'function';
-}
+// The options' fields are read in JavaScript and passed by position (lib/options.js).
+const { hasOptionFields, fieldPassingCalls } = require('./lib/options.js');
+const withFieldValues = fieldPassingCalls(addon.optionFields);
 
 function named(name, fn) {
   return Object.defineProperty(fn, 'name', { value: name });

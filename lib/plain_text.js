@@ -1,7 +1,7 @@
 'use strict';
 // toPlainText's options, and the plain text that inlineReport adds when asked.
 
-const { hasOptionFields } = require('./option_fields.js');
+const { hasOptionFields } = require('./options.js');
 
 function optionsError(code, message) {
   return Object.assign(new Error(message), { code });
