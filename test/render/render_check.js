@@ -251,8 +251,22 @@ function report(results) {
   return lines.join('\n');
 }
 
+// Why the browser cannot be driven, or null when it can: a test that renders skips with it.
+function missingBrowser() {
+  if (!fs.existsSync(chromiumPath)) {
+    return `no Chromium at ${chromiumPath} (install Debian's chromium or set CHROMIUM_PATH)`;
+  }
+  try {
+    require.resolve('playwright-core');
+  } catch {
+    return 'playwright-core is not installed (npm install)';
+  }
+  return null;
+}
+
 module.exports = {
   checkDocuments,
+  missingBrowser,
   checkPairs,
   differingByView,
   fixtureDocuments,

@@ -11,7 +11,7 @@ const { test } = require('node:test');
 const juice = require('parvane/juice');
 const { juiceCasePairs } = require('../../render/juice_cases.js');
 const { missingTestData } = require('../../test_data.js');
-const { checkPairs, report, chromiumPath } = require('../../render/render_check.js');
+const { checkPairs, missingBrowser, report } = require('../../render/render_check.js');
 
 // The cases whose rendering differs from juice's expected output, and why. The list can only
 // shrink: a listed case that renders the same fails too.
@@ -166,15 +166,7 @@ test('juice-style calls', async (t) => {
 });
 
 function missingPrerequisite() {
-  const noCases = missingTestData('juice-cases');
-  if (noCases) return noCases;
-  if (!fs.existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
-  try {
-    require.resolve('playwright-core');
-  } catch {
-    return 'playwright-core is not installed (npm install)';
-  }
-  return null;
+  return missingTestData('juice-cases') ?? missingBrowser();
 }
 
 // Animations are held at their start, so that a kept @keyframes is compared at one moment.

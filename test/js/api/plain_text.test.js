@@ -4,12 +4,11 @@
 // the plain text of the inlined document.
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const { test } = require('node:test');
 
 const { inline, inlineReport, inlineReportAsync, toPlainText } = require('parvane');
 const { assertThrowsCode } = require('../helpers.js');
-const { chromiumPath } = require('../../render/render_check.js');
+const { missingBrowser } = require('../../render/render_check.js');
 const { innerTexts, wordsOf } = require('../../render/inner_text.js');
 
 const { corpusDocuments, missingTestData } = require('../../test_data.js');
@@ -41,15 +40,7 @@ test('inlineReport gives the plain text of the inlined document with plainText',
 });
 
 function missingPrerequisite() {
-  const noCorpus = missingTestData('corpus');
-  if (noCorpus) return noCorpus;
-  if (!fs.existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
-  try {
-    require.resolve('playwright-core');
-  } catch {
-    return 'playwright-core is not installed (npm install)';
-  }
-  return null;
+  return missingTestData('corpus') ?? missingBrowser();
 }
 
 test('the plain text keeps every word a reader sees of each corpus document',

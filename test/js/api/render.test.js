@@ -10,21 +10,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkDocuments, differingByView, fixtureDocuments, report, sharedDocuments, chromiumPath,
-        repoRoot, views } = require('../../render/render_check.js');
+const { checkDocuments, differingByView, fixtureDocuments, missingBrowser, report,
+        sharedDocuments, repoRoot, views } = require('../../render/render_check.js');
 const { missingTestData } = require('../../test_data.js');
-
-function missingPrerequisite() {
-  if (!fs.existsSync(chromiumPath)) {
-    return `no Chromium at ${chromiumPath} (install Debian's chromium or set CHROMIUM_PATH)`;
-  }
-  try {
-    require.resolve('playwright-core');
-  } catch {
-    return 'playwright-core is not installed (npm install)';
-  }
-  return null;
-}
 
 const knownFailures =
     JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', 'known_failures.json')));
@@ -43,7 +31,7 @@ function checkAgainstKnownFailures(results) {
   }
 }
 
-const browserMissing = missingPrerequisite();
+const browserMissing = missingBrowser();
 
 test('the fixtures render like the documents as written',
      { skip: browserMissing ?? false, timeout: 120_000 }, async () => {
