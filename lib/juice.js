@@ -137,6 +137,7 @@ function parvaneOptions(juice) {
     resolveCssVariables: juice.resolveCSSVariables,
     invalidStyleAttributes: 'keep',
     xmlMode: juice.xmlMode,
+    inlinePseudoElements: juice.inlinePseudoElements,
     codeBlocks: codeBlockItems({ ...juiceApi.codeBlocks, ...juice.codeBlocks }),
   };
   if (juice.extraCss) options.extraCss = juice.extraCss;

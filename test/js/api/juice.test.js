@@ -24,9 +24,13 @@ const renderedOtherwise = new Map([
   // Of the winning rule's declarations, parvane writes each property's together, so that
   // padding-top: 20px moves after the padding: 10px that overrides it in the rule.
   ['multiple-properties-occourences', 'a longhand between two shorthands moves'],
-  // inlinePseudoElements is accepted but makes no elements yet.
-  ['juice-content/pseudo-elements', 'no ::before and ::after elements'],
-  ['juice-content/pseudo-elements-and-width-attr', 'no ::before and ::after elements'],
+  // juice matches a:first-child once it has taken out the <style> element before the link; with
+  // inlinePseudoElements, parvane leaves ::before rules of counters, attr() and images to the
+  // kept <style> element (juice makes elements of them), and the kept ::before rules draw their
+  // content again beside the elements made of them (keepUninlinable keeps pseudo-element rules;
+  // juice never keeps them).
+  ['juice-content/pseudo-elements', 'a:first-child; generated content left to the browser'],
+  ['juice-content/pseudo-elements-and-width-attr', 'a:first-child; kept ::before rules'],
 ]);
 
 test('juice-style calls', async (t) => {
