@@ -23,18 +23,22 @@ const options: Options = {
   applyAttributes: true,
   resolveCssVariables: true,
   maxTreeNodesPerInputByte: 8,
+  validateValues: true,
 };
 const html: string = inline('<p>x', options);
 const fragment: string = inlineFragment('<p>x', 'p{color:red}');
 const later: Promise<string> = inlineAsync('<p>x');
 const laterFragment: Promise<string> = inlineFragmentAsync('<p>x', '');
 const { report } = inlineReport('<p>x');
+const clipped: boolean = report.size.overGmailClip;
+const suggestions: (string | undefined)[] = report.declarations.map((entry) => entry.suggestion);
+const gmailNotes: string[] | undefined = report.emailSupport[0]?.notes.gmail;
 const reported: Promise<{ html: string }> = inlineReportAsync('<p>x');
 const code: ParvaneErrorCode = 'StringExpected';
 function codeOf(error: ParvaneError): ParvaneErrorCode {
   return error.code;
 }
-export { html, fragment, later, laterFragment, report, reported, code, codeOf, version, parvane };
+export { html, fragment, later, laterFragment, report, clipped, suggestions, gmailNotes, reported, code, codeOf, version, parvane };
 
 import juice from 'parvane/juice';
 
