@@ -10,7 +10,7 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment } = require('parvane');
 const { repoRoot } = require('../helpers.js');
-const { checkDocuments, chromiumPath, report } = require('../../render/render_check.js');
+const { checkDocuments, missingBrowser, report } = require('../../render/render_check.js');
 const { missingTestData, testDataPath } = require('../../test_data.js');
 
 const on = { validateValues: true };
@@ -58,18 +58,8 @@ describe('validateValues', () => {
   });
 });
 
-function missingChromium() {
-  if (!fs.existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
-  try {
-    require.resolve('playwright-core');
-  } catch {
-    return 'playwright-core is not installed';
-  }
-  return false;
-}
-
 test('the table of values per syntax feature agrees with Chromium\'s CSS.supports',
-     { skip: missingChromium(), timeout: 60_000 }, async () => {
+     { skip: missingBrowser() ?? false, timeout: 60_000 }, async () => {
        const rows = fs.readFileSync(path.join(repoRoot, 'test', 'values', 'value_cases.tsv'), 'utf8')
            .split('\n')
            .filter((line) => line && !line.startsWith('#'))
@@ -92,7 +82,7 @@ function invalidValueDocuments() {
 }
 
 test('with validateValues, the documents an invalid value broke render as written',
-     { skip: missingChromium() || (missingTestData('corpus') ?? false), timeout: 300_000 },
+     { skip: missingBrowser() ?? missingTestData('corpus') ?? false, timeout: 300_000 },
      async () => {
        const files = invalidValueDocuments();
        assert.ok(files.length > 0);
