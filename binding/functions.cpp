@@ -23,7 +23,8 @@ namespace parvane::binding {
 
 namespace {
 
-constexpr std::string_view kVersion = "0.18.0";
+// The project version of CMakeLists.txt, which a test checks against package.json.
+constexpr std::string_view kVersion = PARVANE_VERSION;
 
 // Runs the body of a native callback. A failure, a C++ exception included (a poisoned cache lock,
 // an exhausted allocator), becomes a JavaScript exception: no exception crosses into the host.
@@ -85,6 +86,28 @@ BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, Par
   return startAsyncInline(env, std::move(request).value(), std::move(buffers.output));
 }
 
+// toPlainText(html, wordwrap): the package checks the options and passes the width.
+BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
+  std::array<napi_value, 2> values{};
+  std::size_t count = values.size();
+  if (napi_status status = napi_get_cb_info(env, info, &count, values.data(), nullptr, nullptr);
+      status != napi_ok) {
+    return BindingError{errorCodeOf(status), "Failed to initialize napi function call."};
+  }
+  TextBuffer html;
+  if (BindingResult<void> read = readText(env, values[0], html); !read) {
+    return std::move(read).error();
+  }
+  BindingResult<std::uint32_t> wordwrap = toUint32(env, values[1]);
+  if (!wordwrap) return std::move(wordwrap).error();
+  Result<std::string> text =
+      toPlainText(html.view(), PlainTextOptions{.wordwrap = wordwrap.value()});
+  if (!text) return inlinerFailure(text.error());
+  return createOutputString(env, text.value());
+}
+
+}  // namespace
+
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument, false); });
 }
@@ -109,83 +132,12 @@ napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, true); });
 }
 
-// toPlainText(html, wordwrap): the package checks the options and passes the width.
-BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
-  std::array<napi_value, 2> values{};
-  std::size_t count = values.size();
-  if (napi_status status = napi_get_cb_info(env, info, &count, values.data(), nullptr, nullptr);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to initialize napi function call."};
-  }
-  TextBuffer html;
-  if (BindingResult<void> read = readText(env, values[0], html); !read) {
-    return std::move(read).error();
-  }
-  BindingResult<std::uint32_t> wordwrap = toUint32(env, values[1]);
-  if (!wordwrap) return std::move(wordwrap).error();
-  Result<std::string> text =
-      toPlainText(html.view(), PlainTextOptions{.wordwrap = wordwrap.value()});
-  if (!text) return inlinerFailure(text.error());
-  return createOutputString(env, text.value());
-}
-
 napi_value toPlainTextCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return plainTextNow(env, info); });
 }
 
 napi_value versionCallback(napi_env env, napi_callback_info) {
   return runCallback(env, [&] { return createString(env, kVersion); });
-}
-
-BindingResult<napi_value> createFunction(napi_env env, std::string_view name,
-                                         napi_callback callback, std::string_view failure) {
-  napi_value function;
-  if (napi_status status =
-          napi_create_function(env, name.data(), name.size(), callback, nullptr, &function);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), std::string(failure)};
-  }
-  return function;
-}
-
-}  // namespace
-
-BindingResult<napi_value> createInlineFunction(napi_env env) {
-  return createFunction(env, "inline", inlineCallback, "Failed to register function `inline`");
-}
-
-BindingResult<napi_value> createInlineFragmentFunction(napi_env env) {
-  return createFunction(env, "inlineFragment", inlineFragmentCallback,
-                        "Failed to register function `inline_fragment`");
-}
-
-BindingResult<napi_value> createInlineAsyncFunction(napi_env env) {
-  return createFunction(env, "inlineAsync", inlineAsyncCallback,
-                        "Failed to register function `inlineAsync`");
-}
-
-BindingResult<napi_value> createInlineFragmentAsyncFunction(napi_env env) {
-  return createFunction(env, "inlineFragmentAsync", inlineFragmentAsyncCallback,
-                        "Failed to register function `inlineFragmentAsync`");
-}
-
-BindingResult<napi_value> createInlineReportFunction(napi_env env) {
-  return createFunction(env, "inlineReport", inlineReportCallback,
-                        "Failed to register function `inlineReport`");
-}
-
-BindingResult<napi_value> createInlineReportAsyncFunction(napi_env env) {
-  return createFunction(env, "inlineReportAsync", inlineReportAsyncCallback,
-                        "Failed to register function `inlineReportAsync`");
-}
-
-BindingResult<napi_value> createToPlainTextFunction(napi_env env) {
-  return createFunction(env, "toPlainText", toPlainTextCallback,
-                        "Failed to register function `toPlainText`");
-}
-
-BindingResult<napi_value> createVersionFunction(napi_env env) {
-  return createFunction(env, "version", versionCallback, "Failed to register function `version`");
 }
 
 BindingResult<napi_value> createOptionFieldsArray(napi_env env) {

@@ -10,9 +10,14 @@ const { repoRoot, tempFolder } = require('../helpers.js');
 
 const addonPath = path.join(repoRoot, 'build', 'parvane.node');
 
-test('version returns 0.18.0 whatever arguments it gets', () => {
+test('version returns the version of package.json and CMakeLists.txt whatever arguments it gets',
+     () => {
+  // The add-on's version is CMake's project version; package.json must say the same.
+  const packageVersion = require(path.join(repoRoot, 'package.json')).version;
+  const cmake = fs.readFileSync(path.join(repoRoot, 'CMakeLists.txt'), 'utf8');
+  assert.equal(/project\(parvane VERSION ([0-9.]+)/.exec(cmake)[1], packageVersion);
   for (const args of [[], [1], ['x', {}], [undefined, null, Symbol('s')]]) {
-    assert.equal(parvane.version(...args), '0.18.0');
+    assert.equal(parvane.version(...args), packageVersion);
   }
 });
 
