@@ -18,20 +18,12 @@ class InMemoryLoader : public parvane::StylesheetLoader {
  public:
   explicit InMemoryLoader(std::vector<std::string> texts) : texts_(std::move(texts)) {}
 
-  parvane::Result<std::string> loadStylesheet(std::string_view location,
-                                              const parvane::LoadContext&) const override {
+  parvane::Result<std::string> load(std::string_view location,
+                                    const parvane::LoadContext&) const override {
     std::size_t index = location.size() % (texts_.size() + 1);
     if (index == texts_.size())
       return parvane::InlinerError::missingStylesheet(std::string(location));
     return texts_[index];
-  }
-  parvane::Result<std::string> loadFromUrl(std::string_view url,
-                                           const parvane::LoadContext& context) const override {
-    return loadStylesheet(url, context);
-  }
-  parvane::Result<std::string> loadFromPath(std::string_view location,
-                                            const parvane::LoadContext& context) const override {
-    return loadStylesheet(location, context);
   }
 
  private:

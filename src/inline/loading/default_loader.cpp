@@ -224,8 +224,8 @@ InlinerError curlFailure(const CurlLibrary& curl, std::string_view location, CUR
 
 }  // namespace
 
-Result<std::string> DefaultStylesheetLoader::loadStylesheet(std::string_view location,
-                                                            const LoadContext& context) const {
+Result<std::string> DefaultStylesheetLoader::load(std::string_view location,
+                                                  const LoadContext& context) const {
   if (startsWithIgnoringAsciiCase(location, "http")) return loadFromUrl(location, context);
   return loadFromPath(location, context);
 }

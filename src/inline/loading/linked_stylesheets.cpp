@@ -68,7 +68,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
     if (context.stop.stop_requested()) {
       return InlinerError::runtimeIo("Stylesheet load stopped: " + std::string(location.text()));
     }
-    Result<std::string> loaded = options.loader->loadStylesheet(location.text(), context);
+    Result<std::string> loaded = options.loader->load(location.text(), context);
     if (!loaded) return std::move(loaded).error();
     sheets.push_back(loaded.value());
     if (cache != nullptr) {

@@ -13,12 +13,7 @@ namespace parvane {
 class StylesheetLoader {
  public:
   virtual ~StylesheetLoader() = default;
-  virtual Result<std::string> loadStylesheet(std::string_view location,
-                                             const LoadContext& context) const = 0;
-  virtual Result<std::string> loadFromUrl(std::string_view url,
-                                          const LoadContext& context) const = 0;
-  virtual Result<std::string> loadFromPath(std::string_view location,
-                                           const LoadContext& context) const = 0;
+  virtual Result<std::string> load(std::string_view location, const LoadContext& context) const = 0;
 };
 
 }  // namespace parvane

@@ -16,14 +16,7 @@ namespace {
 
 class FixedLoader : public StylesheetLoader {
  public:
-  Result<std::string> loadStylesheet(std::string_view location,
-                                     const LoadContext& context) const override {
-    return loadFromPath(location, context);
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
-    return loadFromPath(url, context);
-  }
-  Result<std::string> loadFromPath(std::string_view location, const LoadContext&) const override {
+  Result<std::string> load(std::string_view location, const LoadContext&) const override {
     if (location == "missing.css") return InlinerError::missingStylesheet(std::string(location));
     std::string name(location.substr(0, location.find('.')));
     return "." + name + " { color: " + name + " } p { margin-" + name + ": 1px }";

@@ -21,14 +21,7 @@ class MemoryLoader : public StylesheetLoader {
   explicit MemoryLoader(std::map<std::string, std::string, std::less<>> files)
       : files_(std::move(files)) {}
 
-  Result<std::string> loadStylesheet(std::string_view location,
-                                     const LoadContext& context) const override {
-    return loadFromPath(location, context);
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
-    return loadFromPath(url, context);
-  }
-  Result<std::string> loadFromPath(std::string_view location, const LoadContext&) const override {
+  Result<std::string> load(std::string_view location, const LoadContext&) const override {
     ++loads;
     auto found = files_.find(location);
     if (found == files_.end()) return InlinerError::missingStylesheet(std::string(location));

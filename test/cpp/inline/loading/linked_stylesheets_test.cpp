@@ -148,17 +148,10 @@ TEST_F(GatherTest, TheFirstFailureEndsTheGathering) {
 // Records the size limit each load runs under and requests the call's stop after its first load.
 class StoppingLoader final : public StylesheetLoader {
  public:
-  Result<std::string> loadStylesheet(std::string_view, const LoadContext& context) const override {
+  Result<std::string> load(std::string_view, const LoadContext& context) const override {
     limitsSeen.push_back(context.limits.maxStylesheetSize);
     stop.request_stop();
     return std::string("x");
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
-    return loadStylesheet(url, context);
-  }
-  Result<std::string> loadFromPath(std::string_view path,
-                                   const LoadContext& context) const override {
-    return loadStylesheet(path, context);
   }
 
   mutable std::stop_source stop;
@@ -238,16 +231,9 @@ TEST_F(GatherTest, APoisonedCacheLockIsNotAnInlinerError) {
 class LockProbingLoader final : public StylesheetLoader {
  public:
   explicit LockProbingLoader(LoadedStylesheetCache* cache) : cache_(cache) {}
-  Result<std::string> loadStylesheet(std::string_view, const LoadContext&) const override {
+  Result<std::string> load(std::string_view, const LoadContext&) const override {
     lockWasFree_ = cache_->tryLock().has_value();
     return std::string("x");
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
-    return loadStylesheet(url, context);
-  }
-  Result<std::string> loadFromPath(std::string_view path,
-                                   const LoadContext& context) const override {
-    return loadStylesheet(path, context);
   }
   bool lockWasFree() const { return lockWasFree_; }
 

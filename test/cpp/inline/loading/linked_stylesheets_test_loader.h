@@ -17,7 +17,7 @@ class CountingLoader final : public StylesheetLoader {
   explicit CountingLoader(std::map<std::string, std::string, std::less<>> texts)
       : texts_(std::move(texts)) {}
 
-  Result<std::string> loadStylesheet(std::string_view location, const LoadContext&) const override {
+  Result<std::string> load(std::string_view location, const LoadContext&) const override {
     {
       std::lock_guard<std::mutex> hold(mutex_);
       calls_.emplace_back(location);
@@ -25,13 +25,6 @@ class CountingLoader final : public StylesheetLoader {
     auto found = texts_.find(location);
     if (found == texts_.end()) return InlinerError::missingStylesheet(std::string(location));
     return found->second;
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& context) const override {
-    return loadStylesheet(url, context);
-  }
-  Result<std::string> loadFromPath(std::string_view location,
-                                   const LoadContext& context) const override {
-    return loadStylesheet(location, context);
   }
 
   std::vector<std::string> calls() const {

@@ -112,7 +112,7 @@ class AllowedOriginsTest : public testing::Test {
   Result<std::string> load(const std::string& location, const LoadConfinement& confinement) {
     LoadContext context;
     context.confinement = &confinement;
-    return DefaultStylesheetLoader().loadStylesheet(location, context);
+    return DefaultStylesheetLoader().load(location, context);
   }
 
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }

@@ -57,7 +57,7 @@ TEST_F(LoaderFileTest, StripsEveryLeadingFilePrefix) {
   std::string path = write("a.css", "a{}");
   for (const std::string& location :
        {"file://" + path, "file://file://" + path, "file://file://file://" + path}) {
-    Result<std::string> text = loader_.loadStylesheet(location, {});
+    Result<std::string> text = loader_.load(location, {});
     ASSERT_TRUE(text) << location << ": " << text.error().display();
     EXPECT_EQ(text.value(), "a{}");
   }
@@ -80,7 +80,7 @@ TEST_F(LoaderFileTest, FileUrlsArePercentDecodedAndMayNameLocalhost) {
       {"file:" + (dir_ / "my%20dir/a%20b.css?query#fragment").string(), "spaced{}"},
   };
   for (const Case& c : cases) {
-    Result<std::string> text = loader_.loadStylesheet(c.location, {});
+    Result<std::string> text = loader_.load(c.location, {});
     ASSERT_TRUE(text) << c.location << ": " << text.error().display();
     EXPECT_EQ(text.value(), c.css) << c.location;
   }
@@ -117,7 +117,7 @@ TEST_F(LoaderFileTest, ReadsRelativePathsFromTheWorkingDirectory) {
   write("css/a.css", "rel{}");
   fs::path previous = fs::current_path();
   fs::current_path(dir_);
-  Result<std::string> text = loader_.loadStylesheet("css/a.css", {});
+  Result<std::string> text = loader_.load("css/a.css", {});
   fs::current_path(previous);
   ASSERT_TRUE(text) << text.error().display();
   EXPECT_EQ(text.value(), "rel{}");
@@ -125,12 +125,12 @@ TEST_F(LoaderFileTest, ReadsRelativePathsFromTheWorkingDirectory) {
 
 TEST_F(LoaderFileTest, MissingFileNamesThePathWithoutPrefixes) {
   std::string path = (dir_ / "absent.css").string();
-  Result<std::string> text = loader_.loadStylesheet("file://file://" + path, {});
+  Result<std::string> text = loader_.load("file://file://" + path, {});
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), InlinerError::Kind::MissingStylesheet);
   EXPECT_EQ(text.error().display(), "Missing stylesheet file: " + path);
 
-  Result<std::string> relative = loader_.loadStylesheet("a.css-that-does-not-exist", {});
+  Result<std::string> relative = loader_.load("a.css-that-does-not-exist", {});
   ASSERT_FALSE(relative);
   EXPECT_EQ(relative.error().display(), "Missing stylesheet file: a.css-that-does-not-exist");
 }
@@ -189,7 +189,7 @@ TEST_F(LoaderFileTest, PathWithAZeroByteIsRefused) {
 TEST_F(LoaderFileTest, HttpPrefixesInAnyCaseAreFetched) {
   // Fetched, so the failure is the HTTP client's, not a missing file.
   const std::string location = "HTTP://127.0.0.1:" + std::to_string(closedPort()) + "/a.css";
-  Result<std::string> text = loader_.loadStylesheet(location, {});
+  Result<std::string> text = loader_.load(location, {});
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
   EXPECT_TRUE(text.error().display().ends_with(": " + location)) << text.error().display();

@@ -43,7 +43,7 @@ TEST_F(LoaderHttpTest, ReturnsTheBodyOfASuccessfulResponse) {
       {"/empty.css", ""},
   };
   for (const Case& c : cases) {
-    Result<std::string> text = loader_.loadStylesheet(server_.url(c.path), {});
+    Result<std::string> text = loader_.load(server_.url(c.path), {});
     ASSERT_TRUE(text) << c.path << ": " << text.error().display();
     EXPECT_EQ(text.value(), c.body) << c.path;
   }
@@ -120,7 +120,7 @@ TEST(LoaderHttp, ClosedPortIsANetworkError) {
   const std::string port = std::to_string(testing_http::closedPort());
   for (const char* scheme : {"http", "https"}) {
     std::string location = std::string(scheme) + "://127.0.0.1:" + port + "/a.css";
-    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(location, {});
+    Result<std::string> text = DefaultStylesheetLoader().load(location, {});
     ASSERT_FALSE(text) << location;
     EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
     const std::string display = text.error().display();
@@ -141,7 +141,7 @@ TEST(LoaderHttp, LocationsThatAreNoUrlAreNetworkErrors) {
       {"https://:443/a.css", "empty host: https://:443/a.css"},
   };
   for (const Case& c : cases) {
-    Result<std::string> text = DefaultStylesheetLoader().loadStylesheet(c.location, {});
+    Result<std::string> text = DefaultStylesheetLoader().load(c.location, {});
     ASSERT_FALSE(text) << c.location;
     EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
     EXPECT_EQ(text.error().display(), c.display);
@@ -150,8 +150,7 @@ TEST(LoaderHttp, LocationsThatAreNoUrlAreNetworkErrors) {
 
 TEST(LoaderHttp, SchemesOtherThanHttpAreRefused) {
   // "httpx:" begins with "http" and so is fetched; the client speaks only http and https.
-  Result<std::string> text =
-      DefaultStylesheetLoader().loadStylesheet("httpx://127.0.0.1/a.css", {});
+  Result<std::string> text = DefaultStylesheetLoader().load("httpx://127.0.0.1/a.css", {});
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), InlinerError::Kind::Network);
   EXPECT_TRUE(text.error().display().ends_with(": httpx://127.0.0.1/a.css"));
