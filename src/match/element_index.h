@@ -12,14 +12,14 @@
 
 namespace parvane {
 
-// The ids and class names that the rightmost compounds of some selectors look up; the texts view
-// the selectors.
 // An id or class name with its nameHash, worked out once with the selector it comes from.
 struct HashedName {
   std::string_view text;
   std::uint64_t hash;
 };
 
+// The ids and class names that the rightmost compounds of some selectors look up; the texts view
+// the selectors.
 struct IndexKeys {
   std::vector<HashedName> ids;
   std::vector<HashedName> classes;
