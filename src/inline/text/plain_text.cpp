@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -180,6 +181,27 @@ std::optional<long> integerAttribute(const ElementData& element, std::string_vie
   return std::nullopt;
 }
 
+// The blank lines that set an element apart before and after it; none for an element that
+// stands within a line.
+std::optional<std::size_t> blankLinesAround(Role role) {
+  switch (role) {
+    case Role::Block:
+    case Role::Row:
+    case Role::UnorderedList:
+    case Role::OrderedList:
+    case Role::ListItem:
+    case Role::Rule:
+      return 0;
+    case Role::Paragraph:
+    case Role::Heading:
+    case Role::Quote:
+    case Role::Preformatted:
+      return 1;
+    default:
+      return std::nullopt;
+  }
+}
+
 // One open element of the walk.
 struct Frame {
   NodeId element;
@@ -232,35 +254,21 @@ class PlainTextWalk {
   }
 
   void open(Frame& frame, const ElementData& element) {
+    if (std::optional<std::size_t> blankLines = blankLinesAround(frame.role)) {
+      writer_.blockBoundary(*blankLines);
+    }
     switch (frame.role) {
-      case Role::Hidden:
-      case Role::Inline:
-        break;
-      case Role::Block:
-      case Role::Row:
-        writer_.blockBoundary(0);
-        break;
-      case Role::Paragraph:
-        writer_.blockBoundary(1);
-        break;
       case Role::Heading:
-        writer_.blockBoundary(1);
         frame.captured = element.name.local == atoms::h1 || element.name.local == atoms::h2;
         if (frame.captured) writer_.startCapture();
         break;
       case Role::Quote:
-        writer_.blockBoundary(1);
         writer_.pushPrefix("> ", "> ");
         break;
-      case Role::UnorderedList:
-        writer_.blockBoundary(0);
-        break;
       case Role::OrderedList:
-        writer_.blockBoundary(0);
         frame.counter = integerAttribute(element, "start").value_or(1);
         break;
       case Role::ListItem: {
-        writer_.blockBoundary(0);
         std::string marker = "* ";
         if (Frame* list = enclosingList(); list != nullptr && list->role == Role::OrderedList) {
           if (std::optional<long> value = integerAttribute(element, "value"))
@@ -285,39 +293,24 @@ class PlainTextWalk {
         if (frame.captured) writer_.startCapture();
         break;
       case Role::Preformatted:
-        writer_.blockBoundary(1);
         ++preformatted_;
         break;
       case Role::Rule:
-        writer_.blockBoundary(0);
         writer_.text(std::string(width_ == 0 ? 40 : std::min<std::size_t>(width_, 40), '-'));
-        writer_.blockBoundary(0);
+        break;
+      default:
         break;
     }
   }
 
   void close(const Frame& frame) {
     switch (frame.role) {
-      case Role::Block:
-      case Role::Row:
-      case Role::UnorderedList:
-      case Role::OrderedList:
-        writer_.blockBoundary(0);
-        break;
-      case Role::Paragraph:
-        writer_.blockBoundary(1);
-        break;
       case Role::Heading:
         if (frame.captured) underline(writer_.endCapture(), frame.element);
-        writer_.blockBoundary(1);
         break;
       case Role::Quote:
-        writer_.popPrefix();
-        writer_.blockBoundary(1);
-        break;
       case Role::ListItem:
         writer_.popPrefix();
-        writer_.blockBoundary(0);
         break;
       case Role::Link:
         if (frame.captured) {
@@ -333,10 +326,12 @@ class PlainTextWalk {
         break;
       case Role::Preformatted:
         --preformatted_;
-        writer_.blockBoundary(1);
         break;
       default:
         break;
+    }
+    if (std::optional<std::size_t> blankLines = blankLinesAround(frame.role)) {
+      writer_.blockBoundary(*blankLines);
     }
   }
 
