@@ -121,7 +121,7 @@ class StylesheetParser {
     if (options_.keepUninlinable) {
       appendUninlinableRule(*sheet_.atRuleText, selectorText,
                             std::span<const Declaration>(sheet_.declarations).subspan(start),
-                            options_.importantUninlinable);
+                            options_.importantUninlinable, options_.inlinePseudoElements);
       if (!recordRule) sheet_.declarations.resize(start);
     }
     if (recordRule) {
@@ -148,7 +148,7 @@ class StylesheetParser {
       if (options_.keepUninlinable) {
         appendUninlinableRule(*sheet_.atRuleText, selector,
                               std::span<const Declaration>(sheet_.declarations).subspan(start),
-                              options_.importantUninlinable);
+                              options_.importantUninlinable, options_.inlinePseudoElements);
       }
       if (recordRule) {
         sheet_.rules.push_back(StyleRule{selector, {start, sheet_.declarations.size()}});

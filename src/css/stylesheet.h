@@ -27,6 +27,9 @@ struct StylesheetOptions {
   bool keepUninlinable = false;
   // Mark the declarations of the kept uninlinable rules !important.
   bool importantUninlinable = false;
+  // Leave out of the kept uninlinable rules the ::before and ::after that the inliner writes as
+  // elements.
+  bool inlinePseudoElements = false;
   // Keep the @import rules, as written, in importText.
   bool keepImports = false;
   // Read nested style rules (CSS Nesting) into the rules they stand for, instead of skipping

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "css/generated_content.h"
 #include "css/selector_text.h"
 #include "css/tokenizer.h"
 #include "css/white_space.h"
@@ -68,10 +69,12 @@ bool isUninlinableSelector(std::string_view selector) {
 }
 
 void appendUninlinableRule(std::string& out, std::string_view selectorText,
-                           std::span<const Declaration> declarations, bool important) {
+                           std::span<const Declaration> declarations, bool important,
+                           bool generatedContentWritten) {
   bool anyKept = false;
   for (std::string_view selector : splitSelectorList(selectorText)) {
     if (!isUninlinableSelector(selector)) continue;
+    if (generatedContentWritten && writesGeneratedContent(selector, declarations)) continue;
     if (anyKept) out.append(", ");
     out.append(selector);
     anyKept = true;

@@ -19,8 +19,10 @@ bool isUninlinableSelector(std::string_view selector);
 // Appends, for the selectors of a rule's selector list that are uninlinable, one rule
 // "a:hover, b::before{name: value;name: value} " with the rule's declarations; nothing when the
 // list has none. With `important`, each declaration that is not important already gets
-// " !important", so that it wins over the declarations inlined into style attributes.
+// " !important", so that it wins over the declarations inlined into style attributes. With
+// `generatedContentWritten`, the ::before and ::after selectors written as elements are not kept.
 void appendUninlinableRule(std::string& out, std::string_view selectorText,
-                           std::span<const Declaration> declarations, bool important);
+                           std::span<const Declaration> declarations, bool important,
+                           bool generatedContentWritten);
 
 }  // namespace parvane::css

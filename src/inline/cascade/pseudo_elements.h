@@ -1,45 +1,17 @@
 #pragma once
 
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-
-#include "css/declarations.h"
+#include "css/generated_content.h"
 #include "inline/cascade/style_map.h"
 
 namespace parvane {
-
-// The two pseudo-elements that inlinePseudoElements writes as elements.
-enum class GeneratedPseudo { Before, After };
-
-// A selector that ends in ::before or ::after (or the legacy :before, :after): the selector of
-// its originating element ("*" for none, as in "p > ::before"), and which pseudo-element.
-struct PseudoSelector {
-  std::string originating;
-  GeneratedPseudo pseudo;
-};
-std::optional<PseudoSelector> pseudoSelector(std::string_view selector);
-
-// What a `content` value generates: text made of one or more strings, nothing ("none",
-// "normal"), or anything else (counters, attr(), quotes, images), which is not written.
-struct PseudoContent {
-  enum class Kind { Text, Nothing, Unsupported };
-  Kind kind = Kind::Nothing;
-  std::string text;  // UTF-8, with the strings' escapes resolved
-};
-PseudoContent readPseudoContent(std::string_view value);
-
-// The value of the last `content` declaration of a rule, if it has one.
-std::optional<std::string_view> contentValue(std::span<const css::Declaration> declarations);
 
 // The declarations won by each element's ::before and ::after, filed like an element's own.
 struct PseudoElementStyles {
   StyleMap before;
   StyleMap after;
 
-  StyleMap& of(GeneratedPseudo pseudo) {
-    return pseudo == GeneratedPseudo::Before ? before : after;
+  StyleMap& of(css::GeneratedPseudo pseudo) {
+    return pseudo == css::GeneratedPseudo::Before ? before : after;
   }
 };
 

@@ -80,10 +80,10 @@ bool applyPseudoElementRule(const Document& document, std::string_view selector,
                             std::span<const unsigned char> excluded, std::uint32_t firstOrder,
                             std::size_t ruleIndex, PseudoElementStyles& pseudoElements,
                             SelectionCaches& caches, SelectorObserver& observer) {
-  std::optional<PseudoSelector> pseudo = pseudoSelector(selector);
+  std::optional<css::PseudoSelector> pseudo = css::pseudoSelector(selector);
   if (!pseudo) return false;
-  if (std::optional<std::string_view> content = contentValue(declarations)) {
-    if (readPseudoContent(*content).kind == PseudoContent::Kind::Unsupported) {
+  if (std::optional<std::string_view> content = css::contentValue(declarations)) {
+    if (css::readPseudoContent(*content).kind == css::PseudoContent::Kind::Unsupported) {
       observer.unsupportedPseudoContent(ruleIndex, selector, *content);
       return true;
     }
@@ -223,6 +223,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       .inlineStyleTags = options_.inlineStyleTags,
       .keepUninlinable = options_.keepUninlinable,
       .importantUninlinable = options_.importantUninlinable,
+      .inlinePseudoElements = options_.inlinePseudoElements,
       .keepImports = options_.keepImports,
       .resolveNesting = options_.resolveNesting,
       .validateValues = options_.validateValues};

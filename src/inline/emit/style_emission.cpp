@@ -200,14 +200,14 @@ bool takesGeneratedSpans(const Document& document, NodeId id) {
 }  // namespace
 
 void StyleEmission::afterStartTag(std::string& out, NodeId id) {
-  writePseudoElement(out, id, GeneratedPseudo::Before);
+  writePseudoElement(out, id, css::GeneratedPseudo::Before);
 }
 
 void StyleEmission::beforeEndTag(std::string& out, NodeId id) {
-  writePseudoElement(out, id, GeneratedPseudo::After);
+  writePseudoElement(out, id, css::GeneratedPseudo::After);
 }
 
-void StyleEmission::writePseudoElement(std::string& out, NodeId id, GeneratedPseudo pseudo) {
+void StyleEmission::writePseudoElement(std::string& out, NodeId id, css::GeneratedPseudo pseudo) {
   std::optional<std::span<StyleItem>> styles = options_.pseudoElements->of(pseudo).take(id);
   if (!styles || !takesGeneratedSpans(document_, id)) return;
   sortByCascadeOrder(*styles);
@@ -221,8 +221,8 @@ void StyleEmission::writePseudoElement(std::string& out, NodeId id, GeneratedPse
     }
   }
   if (!content) return;
-  PseudoContent generated = readPseudoContent(content->value());
-  if (generated.kind != PseudoContent::Kind::Text) return;
+  css::PseudoContent generated = css::readPseudoContent(content->value());
+  if (generated.kind != css::PseudoContent::Kind::Text) return;
   out.append("<span");
   if (!declarations_.empty()) {
     std::size_t attributeStart = out.size();

@@ -74,7 +74,7 @@ class StyleEmission final : public SerializerHooks {
   std::string styleValue_;
 
   // Writes the element's ::before or ::after as a <span>, when its content is text.
-  void writePseudoElement(std::string& out, NodeId id, GeneratedPseudo pseudo);
+  void writePseudoElement(std::string& out, NodeId id, css::GeneratedPseudo pseudo);
 };
 
 // Writes the document with its computed styles.

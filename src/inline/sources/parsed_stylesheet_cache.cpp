@@ -38,10 +38,10 @@ std::size_t ParsedStylesheetCache::KeyHash::operator()(const Key& key) const {
 ParsedStylesheetCache::Key ParsedStylesheetCache::keyOf(std::string_view css,
                                                         const css::StylesheetOptions& options) {
   // Every option of the parse changes its result, so each is a bit of the key.
-  const bool flags[] = {options.keepAtRules,     options.inlineStyleTags,
-                        options.keepUninlinable, options.importantUninlinable,
-                        options.keepImports,     options.resolveNesting,
-                        options.validateValues};
+  const bool flags[] = {options.keepAtRules,          options.inlineStyleTags,
+                        options.keepUninlinable,      options.importantUninlinable,
+                        options.keepImports,          options.resolveNesting,
+                        options.inlinePseudoElements, options.validateValues};
   std::uint32_t bits = 0;
   for (bool flag : flags) bits = (bits << 1) | (flag ? 1 : 0);
   return Key{css, bits, options.keptAtRuleNames.text()};

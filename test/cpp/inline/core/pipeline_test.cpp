@@ -582,6 +582,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "<div><p><span>x</span>a</p></div>"}),
     [](const ::testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
+// The client's own ::before would show the text a second time: only what is not written as an
+// element is kept for it.
+TEST(Inliner, KeptUninlinableRulesLeaveOutTheWrittenPseudoElements) {
+  std::string html =
+      run("<style>p::before, a:hover { content: 'x' } p::after { content: counter(n) } "
+          "a:hover::before { content: 'y' } p::before { color: red }</style><p>a</p>",
+          [](InlinerOptions& o) {
+            o.inlinePseudoElements = true;
+            o.keepUninlinable = true;
+          });
+  EXPECT_EQ(html,
+            "<html><head><style>a:hover{content: 'x'} p::after{content: counter(n)} "
+            "a:hover::before{content: 'y'} </style></head><body><p><span style=\"color: red;\">"
+            "x</span>a</p></body></html>");
+}
+
 TEST(Inliner, PseudoElementsSkipTheHead) {
   std::string html =
       run("<html><head><title>t</title></head><body><p>a</p></body></html>", [](InlinerOptions& o) {

@@ -1,10 +1,11 @@
-#include "inline/cascade/pseudo_elements.h"
+#include "css/generated_content.h"
 
 #include "base/ascii_case.h"
 #include "base/utf8_text.h"
+#include "css/uninlinable_rules.h"
 #include "css/white_space.h"
 
-namespace parvane {
+namespace parvane::css {
 namespace {
 
 bool isHexDigit(char c) {
@@ -54,16 +55,16 @@ bool readString(std::string_view value, std::size_t& at, std::string& text) {
 }
 
 std::string_view withoutImportant(std::string_view value) {
-  value = css::trimWhiteSpace(value);
-  if (!css::isImportant(value)) return value;
+  value = trimWhiteSpace(value);
+  if (!isImportant(value)) return value;
   std::size_t bang = value.rfind('!');
-  return css::trimWhiteSpace(value.substr(0, bang));
+  return trimWhiteSpace(value.substr(0, bang));
 }
 
 }  // namespace
 
 std::optional<PseudoSelector> pseudoSelector(std::string_view selector) {
-  selector = css::trimWhiteSpace(selector);
+  selector = trimWhiteSpace(selector);
   static constexpr std::pair<std::string_view, GeneratedPseudo> kEndings[] = {
       {"::before", GeneratedPseudo::Before},
       {"::after", GeneratedPseudo::After},
@@ -107,11 +108,18 @@ PseudoContent readPseudoContent(std::string_view value) {
   return content;
 }
 
-std::optional<std::string_view> contentValue(std::span<const css::Declaration> declarations) {
+std::optional<std::string_view> contentValue(std::span<const Declaration> declarations) {
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
     if (equalsIgnoringAsciiCase(it->name.view(), "content")) return it->value;
   }
   return std::nullopt;
 }
 
-}  // namespace parvane
+bool writesGeneratedContent(std::string_view selector, std::span<const Declaration> declarations) {
+  std::optional<PseudoSelector> pseudo = pseudoSelector(selector);
+  if (!pseudo || isUninlinableSelector(pseudo->originating)) return false;
+  std::optional<std::string_view> content = contentValue(declarations);
+  return !content || readPseudoContent(*content).kind != PseudoContent::Kind::Unsupported;
+}
+
+}  // namespace parvane::css
