@@ -75,8 +75,8 @@ std::optional<PseudoSelector> pseudoSelector(std::string_view selector) {
     std::string_view tail = selector.substr(selector.size() - ending.size());
     if (!equalsIgnoringAsciiCase(tail, ending)) continue;
     std::string_view rest = selector.substr(0, selector.size() - ending.size());
-    // ":::before" is no pseudo-element after "::".
-    if (ending[1] != ':' && rest.ends_with(':')) return std::nullopt;
+    // In ":::before" the colons name no pseudo-element.
+    if (rest.ends_with(':')) return std::nullopt;
     std::string originating(rest);
     if (originating.empty() || isCssWhiteSpace(originating.back()) || originating.back() == '>' ||
         originating.back() == '+' || originating.back() == '~') {
