@@ -40,7 +40,7 @@ bool isCompound(std::string_view selector) {
 // The selector a nested selector stands for under one parent selector, or none once it would
 // be longer than `budget` bytes.
 std::optional<std::string> resolveAgainst(std::string_view nested, std::string_view parent,
-                                          std::size_t budget) {
+                                          bool parentIsCompound, std::size_t budget) {
   std::string resolved;
   Tokenizer tokens(nested);
   std::size_t copied = 0;
@@ -49,7 +49,7 @@ std::optional<std::string> resolveAgainst(std::string_view nested, std::string_v
     if (!token->isDelim('&')) continue;
     resolved.append(nested.substr(copied, token->start - copied));
     if (resolved.size() + parent.size() + 5 > budget) return std::nullopt;
-    if (token->start == 0 || isCompound(parent)) {
+    if (token->start == 0 || parentIsCompound) {
       resolved.append(parent);
     } else {
       resolved.append(":is(").append(parent).push_back(')');
@@ -64,24 +64,6 @@ std::optional<std::string> resolveAgainst(std::string_view nested, std::string_v
   return resolved;
 }
 
-// The selectors a nested prelude stands for under its parents, taking their bytes from
-// `budget`; none when the budget runs out.
-std::optional<std::vector<std::string>> resolveSelectors(std::string_view prelude,
-                                                         const std::vector<std::string>& parents,
-                                                         std::size_t& budget) {
-  std::vector<std::string> resolved;
-  for (std::string_view nested : splitSelectorList(prelude)) {
-    if (nested.empty()) continue;
-    for (const std::string& parent : parents) {
-      std::optional<std::string> selector = resolveAgainst(nested, parent, budget);
-      if (!selector) return std::nullopt;
-      budget -= selector->size();
-      resolved.push_back(std::move(*selector));
-    }
-  }
-  return resolved;
-}
-
 std::string joined(const std::vector<std::string>& selectors) {
   std::string text;
   for (const std::string& selector : selectors) {
@@ -89,6 +71,36 @@ std::string joined(const std::vector<std::string>& selectors) {
     text.append(selector);
   }
   return text;
+}
+
+// The selectors a nested prelude stands for under its parents, taking their bytes from
+// `budget`; none when the budget runs out.
+std::optional<std::vector<std::string>> resolveSelectors(std::string_view prelude,
+                                                         const std::vector<std::string>& parents,
+                                                         std::size_t& budget) {
+  // "&" stands for :is() of the whole parent list, whose specificity is the largest of the list
+  // wherever it matches: resolving against each parent alone would give each its own.
+  std::string parentList;
+  if (parents.size() > 1) parentList = ":is(" + joined(parents) + ")";
+  std::vector<std::string> resolved;
+  for (std::string_view nested : splitSelectorList(prelude)) {
+    if (nested.empty()) continue;
+    auto add = [&](std::string_view parent, bool compound) {
+      std::optional<std::string> selector = resolveAgainst(nested, parent, compound, budget);
+      if (!selector) return false;
+      budget -= selector->size();
+      resolved.push_back(std::move(*selector));
+      return true;
+    };
+    if (parents.size() > 1) {
+      if (!add(parentList, true)) return std::nullopt;
+      continue;
+    }
+    for (const std::string& parent : parents) {
+      if (!add(parent, isCompound(parent))) return std::nullopt;
+    }
+  }
+  return resolved;
 }
 
 // Whether the item at the tokenizer starts with "--name:", which is a declaration whatever

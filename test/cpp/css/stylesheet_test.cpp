@@ -152,6 +152,27 @@ TEST(ParseStylesheet, KeepsFlattenedNestedAtRulesOnlyWhenAllAreListed) {
   EXPECT_EQ(kept({"supports"}), "");
 }
 
+TEST(ParseStylesheet, AmpersandStandsForTheWholeParentList) {
+  struct NestingCase {
+    std::string_view css;
+    std::vector<std::string_view> selectors;
+  };
+  const NestingCase cases[] = {
+      {".a{& p{x:y}}", {".a", ".a p"}},
+      {".a .b{& p, > q{x:y}}", {".a .b", ".a .b p, .a .b > q"}},
+      {".a, .b{& p, q{x:y}}", {".a, .b", ":is(.a, .b) p, :is(.a, .b) q"}},
+      {".a, #b{& p{x:y}}", {".a, #b", ":is(.a, #b) p"}},
+      {".a, #b{p &{x:y}}", {".a, #b", "p :is(.a, #b)"}},
+      {".a, #b{> p{x:y}}", {".a, #b", ":is(.a, #b) > p"}},
+  };
+  for (const NestingCase& c : cases) {
+    ParsedStylesheet sheet = parseStylesheet(c.css, StylesheetOptions{.resolveNesting = true});
+    std::vector<std::string_view> selectors;
+    for (const StyleRule& rule : sheet.rules) selectors.push_back(rule.selectorText);
+    EXPECT_EQ(selectors, c.selectors) << c.css;
+  }
+}
+
 TEST(ParseStylesheet, OptionsDecideWhatIsRecorded) {
   struct OptionCase {
     bool inlineStyleTags;
