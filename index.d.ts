@@ -267,6 +267,17 @@ export interface Options {
    * @defaultValue false
    */
   inlinePseudoElements?: boolean;
+  /**
+   * With `keepAtRules`: write the kept rules and the inlined declarations so that the mail
+   * client's cascade gives, whenever the conditions of the kept `@media`, `@supports` and
+   * `@container` rules hold, what the source's cascade gave. A declaration in a kept rule that
+   * beats an element's inlined one in the source is written `!important` (a `style` attribute
+   * beats every normal stylesheet declaration); an inlined declaration that must still beat a
+   * kept `!important` one is written `!important` on the elements where it must. What no writing
+   * can express is listed in the report's `cascade`.
+   * @defaultValue false
+   */
+  preserveCascade?: boolean;
 }
 
 /**

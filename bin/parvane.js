@@ -105,6 +105,8 @@ Inlining options:
   --ascii-output                write only ASCII: other characters as &#x...; references
   --inline-pseudo-elements      write ::before and ::after rules whose content is text as
                                 <span> elements
+  --preserve-cascade            with --keep-at-rules, write !important where the kept rules
+                                must still win (or lose) against the inlined declarations
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -155,6 +157,7 @@ const OPTION_SPEC = {
   'xml-mode': { type: 'boolean' },
   'ascii-output': { type: 'boolean' },
   'inline-pseudo-elements': { type: 'boolean' },
+  'preserve-cascade': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
@@ -248,6 +251,7 @@ function inlinerOptions(values) {
     ['keep-imports', 'keepImports', true], ['keep-fallbacks', 'keepFallbacks', true],
     ['resolve-nesting', 'resolveNesting', true],
     ['keep-attribute-order', 'keepAttributeOrder', true],
+    ['preserve-cascade', 'preserveCascade', true],
   ];
   for (const [flag, option, value] of switches) {
     if (values[flag]) options[option] = value;

@@ -388,6 +388,7 @@ constexpr std::array kOptionFields = {
     OptionField{"xmlMode", flag<&InlinerOptions::xmlMode>},
     OptionField{"asciiOutput", flag<&InlinerOptions::asciiOutput>},
     OptionField{"inlinePseudoElements", flag<&InlinerOptions::inlinePseudoElements>},
+    OptionField{"preserveCascade", flag<&InlinerOptions::preserveCascade>},
 };
 
 static_assert(kOptionFields.size() <= kMaxOptionFields);

@@ -162,6 +162,25 @@ BindingResult<napi_value> createArray(napi_env env, const std::vector<Item>& ite
   return array;
 }
 
+// { selector, property, elements }, the elements by their indexes in document order.
+BindingResult<napi_value> createUnpreserved(napi_env env, const UnpreservedCascade& entry) {
+  BindingResult<napi_value> elements =
+      createArray(env, entry.elements, [](napi_env env, std::size_t index) {
+        return createNumber(env, static_cast<double>(index));
+      });
+  if (!elements) return elements;
+  BindingResult<napi_value> object = createObject(env);
+  if (!object) return object;
+  napi_value target = object.value();
+  for (BindingResult<void> set :
+       {setProperty(env, target, "selector", createString(env, entry.selector)),
+        setProperty(env, target, "property", createString(env, entry.property)),
+        setProperty(env, target, "elements", elements)}) {
+    if (!set) return std::move(set).error();
+  }
+  return target;
+}
+
 }  // namespace
 
 BindingResult<napi_value> createReportedResult(napi_env env, std::string_view html,
@@ -175,7 +194,8 @@ BindingResult<napi_value> createReportedResult(napi_env env, std::string_view ht
         setProperty(env, target, "declarations",
                     createArray(env, report.declarations, createDeclarationProblem)),
         setProperty(env, target, "properties", createArray(env, report.properties, createUse)),
-        setProperty(env, target, "atRules", createArray(env, report.atRules, createUse))}) {
+        setProperty(env, target, "atRules", createArray(env, report.atRules, createUse)),
+        setProperty(env, target, "cascade", createArray(env, report.cascade, createUnpreserved))}) {
     if (!set) return std::move(set).error();
   }
   BindingResult<napi_value> result = createObject(env);

@@ -90,7 +90,11 @@ class StylesheetParser {
       return;
     }
     bool keep = options_.keepAtRules && options_.keptAtRuleNames.lists(atKeyword.text.view());
+    std::size_t keptBefore = keep ? sheet_.atRuleText->size() : 0;
     consumeTopLevelAtRule(tokens_, atKeyword, keep ? &*sheet_.atRuleText : nullptr);
+    if (keep && sheet_.atRuleText->size() > keptBefore) {
+      sheet_.keptAtRules.push_back(KeptAtRule{keptBefore, sheet_.declarations.size()});
+    }
   }
 
   void readQualifiedRule() {

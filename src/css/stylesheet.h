@@ -49,6 +49,14 @@ struct DeclarationRange {
   std::uint64_t end = 0;
 };
 
+// Where a kept top-level at-rule stands: its start in ParsedStylesheet::atRuleText, and the
+// number of the sheet's declarations before it, which places its rules among the style rules in
+// cascade order.
+struct KeptAtRule {
+  std::size_t textStart = 0;
+  std::uint64_t declarationsBefore = 0;
+};
+
 struct StyleRule {
   // The raw prelude, from its first character that is neither white space nor in a comment up
   // to the "{" of its block; a view into the CSS text.
@@ -65,6 +73,8 @@ struct ParsedStylesheet {
   // What is kept for a <style> element besides the imports: the at-rules and uninlinable rules
   // in source order. Present exactly when anything is kept.
   std::optional<std::string> atRuleText;
+  // The kept top-level at-rules of atRuleText, in its order.
+  std::vector<KeptAtRule> keptAtRules;
   // The kept @import rules. An import is only valid before every other rule, so they open the
   // kept <style> element, whichever source they came from.
   std::string importText;

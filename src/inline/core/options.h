@@ -34,6 +34,10 @@ struct InlinerOptions {
   // With keepAtRules, keep only the block at-rules of these names ("media", "font-face"), each
   // also with a vendor prefix ("keyframes" keeps "-webkit-keyframes"); none: all of them.
   std::vector<std::string> keptAtRuleNames;
+  // With keepAtRules: the declarations of the style rules inside kept conditional rules, and the
+  // inlined ones they meet on an element, are written !important where the reader's cascade
+  // needs it to give what the source's gave whenever the conditions hold.
+  bool preserveCascade = false;
   bool minifyCss = false;
   std::optional<Url> baseUrl;
   bool loadRemoteStylesheets = true;

@@ -7,6 +7,7 @@
 #include "html/parser.h"
 #include "inline/cascade/cascade.h"
 #include "inline/cascade/excluded_properties.h"
+#include "inline/cascade/preserved_cascade.h"
 #include "inline/cascade/pseudo_elements.h"
 #include "inline/core/inliner.h"
 #include "inline/emit/output_capacity.h"
@@ -38,7 +39,14 @@ class CallStylesheet {
     const css::ParsedStylesheet& part = parsed->stylesheet();
     if (report_) report_->addSource(source, parsed->css(), ruleCount_);
     ruleCount_ += part.rules.size();
-    if (atRuleText_ && part.atRuleText) atRuleText_->append(*part.atRuleText);
+    if (atRuleText_ && part.atRuleText) {
+      for (const css::KeptAtRule& kept : part.keptAtRules) {
+        keptRulePlaces_.push_back(KeptRulePlace{atRuleText_->size() + kept.textStart,
+                                                declarationCount_ + kept.declarationsBefore});
+      }
+      atRuleText_->append(*part.atRuleText);
+    }
+    declarationCount_ += part.declarations.size();
     importText_.append(part.importText);
     sources_.push_back(std::move(parsed));
   }
@@ -46,12 +54,15 @@ class CallStylesheet {
   const std::vector<std::shared_ptr<const CachedStylesheet>>& sources() const { return sources_; }
   const std::optional<std::string>& atRuleText() const { return atRuleText_; }
   const std::string& importText() const { return importText_; }
+  std::span<const KeptRulePlace> keptRulePlaces() const { return keptRulePlaces_; }
 
  private:
   ParsedStylesheetCache& cache_;
   const css::StylesheetOptions& options_;
   ReportRecorder* report_;
   std::size_t ruleCount_ = 0;
+  std::uint64_t declarationCount_ = 0;
+  std::vector<KeptRulePlace> keptRulePlaces_;
   std::vector<std::shared_ptr<const CachedStylesheet>> sources_;
   std::optional<std::string> atRuleText_;
   std::string importText_;
@@ -314,6 +325,15 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   const CascadeExtras extras{options_.excludedProperties,
                              pseudoElements ? &*pseudoElements : nullptr};
   StyleMap styles = applyRules(document, stylesheet, extras, report);
+  PreservedCascade preserved;
+  if (options_.preserveCascade && options_.keepAtRules && stylesheet.atRuleText()) {
+    preserved =
+        preserveCascade(document, styles, *stylesheet.atRuleText(), stylesheet.keptRulePlaces());
+    keptWithImports = stylesheet.importText() + preserved.keptText;
+    emission.keptAtRules = &keptWithImports;
+    emission.keepImportant = true;
+    if (report) report->unpreservedCascade(document, preserved.conflicts);
+  }
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
   return serializeWithStyles(document, std::move(styles), emission, output);

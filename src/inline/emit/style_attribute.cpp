@@ -257,7 +257,7 @@ template <class Declaration, class Text>
 Result<void> writeMerged(std::string& out, std::string_view existing,
                          std::span<const Declaration> declarations, bool minify,
                          StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
-                         bool validateValues, Text text) {
+                         bool validateValues, bool keepImportant, Text text) {
   scratch.ownCount = 0;
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
@@ -323,8 +323,10 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     if (!css::isImportant(valueOf(item))) continue;
     if (anyImportant(scratch, names.last(nameOf(item)))) continue;
     startDeclaration();
-    appendFallbacks(out, item, minify, true);
-    appendDeclaration(out, nameOf(item), css::importantStripped(valueOf(item)), minify);
+    appendFallbacks(out, item, minify, !keepImportant);
+    appendDeclaration(out, nameOf(item),
+                      keepImportant ? valueOf(item) : css::importantStripped(valueOf(item)),
+                      minify);
   }
   return {};
 }
@@ -390,18 +392,19 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
                                    StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
-                                   bool validateValues) {
+                                   bool validateValues, bool keepImportant) {
   return writeMerged(out, existing, declarations, minify, scratch, rewrite, validateValues,
-                     [&](const CascadedDeclaration& item) {
+                     keepImportant, [&](const CascadedDeclaration& item) {
                        appendDeclaration(out, item.name, item.value, minify);
                      });
 }
 
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const StyleItem> declarations, DeclarationTexts& texts,
-                                   StyleMergeScratch& scratch, bool validateValues) {
+                                   StyleMergeScratch& scratch, bool validateValues,
+                                   bool keepImportant) {
   return writeMerged(out, existing, declarations, texts.minify(), scratch, nullptr, validateValues,
-                     [&](const StyleItem& item) { out.append(texts.textOf(item)); });
+                     keepImportant, [&](const StyleItem& item) { out.append(texts.textOf(item)); });
 }
 
 }  // namespace parvane

@@ -149,14 +149,16 @@ class OwnDeclarationRewrite {
 // attribute's normal declarations also where a shorthand and its longhands meet, while the
 // attribute's own important ones still win over them. Fails when the existing value does not
 // parse. With `rewrite`, each own declaration is written as it says; with `validateValues`, an
-// own declaration that a browser would reject is left out, so that a computed one wins.
+// own declaration that a browser would reject is left out, so that a computed one wins; with
+// `keepImportant`, the computed important ones keep their "!important".
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const CascadedDeclaration> declarations, bool minify,
                                    StyleMergeScratch& scratch,
                                    OwnDeclarationRewrite* rewrite = nullptr,
-                                   bool validateValues = false);
+                                   bool validateValues = false, bool keepImportant = false);
 Result<void> writeMergedStyleValue(std::string& out, std::string_view existing,
                                    std::span<const StyleItem> declarations, DeclarationTexts& texts,
-                                   StyleMergeScratch& scratch, bool validateValues = false);
+                                   StyleMergeScratch& scratch, bool validateValues = false,
+                                   bool keepImportant = false);
 
 }  // namespace parvane

@@ -130,11 +130,11 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeDat
     Result<void> merged;
     if constexpr (std::is_same_v<Declaration, StyleItem>) {
       merged = writeMergedStyleValue(out, attribute.value, declarations, texts_, mergeScratch_,
-                                     options_.validateValues);
+                                     options_.validateValues, options_.keepImportant);
     } else {
       merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
                                      mergeScratch_, rewriteOwn ? &*variables_ : nullptr,
-                                     options_.validateValues);
+                                     options_.validateValues, options_.keepImportant);
     }
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {

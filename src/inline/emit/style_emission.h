@@ -29,6 +29,9 @@ struct StyleEmissionOptions {
   bool resolveCssVariables = false;
   // Leave out the own declarations of a style attribute whose values a browser would reject.
   bool validateValues = false;
+  // Write the important declarations merged into a style attribute with their !important, so
+  // that they keep beating the kept rules' important declarations.
+  bool keepImportant = false;
   // The call's stylesheets with their declarations' texts formatted for `minifyCss`.
   std::span<const FormattedSource> formattedSources;
   // XHTML or ASCII-only markup instead of plain HTML.

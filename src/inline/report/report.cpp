@@ -136,6 +136,20 @@ void ReportRecorder::lintRules(std::size_t source) {
   }
 }
 
+void ReportRecorder::unpreservedCascade(const Document& document,
+                                        std::span<const CascadeConflict> conflicts) {
+  const std::vector<NodeId>& elements = document.elements();
+  for (const CascadeConflict& conflict : conflicts) {
+    UnpreservedCascade& entry = report_.cascade.emplace_back();
+    entry.selector = conflict.selector;
+    entry.property = conflict.property;
+    for (NodeId element : conflict.elements) {
+      entry.elements.push_back(static_cast<std::size_t>(
+          std::lower_bound(elements.begin(), elements.end(), element) - elements.begin()));
+    }
+  }
+}
+
 void ReportRecorder::lintStyleAttributes(const Document& document) {
   const std::vector<NodeId>& elements = document.elements();
   for (std::size_t index = 0; index < elements.size(); ++index) {

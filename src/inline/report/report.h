@@ -8,6 +8,7 @@
 
 #include "css/at_rule_names.h"
 #include "html/dom/document.h"
+#include "inline/cascade/preserved_cascade.h"
 #include "inline/cascade/style_map.h"
 #include "selectors/parse_error.h"
 
@@ -85,6 +86,15 @@ struct FeatureUse {
 
 // What became of a call's CSS. Every list is in source order: the sources in cascade order, and
 // within a source the order its text is written in.
+// A declaration of a kept conditional rule whose order against what it meets on some elements
+// no writing of !important lets the mail client's cascade give as the source's did.
+struct UnpreservedCascade {
+  std::string selector;
+  std::string property;
+  // The elements, counted from 0 in document order.
+  std::vector<std::size_t> elements;
+};
+
 struct InlineReport {
   std::vector<DroppedRule> dropped;
   std::vector<UnmatchedSelector> unmatched;
@@ -95,6 +105,8 @@ struct InlineReport {
   std::vector<FeatureUse> properties;
   // The at-rules kept for the mail client, lower-case names, with the number of rules of each.
   std::vector<FeatureUse> atRules;
+  // With preserveCascade: what it could not preserve.
+  std::vector<UnpreservedCascade> cascade;
 };
 
 // Collects the report while the pipeline runs: the sources as they are parsed, then the fate of
@@ -126,6 +138,7 @@ class ReportRecorder {
                                 std::string_view content);
   // Counts what is inlined and names the linked sources; ends the recording.
   void finish(const Document& document, const StyleMap& styles);
+  void unpreservedCascade(const Document& document, std::span<const CascadeConflict> conflicts);
 
   InlineReport takeReport() { return std::move(report_); }
 

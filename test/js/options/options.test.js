@@ -14,7 +14,7 @@ const booleanFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keep
                        'importantUninlinable', 'keepImports', 'keepFallbacks',
                        'resolveNesting', 'applyAttributes', 'resolveCssVariables',
                        'keepAttributeOrder', 'validateValues', 'xmlMode', 'asciiOutput',
-                       'inlinePseudoElements'];
+                       'inlinePseudoElements', 'preserveCascade'];
 const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRules', 'minifyCss',
                    'baseUrl', 'loadRemoteStylesheets', 'cache', 'extraCss',
                    'preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
@@ -24,7 +24,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'maxTreeNodesPerInputByte', 'fragmentContext',
                    'keepAttributeOrder', 'excludedProperties',
                    'stylesheetRoot', 'allowedOrigins', 'validateValues',
-                   'xmlMode', 'asciiOutput', 'inlinePseudoElements'];
+                   'xmlMode', 'asciiOutput', 'inlinePseudoElements',
+                   'preserveCascade'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {

@@ -360,6 +360,72 @@ INSTANTIATE_TEST_SUITE_P(
                      "<h1>t</h1></body></html>"}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
+void preservingCascade(InlinerOptions& o) {
+  o.keepAtRules = true;
+  o.preserveCascade = true;
+}
+
+std::string keptBefore(std::string_view kept, std::string_view inner) {
+  return "<html><head><style>" + std::string(kept) + "</style></head><body>" + std::string(inner) +
+         "</body></html>";
+}
+
+// Each case's source cascade, under the kept rule's condition, against the inlined declarations.
+INSTANTIATE_TEST_SUITE_P(
+    PreserveCascade, InlineDocument,
+    ::testing::Values(
+        DocumentCase{"KeptRuleThatWinsIsMadeImportant",
+                     "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
+                     "<div class=c>t</div>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){.c{width:100% !important}} ",
+                                "<div class=\"c\" style=\"width: 300px;\">t</div>")},
+        DocumentCase{"MoreSpecificInlinedRuleIsMadeImportantWhereItMustWin",
+                     "<style>.t{color:#222} .b.t{color:#c00} @media (prefers-color-scheme:dark)"
+                     "{.t{color:#eee}}</style><p class=t>a</p><p class=\"b t\">b</p>",
+                     preservingCascade,
+                     keptBefore("@media (prefers-color-scheme:dark){.t{color:#eee !important}} ",
+                                "<p class=\"t\" style=\"color: #222;\">a</p>"
+                                "<p class=\"b t\" style=\"color: #c00 !important;\">b</p>")},
+        DocumentCase{"InlinedImportantThatMustLoseIsWrittenNormal",
+                     "<style>.h{display:none !important} @media (max-width:600px)"
+                     "{.h.s{display:block !important}}</style>"
+                     "<div class=\"h s\">a</div><div class=h>b</div>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){.h.s{display:block !important}} ",
+                                "<div class=\"h s\" style=\"display: none;\">a</div>"
+                                "<div class=\"h\" style=\"display: none !important;\">b</div>")},
+        DocumentCase{"KeptRuleThatLosesStaysNormal",
+                     "<style>p{color:red !important} @media (max-width:600px){p{color:blue}}"
+                     "</style><p>t</p>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){p{color:blue}} ",
+                                "<p style=\"color: red !important;\">t</p>")},
+        DocumentCase{"LaterInlinedRuleKeepsBeatingTheKeptOne",
+                     "<style>@media (max-width:600px){p{color:blue}} p{color:red}</style><p>t</p>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){p{color:blue}} ",
+                                "<p style=\"color: red;\">t</p>")},
+        DocumentCase{"OwnStyleAttributeKeepsWinning",
+                     "<style>@media (max-width:600px){.c{width:100%}} .c{margin:0}</style>"
+                     "<div class=c style=\"width:200px\">a</div>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){.c{width:100%}} ",
+                                "<div class=\"c\" style=\"margin: 0;width: 200px\">a</div>")},
+        DocumentCase{"MergedImportantKeepsItsImportance",
+                     "<style>p{color:red !important} @media (max-width:600px){p{color:blue}}"
+                     "</style><p style=\"margin:0\">t</p>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px){p{color:blue}} ",
+                                "<p style=\"margin: 0;color: red !important\">t</p>")},
+        DocumentCase{"OffByDefault",
+                     "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
+                     "<div class=c>t</div>",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     keptBefore("@media (max-width:600px){.c{width:100%}} ",
+                                "<div class=\"c\" style=\"width: 300px;\">t</div>")}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
 Configure excluding(std::vector<std::string> names) {
   return [names](InlinerOptions& o) { o.excludedProperties = names; };
 }

@@ -1,0 +1,416 @@
+#include "inline/cascade/preserved_cascade.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "base/ascii_case.h"
+#include "base/atoms.h"
+#include "css/block_scanner.h"
+#include "css/selector_text.h"
+#include "css/tokenizer.h"
+#include "css/white_space.h"
+#include "match/selection.h"
+#include "selectors/parser.h"
+
+namespace parvane {
+namespace {
+
+// Deeper kept rules are left as they are.
+constexpr int kMaxDepth = 32;
+// Cascade places: an inlined declaration of source order s stands at (2s + 1) << kSeqBits, the
+// declarations of a kept at-rule with b declarations before it at (2b << kSeqBits) + their
+// number within it, so that both orders interleave as in the source.
+constexpr int kSeqBits = 20;
+
+struct KeptRule {
+  std::string_view selector;
+  // The elements it matches, each with the largest specificity of the selectors that match it.
+  std::vector<std::pair<NodeId, std::uint32_t>> matches;
+};
+
+struct KeptDeclaration {
+  css::Declaration declaration;
+  std::size_t rule = 0;
+  std::size_t insertAt = 0;  // where " !important" goes in the kept text
+  std::uint64_t order = 0;
+  bool important = false;  // in the source
+  bool written = false;    // written important
+};
+
+bool isConditionalGroupRule(std::string_view name) {
+  return equalsIgnoringAsciiCase(name, "media") || equalsIgnoringAsciiCase(name, "supports") ||
+         equalsIgnoringAsciiCase(name, "container");
+}
+
+// Reads the style rules of kept conditional rules out of the kept text.
+class KeptRuleReader {
+ public:
+  KeptRuleReader(std::string_view text, std::vector<KeptRule>& rules,
+                 std::vector<KeptDeclaration>& declarations)
+      : tokens_(text), rules_(rules), declarations_(declarations) {}
+
+  void readTopLevel(std::span<const KeptRulePlace> places) {
+    while (true) {
+      css::skipBetweenRules(tokens_);
+      if (tokens_.atEnd()) return;
+      std::size_t start = tokens_.position();
+      auto place = std::find_if(places.begin(), places.end(),
+                                [&](const KeptRulePlace& p) { return p.textStart == start; });
+      // Only the at-rules kept from a stylesheet have a known place; anything else is passed.
+      if (place == places.end() || tokens_.input()[start] != '@') {
+        skipItem(false);
+        continue;
+      }
+      order_ = (2 * place->declarationsBefore) << kSeqBits;
+      readItem(false, 0);
+    }
+  }
+
+ private:
+  // Moves over one rule without reading into it.
+  void skipItem(bool inBlock) {
+    css::ScanStop stop = css::scanToStop(
+        tokens_, css::ScanStops{.semicolon = true, .openCurly = true, .closeCurly = inBlock});
+    if (stop == css::ScanStop::Semicolon) {
+      css::consumeStop(tokens_);
+    } else if (stop == css::ScanStop::OpenCurly) {
+      css::consumeStop(tokens_);
+      css::consumeBlockContents(tokens_);
+    }
+  }
+
+  // Reads the item at the tokenizer: a conditional rule's block, a style rule inside one, or
+  // anything else, passed over.
+  void readItem(bool insideCondition, int depth) {
+    std::size_t start = tokens_.position();
+    bool atRule = tokens_.input()[start] == '@';
+    std::optional<css::Token> keyword;
+    if (atRule) keyword = tokens_.next();
+    css::ScanStop stop = css::scanToStop(
+        tokens_,
+        css::ScanStops{.semicolon = atRule, .openCurly = true, .closeCurly = insideCondition});
+    if (stop != css::ScanStop::OpenCurly) {
+      if (stop == css::ScanStop::Semicolon) css::consumeStop(tokens_);
+      return;
+    }
+    std::string_view prelude = tokens_.slice(start, tokens_.position());
+    css::consumeStop(tokens_);
+    if (atRule && keyword && keyword->kind == css::TokenKind::AtKeyword &&
+        isConditionalGroupRule(keyword->text.view()) && depth < kMaxDepth) {
+      readBlockRules(depth + 1);
+      return;
+    }
+    if (atRule || !insideCondition) {
+      css::consumeBlockContents(tokens_);
+      return;
+    }
+    rules_.push_back(KeptRule{css::trimWhiteSpace(prelude), {}});
+    css::DeclarationParser block(tokens_, css::DeclarationParser::Input::BlockContents);
+    while (std::optional<css::DeclarationItem> item = block.next()) {
+      auto* declaration = std::get_if<css::Declaration>(&*item);
+      if (!declaration) continue;
+      std::string_view value = declaration->value;
+      std::size_t valueStart = static_cast<std::size_t>(value.data() - tokens_.input().data());
+      KeptDeclaration kept;
+      kept.important = css::isImportant(value);
+      kept.insertAt = valueStart + css::trimTrailingWhiteSpace(value).size();
+      kept.declaration = std::move(*declaration);
+      kept.rule = rules_.size() - 1;
+      kept.order = order_++;
+      kept.written = kept.important;
+      declarations_.push_back(std::move(kept));
+    }
+    tokens_.seek(block.position());
+  }
+
+  // The rules of a conditional rule's block, whose "{" has been read, and its "}".
+  void readBlockRules(int depth) {
+    while (true) {
+      tokens_.skipWhitespaceAndComments();
+      if (tokens_.atEnd()) return;
+      char c = tokens_.input()[tokens_.position()];
+      if (c == '}') {
+        css::consumeStop(tokens_);
+        return;
+      }
+      if (c == ';') {
+        css::consumeStop(tokens_);
+        continue;
+      }
+      readItem(true, depth);
+    }
+  }
+
+  css::Tokenizer tokens_;
+  std::vector<KeptRule>& rules_;
+  std::vector<KeptDeclaration>& declarations_;
+  std::uint64_t order_ = 0;
+};
+
+void matchRules(const Document& document, std::vector<KeptRule>& rules) {
+  SelectionCaches caches;
+  for (KeptRule& rule : rules) {
+    std::map<NodeId, std::uint32_t> matched;
+    css::forEachSelectorSegment(rule.selector, [&](std::string_view text) {
+      auto list = selectors::parseSelectorList(text, document.atoms());
+      if (!list || list.value().empty()) return;
+      Selection selection = select(document, std::move(list).value(), caches);
+      std::uint32_t specificity = selection.specificity();
+      while (std::optional<NodeId> element = selection.nextId()) {
+        std::uint32_t& best = matched[*element];
+        best = std::max(best, specificity);
+      }
+    });
+    rule.matches.assign(matched.begin(), matched.end());
+  }
+}
+
+// Whether two properties set some longhand in common, as far as their names tell: the same
+// property, or a shorthand and one of its longhands ("border", "border-top-color").
+bool overlap(std::string_view a, std::string_view b) {
+  if (a.starts_with("--") || b.starts_with("--")) return a == b;
+  if (a.size() > b.size()) std::swap(a, b);
+  if (!equalsAsciiCaseInsensitive(b.substr(0, a.size()), a)) return false;
+  return b.size() == a.size() || b[a.size()] == '-';
+}
+
+// An inlined winner, or the element's own style attribute declaration where it beats the
+// inlined one, and how it is written.
+struct InlineSlot {
+  StyleItem* inlined = nullptr;  // none for an own declaration
+  NodeId element = 0;
+  std::string_view name;
+  std::string_view ownValue;
+  bool important = false;  // in the source
+  bool written = false;    // written important
+};
+
+// One declaration that takes part in an element's cascade: an inline slot or a kept declaration.
+struct Contender {
+  InlineSlot* slot = nullptr;
+  KeptDeclaration* kept = nullptr;
+  std::string_view name;
+  std::uint32_t specificity = 0;
+  std::uint64_t order = 0;
+  bool important = false;
+
+  bool writtenImportant() const { return kept ? kept->written : slot->written; }
+};
+
+struct Contest {
+  NodeId element;
+  std::vector<Contender> contenders;
+};
+
+// The element's own style attribute declarations, the last of each name, important if any copy
+// of that name is.
+std::vector<std::pair<std::string_view, std::pair<std::string_view, bool>>> ownDeclarations(
+    const Document& document, NodeId element) {
+  std::vector<std::pair<std::string_view, std::pair<std::string_view, bool>>> own;
+  const ElementNodeData* data = document.node(element).asElement();
+  const std::string_view* style = data ? data->element.attribute(atoms::style) : nullptr;
+  if (!style) return own;
+  css::DeclarationParser parser = css::parseDeclarations(*style);
+  while (std::optional<css::DeclarationItem> item = parser.next()) {
+    const auto* declaration = std::get_if<css::Declaration>(&*item);
+    // Names are views into the attribute unless escaped, which no property name needs.
+    if (!declaration || declaration->name.isDecoded()) continue;
+    std::string_view name = declaration->name.view();
+    bool important = css::isImportant(declaration->value);
+    auto same =
+        std::find_if(own.begin(), own.end(), [&](const auto& o) { return o.first == name; });
+    if (same == own.end()) {
+      own.push_back({name, {declaration->value, important}});
+    } else if (important || !same->second.second) {
+      same->second = {declaration->value, important || same->second.second};
+    }
+  }
+  return own;
+}
+
+// Whether a beats b in the source's cascade.
+bool beatsInSource(const Contender& a, const Contender& b) {
+  if (a.important != b.important) return a.important;
+  if (a.specificity != b.specificity) return a.specificity > b.specificity;
+  return a.order > b.order;
+}
+
+// Whether a beats b in the reader's: a style attribute declaration beats every normal stylesheet
+// one, an important one every stylesheet one.
+bool beatsAsWritten(const Contender& a, const Contender& b) {
+  bool aImportant = a.writtenImportant();
+  bool bImportant = b.writtenImportant();
+  if (!a.kept) return aImportant || !bImportant;
+  if (!b.kept) return aImportant && !bImportant;
+  if (aImportant != bImportant) return aImportant;
+  if (a.specificity != b.specificity) return a.specificity > b.specificity;
+  return a.order > b.order;
+}
+
+// Whether the pair meets in the cascade and the reader's would order it otherwise than the
+// source's. Two inline declarations are ordered by the style attribute itself.
+bool inverted(const Contender& a, const Contender& b) {
+  if (!a.kept && !b.kept) return false;
+  return overlap(a.name, b.name) && beatsInSource(a, b) && beatsAsWritten(b, a);
+}
+
+}  // namespace
+
+PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
+                                 std::string_view keptText, std::span<const KeptRulePlace> places) {
+  PreservedCascade result;
+  std::vector<KeptRule> rules;
+  std::vector<KeptDeclaration> kept;
+  KeptRuleReader(keptText, rules, kept).readTopLevel(places);
+  matchRules(document, rules);
+
+  // One contest per element that a kept declaration matches.
+  std::map<NodeId, std::vector<std::pair<KeptDeclaration*, std::uint32_t>>> keptOn;
+  for (KeptDeclaration& declaration : kept) {
+    for (const auto& [element, specificity] : rules[declaration.rule].matches) {
+      keptOn[element].push_back({&declaration, specificity});
+    }
+  }
+  std::deque<InlineSlot> slots;
+  std::vector<Contest> contests;
+  contests.reserve(keptOn.size());
+  for (auto& [element, matching] : keptOn) {
+    Contest& contest = contests.emplace_back(Contest{element, {}});
+    auto touched = [&](std::string_view name) {
+      return std::any_of(matching.begin(), matching.end(), [&](const auto& entry) {
+        return overlap(entry.first->declaration.name.view(), name);
+      });
+    };
+    auto own = ownDeclarations(document, element);
+    std::span<StyleItem> items;
+    if (styles.contains(element)) items = styles.entryFor(element, 0).items();
+    for (StyleItem& item : items) {
+      if (!touched(item.name())) continue;
+      bool important = css::isImportant(item.value());
+      auto mine = std::find_if(own.begin(), own.end(),
+                               [&](const auto& o) { return o.first == item.name(); });
+      // An own declaration beats an inlined one of its importance or less.
+      if (mine != own.end() && (mine->second.second || !important)) continue;
+      if (mine != own.end()) own.erase(mine);
+      InlineSlot& slot =
+          slots.emplace_back(InlineSlot{&item, element, item.name(), {}, important, important});
+      contest.contenders.push_back(Contender{&slot, nullptr, slot.name, item.specificity,
+                                             (2 * std::uint64_t{item.sourceOrder} + 1) << kSeqBits,
+                                             important});
+    }
+    for (const auto& [name, value] : own) {
+      if (!touched(name)) continue;
+      InlineSlot& slot = slots.emplace_back(
+          InlineSlot{nullptr, element, name, value.first, value.second, value.second});
+      contest.contenders.push_back(
+          Contender{&slot, nullptr, name, UINT32_MAX, UINT64_MAX, value.second});
+    }
+    for (const auto& [declaration, specificity] : matching) {
+      contest.contenders.push_back(Contender{nullptr, declaration,
+                                             declaration->declaration.name.view(), specificity,
+                                             declaration->order, declaration->important});
+    }
+  }
+
+  // An inlined important declaration that a kept important one must beat is written normal,
+  // as an important style attribute declaration beats every rule; the pass below makes it
+  // important again where it must still beat another.
+  for (Contest& contest : contests) {
+    for (const Contender& inlined : contest.contenders) {
+      if (inlined.kept || !inlined.slot->inlined || !inlined.important) continue;
+      if (std::any_of(contest.contenders.begin(), contest.contenders.end(),
+                      [&](const Contender& other) {
+                        return other.kept && overlap(other.name, inlined.name) &&
+                               beatsInSource(other, inlined);
+                      })) {
+        inlined.slot->written = false;
+      }
+    }
+  }
+  // Importance is only ever added from here on, so this settles within a pass per declaration.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (Contest& contest : contests) {
+      for (const Contender& a : contest.contenders) {
+        for (const Contender& b : contest.contenders) {
+          if (&a == &b || a.writtenImportant() || !inverted(a, b)) continue;
+          if (a.kept) {
+            a.kept->written = true;
+          } else {
+            a.slot->written = true;
+          }
+          changed = true;
+        }
+      }
+    }
+  }
+
+  // What is still ordered otherwise than in the source cannot be written.
+  std::map<const KeptDeclaration*, std::size_t> conflictOf;
+  for (const Contest& contest : contests) {
+    for (const Contender& a : contest.contenders) {
+      for (const Contender& b : contest.contenders) {
+        if (&a == &b || !inverted(a, b)) continue;
+        const KeptDeclaration* declaration = a.kept ? a.kept : b.kept;
+        auto [at, added] = conflictOf.try_emplace(declaration, result.conflicts.size());
+        if (added) {
+          result.conflicts.push_back(
+              CascadeConflict{std::string(rules[declaration->rule].selector),
+                              std::string(declaration->declaration.name.view()),
+                              {}});
+        }
+        std::vector<NodeId>& elements = result.conflicts[at->second].elements;
+        if (elements.empty() || elements.back() != contest.element) {
+          elements.push_back(contest.element);
+        }
+      }
+    }
+  }
+
+  std::vector<std::size_t> insertions;
+  for (const KeptDeclaration& declaration : kept) {
+    if (declaration.written && !declaration.important) insertions.push_back(declaration.insertAt);
+  }
+  std::sort(insertions.begin(), insertions.end());
+  result.keptText.reserve(keptText.size() + insertions.size() * 11);
+  std::size_t copied = 0;
+  for (std::size_t at : insertions) {
+    result.keptText.append(keptText.substr(copied, at - copied)).append(" !important");
+    copied = at;
+  }
+  result.keptText.append(keptText.substr(copied));
+
+  // The inlined winners whose importance changes are written from copies; an own declaration
+  // made important is written as a computed important one, which takes the place of the
+  // attribute's copies. Adding an item may move the element's items, so that comes last.
+  auto copyOf = [&](std::string_view name, std::string_view value, bool important) {
+    std::string& text = result.promotedValues.emplace_back(
+        css::trimTrailingWhiteSpace(css::importantStripped(value)));
+    if (important) text.append(" !important");
+    return &result.promoted.emplace_back(css::Declaration{css::TokenText(name), text});
+  };
+  std::vector<const InlineSlot*> ownPromoted;
+  for (InlineSlot& slot : slots) {
+    if (slot.written == slot.important) continue;
+    if (slot.inlined) {
+      slot.inlined->declaration = copyOf(slot.name, slot.inlined->value(), slot.written);
+    } else {
+      ownPromoted.push_back(&slot);
+    }
+  }
+  for (const InlineSlot* slot : ownPromoted) {
+    ElementStyles entry = styles.entryFor(slot->element, 1);
+    const css::Declaration* copy = copyOf(slot->name, slot->ownValue, true);
+    if (StyleItem* item = entry.find(slot->name)) {
+      item->declaration = copy;
+    } else {
+      entry.add(StyleItem{copy, 0, 0});
+    }
+  }
+  return result;
+}
+
+}  // namespace parvane
