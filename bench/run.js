@@ -20,6 +20,7 @@ const { tools } = require('./compare/tools.js');
 const { runAll } = require('./compare/runner.js');
 const { markdown } = require('./compare/report.js');
 const { chart } = require('./compare/chart.js');
+const { memoryPerCall, memoryMarkdown } = require('./memory_per_call.js');
 
 const args = process.argv.slice(2);
 const asJson = args.includes('--json');
@@ -109,7 +110,10 @@ async function main() {
   const cpp = runCpp ? runCppTools() : { results: {}, failed: false };
   if (runCompare) {
     const { json, text } = await runComparison(cpp.results);
-    console.log(asJson ? JSON.stringify(json, null, 2) : text);
+    // Each call in a fresh process: the peak resident growth of one call, which no timing moves.
+    const memory = memoryPerCall();
+    console.log(asJson ? JSON.stringify({ ...json, memory }, null, 2)
+                       : `${text}\n\nMemory of one call (peak resident growth):\n\n${memoryMarkdown(memory)}`);
   } else if (asJson) {
     console.log(JSON.stringify({ machine: machine(), cpp: cpp.results }, null, 2));
   }

@@ -87,6 +87,8 @@ void settle(napi_env env, AsyncInline& call) {
     return rejectWithBindingError(env, call, {ErrorCode::GenericFailure, "The call did not run"});
   }
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
+  // A report may view the input, so its input stays until the report is built.
+  if (!call.request.withReport) releaseUnkeptInput(call.request.html);
   BindingResult<napi_value> text = call.request.withReport
                                        ? createReportedResult(env, call.output, call.report)
                                        : createOutputString(env, call.output);

@@ -73,6 +73,7 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
   scratch.input() = std::move(call.html);
   if (!inlined) return inlinerFailure(inlined.error());
   if (withReport) return createReportedResult(env, scratch.output(), report);
+  releaseUnkeptInput(scratch.input());
   return createOutputString(env, scratch.output());
 }
 

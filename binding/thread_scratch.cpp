@@ -20,6 +20,10 @@ CallBuffers takeKeptBuffers() {
                      std::exchange(kept.output, std::string())};
 }
 
+void releaseUnkeptInput(TextBuffer& input) {
+  if (input.capacity() > kKeptCapacity) input = TextBuffer();
+}
+
 void keepBuffers(CallBuffers buffers) {
   if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
   if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);

@@ -20,6 +20,10 @@ CallBuffers takeKeptBuffers();
 // Keeps the buffers for this thread's next call, except one larger than a few MiB: a huge
 // document's memory is not held once its call is done.
 void keepBuffers(CallBuffers buffers);
+// Frees an input buffer that keepBuffers would not keep, once its call has read it: a huge
+// document's bytes are then gone before its result string is made, which is the call's other
+// peak of memory.
+void releaseUnkeptInput(TextBuffer& input);
 
 // The kept buffers for the span of a synchronous call, given back when it ends.
 class ThreadScratch {

@@ -95,4 +95,4 @@ function buildInputs() {
   ];
 }
 
-module.exports = { buildInputs, scaledTemplate, MiB };
+module.exports = { buildInputs, scaled, scaledTemplate, MiB, KiB };

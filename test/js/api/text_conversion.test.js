@@ -72,6 +72,7 @@ describe('kept buffers', () => {
     scaled(template, 1 << 20).replace(/<p>/g, '<p>\u2019\u{1F600}'),
     '<p>x</p>',
     scaled(template, 12 << 20),
+    scaled(template, 12 << 20).replace(/<p>/g, '<p>\u2019'),
     template.replace(/<p>/g, '<p>\u00e9'),
     '',
     scaled(template, 200 << 10),
