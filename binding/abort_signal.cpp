@@ -21,20 +21,11 @@ BindingResult<napi_value> globalNamed(napi_env env, const char* name) {
   return namedProperty(env, global, name);
 }
 
-BindingResult<napi_value> createText(napi_env env, std::string_view text) {
-  napi_value value;
-  if (napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &value);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to create a string"};
-  }
-  return value;
-}
-
 BindingResult<void> callListenerMethod(napi_env env, napi_value signal, const char* method,
                                        napi_value listener) {
   BindingResult<napi_value> function = namedProperty(env, signal, method);
   if (!function) return std::move(function).error();
-  BindingResult<napi_value> type = createText(env, "abort");
+  BindingResult<napi_value> type = createString(env, "abort");
   if (!type) return std::move(type).error();
   std::array<napi_value, 2> arguments = {type.value(), listener};
   napi_value ignored;
@@ -68,9 +59,9 @@ BindingResult<bool> isAborted(napi_env env, napi_value signal) {
 BindingResult<napi_value> createAbortError(napi_env env, napi_value signal) {
   BindingResult<napi_value> constructor = globalNamed(env, "DOMException");
   if (!constructor) return std::move(constructor).error();
-  BindingResult<napi_value> message = createText(env, kAbortMessage);
+  BindingResult<napi_value> message = createString(env, kAbortMessage);
   if (!message) return std::move(message).error();
-  BindingResult<napi_value> name = createText(env, "AbortError");
+  BindingResult<napi_value> name = createString(env, "AbortError");
   if (!name) return std::move(name).error();
   std::array<napi_value, 2> arguments = {message.value(), name.value()};
   napi_value error;

@@ -332,6 +332,34 @@ std::optional<TokenKind> Tokenizer::skipToken() {
   return scan<false>(nullptr);
 }
 
+// The characters that are a token by themselves, and what they are; Delim: not one of them.
+constexpr std::array<TokenKind, 0x80> kSingleCharacterTokens = [] {
+  std::array<TokenKind, 0x80> kinds{};
+  kinds.fill(TokenKind::Delim);
+  kinds['('] = TokenKind::ParenthesisBlock;
+  kinds[')'] = TokenKind::CloseParenthesis;
+  kinds['['] = TokenKind::SquareBracketBlock;
+  kinds[']'] = TokenKind::CloseSquareBracket;
+  kinds['{'] = TokenKind::CurlyBracketBlock;
+  kinds['}'] = TokenKind::CloseCurlyBracket;
+  kinds[','] = TokenKind::Comma;
+  kinds[':'] = TokenKind::Colon;
+  kinds[';'] = TokenKind::Semicolon;
+  return kinds;
+}();
+
+// The attribute-selector matchers: each of these characters followed by "=".
+constexpr std::array<TokenKind, 0x80> kTokenBeforeEquals = [] {
+  std::array<TokenKind, 0x80> kinds{};
+  kinds.fill(TokenKind::Delim);
+  kinds['~'] = TokenKind::IncludeMatch;
+  kinds['|'] = TokenKind::DashMatch;
+  kinds['^'] = TokenKind::PrefixMatch;
+  kinds['$'] = TokenKind::SuffixMatch;
+  kinds['*'] = TokenKind::SubstringMatch;
+  return kinds;
+}();
+
 template <bool decode>
 TokenKind Tokenizer::scan(Token* token) {
   Source src(input_);
@@ -339,10 +367,6 @@ TokenKind Tokenizer::scan(Token* token) {
   if constexpr (decode) token->start = start;
   int c = src.at(start);
   TokenKind kind;
-  auto single = [&](TokenKind k) {
-    position_ = start + 1;
-    return k;
-  };
   auto delim = [&](int ch) {
     if constexpr (decode) token->delim = static_cast<char32_t>(ch);
     position_ = start + 1;
@@ -352,6 +376,15 @@ TokenKind Tokenizer::scan(Token* token) {
   if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80) {
     // Identifiers are the most common tokens by far.
     kind = scanIdentLike<decode>(start, token);
+    if constexpr (decode) {
+      token->kind = kind;
+      token->end = position_;
+    }
+    return kind;
+  }
+  if (c >= 0 && c < 0x80 && kSingleCharacterTokens[c] != TokenKind::Delim) {
+    position_ = start + 1;
+    kind = kSingleCharacterTokens[c];
     if constexpr (decode) {
       token->kind = kind;
       token->end = position_;
@@ -391,33 +424,6 @@ TokenKind Tokenizer::scan(Token* token) {
       } else {
         kind = delim(c);
       }
-      break;
-    case '(':
-      kind = single(TokenKind::ParenthesisBlock);
-      break;
-    case ')':
-      kind = single(TokenKind::CloseParenthesis);
-      break;
-    case '[':
-      kind = single(TokenKind::SquareBracketBlock);
-      break;
-    case ']':
-      kind = single(TokenKind::CloseSquareBracket);
-      break;
-    case '{':
-      kind = single(TokenKind::CurlyBracketBlock);
-      break;
-    case '}':
-      kind = single(TokenKind::CloseCurlyBracket);
-      break;
-    case ',':
-      kind = single(TokenKind::Comma);
-      break;
-    case ':':
-      kind = single(TokenKind::Colon);
-      break;
-    case ';':
-      kind = single(TokenKind::Semicolon);
       break;
     case '+':
     case '.':
@@ -463,11 +469,7 @@ TokenKind Tokenizer::scan(Token* token) {
     case '*':
       if (src.at(start + 1) == '=') {
         position_ = start + 2;
-        kind = c == '~'   ? TokenKind::IncludeMatch
-               : c == '|' ? TokenKind::DashMatch
-               : c == '^' ? TokenKind::PrefixMatch
-               : c == '$' ? TokenKind::SuffixMatch
-                          : TokenKind::SubstringMatch;
+        kind = kTokenBeforeEquals[c];
       } else {
         kind = delim(c);
       }
