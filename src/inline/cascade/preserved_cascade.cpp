@@ -168,15 +168,6 @@ void matchRules(const Document& document, std::vector<KeptRule>& rules) {
   }
 }
 
-// Whether two properties set some longhand in common, as far as their names tell: the same
-// property, or a shorthand and one of its longhands ("border", "border-top-color").
-bool overlap(std::string_view a, std::string_view b) {
-  if (a.starts_with("--") || b.starts_with("--")) return a == b;
-  if (a.size() > b.size()) std::swap(a, b);
-  if (!equalsAsciiCaseInsensitive(b.substr(0, a.size()), a)) return false;
-  return b.size() == a.size() || b[a.size()] == '-';
-}
-
 // An inlined winner, or the element's own style attribute declaration where it beats the
 // inlined one, and how it is written.
 struct InlineSlot {
@@ -254,7 +245,7 @@ bool beatsAsWritten(const Contender& a, const Contender& b) {
 // source's. Two inline declarations are ordered by the style attribute itself.
 bool inverted(const Contender& a, const Contender& b) {
   if (!a.kept && !b.kept) return false;
-  return overlap(a.name, b.name) && beatsInSource(a, b) && beatsAsWritten(b, a);
+  return css::propertiesOverlap(a.name, b.name) && beatsInSource(a, b) && beatsAsWritten(b, a);
 }
 
 }  // namespace
@@ -281,7 +272,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
     Contest& contest = contests.emplace_back(Contest{element, {}});
     auto touched = [&](std::string_view name) {
       return std::any_of(matching.begin(), matching.end(), [&](const auto& entry) {
-        return overlap(entry.first->declaration.name.view(), name);
+        return css::propertiesOverlap(entry.first->declaration.name.view(), name);
       });
     };
     auto own = ownDeclarations(document, element);
@@ -323,7 +314,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
       if (inlined.kept || !inlined.slot->inlined || !inlined.important) continue;
       if (std::any_of(contest.contenders.begin(), contest.contenders.end(),
                       [&](const Contender& other) {
-                        return other.kept && overlap(other.name, inlined.name) &&
+                        return other.kept && css::propertiesOverlap(other.name, inlined.name) &&
                                beatsInSource(other, inlined);
                       })) {
         inlined.slot->written = false;

@@ -158,17 +158,42 @@ std::span<const css::Declaration> earlierInRuleOf(const StyleItem&) {
   return {};
 }
 
+// Where the fallbacks written so far stand: the rule whose declarations were last written and
+// the end of those written, so that the winners of one rule share its declarations once.
+struct FallbackCursor {
+  const css::Declaration* ruleStart = nullptr;
+  const css::Declaration* writtenEnd = nullptr;
+};
+
 // The earlier declarations of the item's name in its rule, each followed by ";", their
-// !important removed when `stripImportant` (as the winner's is where it is merged).
+// !important removed when `stripImportant` (as the winner's is where it is merged). A shorthand
+// or longhand of the name declared among them is written in its place too, so that the family
+// is written in the rule's order, as the client reads it ("padding: 5px; padding-top: 20px;
+// padding: 10px" keeps the top at 10px); the declarations an earlier winner of the same rule
+// wrote are not written again.
 template <class Declaration>
-void appendFallbacks(std::string& out, const Declaration& item, bool minify, bool stripImportant) {
-  for (const css::Declaration& earlier : earlierInRuleOf(item)) {
-    if (earlier.name.view() != nameOf(item)) continue;
-    std::string_view value = earlier.value;
+void appendFallbacks(std::string& out, const Declaration& item, bool minify, bool stripImportant,
+                     FallbackCursor& cursor) {
+  std::span<const css::Declaration> earlier = earlierInRuleOf(item);
+  if (earlier.empty()) return;
+  const css::Declaration* from = earlier.data();
+  if (cursor.ruleStart == earlier.data()) from = std::max(from, cursor.writtenEnd);
+  bool wroteAny = false;
+  for (const css::Declaration* at = from; at < earlier.data() + earlier.size(); ++at) {
+    bool sameName = at->name.view() == nameOf(item);
+    if (!sameName &&
+        (!css::propertiesOverlap(at->name.view(), nameOf(item)) || css::isImportant(at->value))) {
+      continue;
+    }
+    std::string_view value = at->value;
     if (stripImportant && css::isImportant(value)) value = css::importantStripped(value);
-    appendDeclaration(out, nameOf(item), value, minify);
+    appendDeclaration(out, at->name.view(), value, minify);
     out.push_back(';');
+    wroteAny = true;
   }
+  if (!wroteAny) return;
+  cursor.ruleStart = earlier.data();
+  cursor.writtenEnd = earlier.data() + earlier.size() + 1;
 }
 
 // Property names are ASCII case-insensitive, except custom property names ("--x"), which are
@@ -237,9 +262,10 @@ bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
 template <class Declaration, class Text>
 void writeNew(std::string& out, std::span<const Declaration> declarations, bool minify, Text text) {
   bool first = true;
+  FallbackCursor cursor;
   for (const Declaration& item : declarations) {
     if (minify && !first) out.push_back(';');
-    appendFallbacks(out, item, minify, false);
+    appendFallbacks(out, item, minify, false, cursor);
     text(item);
     if (!minify) out.push_back(';');
     first = false;
@@ -295,6 +321,7 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
   OwnNames names(scratch);
 
   bool first = true;
+  FallbackCursor cursor;
   auto startDeclaration = [&] {
     if (!first) out.push_back(';');
     first = false;
@@ -310,7 +337,7 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
       }
     } else if (chain == 0) {
       startDeclaration();
-      appendFallbacks(out, item, minify, false);
+      appendFallbacks(out, item, minify, false, cursor);
       text(item);
     }
   }
@@ -323,7 +350,7 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     if (!css::isImportant(valueOf(item))) continue;
     if (anyImportant(scratch, names.last(nameOf(item)))) continue;
     startDeclaration();
-    appendFallbacks(out, item, minify, !keepImportant);
+    appendFallbacks(out, item, minify, !keepImportant, cursor);
     appendDeclaration(out, nameOf(item),
                       keepImportant ? valueOf(item) : css::importantStripped(valueOf(item)),
                       minify);

@@ -21,9 +21,6 @@ const renderedOtherwise = new Map([
   // juice gives :not(div) the specificity of a pseudo-class and ranks .a:first-child below
   // span.b; Selectors 4 gives :not() its argument's and ranks them the other way.
   ['pseudo-specificity', 'specificity of :not() and of pseudo-classes'],
-  // Of the winning rule's declarations, parvane writes each property's together, so that
-  // padding-top: 20px moves after the padding: 10px that overrides it in the rule.
-  ['multiple-properties-occourences', 'a longhand between two shorthands moves'],
   // juice matches a:first-child once it has taken out the <style> element before the link; with
   // inlinePseudoElements, parvane leaves ::before rules of counters, attr() and images to the
   // kept <style> element (juice makes elements of them), and the kept ::before rules draw their
