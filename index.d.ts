@@ -278,6 +278,16 @@ export interface Options {
    * @defaultValue false
    */
   preserveCascade?: boolean;
+  /**
+   * The output may hold 16 MiB plus this many bytes per byte of the inputs (the HTML, the CSS of
+   * `inlineFragment`, `extraCss` and the linked stylesheets); a call whose output would be longer
+   * fails (`Output exceeds N bytes ...`) instead of exhausting memory. Real e-mails stay below 3
+   * bytes per byte; `var()` resolution, nested rules and code blocks written into many elements
+   * can multiply a small input many thousand times. Converted to an unsigned 32-bit integer; 0
+   * means no limit.
+   * @defaultValue 256
+   */
+  maxOutputBytesPerInputByte?: number;
 }
 
 /**

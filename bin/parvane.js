@@ -107,6 +107,9 @@ Inlining options:
                                 <span> elements
   --preserve-cascade            with --keep-at-rules, write !important where the kept rules
                                 must still win (or lose) against the inlined declarations
+  --max-output-bytes-per-input-byte N
+                                fail a call whose output needs more than 16 MiB plus N
+                                bytes per input byte (default 256; 0 for no limit)
   --max-tree-nodes-per-input-byte N
                                 fail a document whose tree needs more than 4096 nodes plus N
                                 per input byte (default 8; 0 for no limit)
@@ -159,6 +162,7 @@ const OPTION_SPEC = {
   'inline-pseudo-elements': { type: 'boolean' },
   'preserve-cascade': { type: 'boolean' },
   'max-tree-nodes-per-input-byte': { type: 'string' },
+  'max-output-bytes-per-input-byte': { type: 'string' },
   'keep-attribute-order': { type: 'boolean' },
   'stylesheet-root': { type: 'string' },
   'allowed-origins': { type: 'string' },
@@ -299,6 +303,10 @@ function inlinerOptions(values) {
   }
   if (values['fragment-context'] !== undefined) {
     options.fragmentContext = values['fragment-context'];
+  }
+  if (values['max-output-bytes-per-input-byte'] !== undefined) {
+    options.maxOutputBytesPerInputByte = wholeNumber(values['max-output-bytes-per-input-byte'],
+                                                     '--max-output-bytes-per-input-byte', 0);
   }
   if (values['max-tree-nodes-per-input-byte'] !== undefined) {
     options.maxTreeNodesPerInputByte = wholeNumber(values['max-tree-nodes-per-input-byte'],

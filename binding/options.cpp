@@ -389,6 +389,7 @@ constexpr std::array kOptionFields = {
     OptionField{"asciiOutput", flag<&InlinerOptions::asciiOutput>},
     OptionField{"inlinePseudoElements", flag<&InlinerOptions::inlinePseudoElements>},
     OptionField{"preserveCascade", flag<&InlinerOptions::preserveCascade>},
+    OptionField{"maxOutputBytesPerInputByte", count<&InlinerOptions::maxOutputBytesPerInputByte>},
 };
 
 static_assert(kOptionFields.size() <= kMaxOptionFields);

@@ -141,7 +141,10 @@ std::optional<NodeId> Selection::nextMatching() {
   // On a large document the candidates' node records are seldom in the cache: each is asked for
   // a few candidates ahead, so that its load overlaps the matching of the ones before it.
   constexpr std::size_t kPrefetchDistance = 8;
+  // A candidate may cost a walk of its subtree (:has()), so the stop is asked often.
+  constexpr std::size_t kStopCheckInterval = 64;
   while (cursor_ < end) {
+    if (cursor_ % kStopCheckInterval == 0 && caches_->stop.stop_requested()) return std::nullopt;
     if (std::size_t ahead = cursor_ + kPrefetchDistance; ahead < end) {
       __builtin_prefetch(&document_->node(elements[visitAll_ ? ahead : candidates_[ahead]]));
     }

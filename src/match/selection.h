@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "html/dom/document.h"
@@ -42,6 +43,9 @@ struct SelectionCaches {
   std::vector<std::uint32_t> mergedCandidates;
   // The plans of a selection whose list came without them.
   std::vector<SelectorPlan> plans;
+  // Once a stop is requested, a selection ends early as if it had no more candidates; the caller
+  // tells the two apart by asking the token.
+  std::stop_token stop;
 };
 
 // The elements of a document that a compiled selector list matches, in the order of the

@@ -41,13 +41,22 @@ bool belongsBeforeBody(std::string_view name) {
 // table, tbody, thead, tfoot or tr, and text before the body, which opens it.
 class HtmlShield {
  public:
-  HtmlShield(std::string_view html, ParseMode mode, PlaceholderTable& table)
-      : html_(html), table_(table), outsideBody_(mode == ParseMode::WholeDocument) {
+  HtmlShield(std::string_view html, ParseMode mode, PlaceholderTable& table, std::stop_token stop)
+      : html_(html),
+        table_(table),
+        stop_(std::move(stop)),
+        outsideBody_(mode == ParseMode::WholeDocument) {
     out_.reserve(html.size());
   }
 
   std::string run() {
+    constexpr std::size_t kStopCheckInterval = 1 << 16;
+    std::size_t nextStopCheck = kStopCheckInterval;
     while (position_ < html_.size()) {
+      if (position_ >= nextStopCheck) {
+        if (stop_.stop_requested()) break;
+        nextStopCheck = position_ + kStopCheckInterval;
+      }
       if (std::size_t length = table_.blockLengthAt(html_, position_)) {
         writeBlock(html_.substr(position_, length));
         position_ += length;
@@ -310,6 +319,7 @@ class HtmlShield {
 
   std::string_view html_;
   PlaceholderTable& table_;
+  std::stop_token stop_;
   std::string out_;
   std::size_t position_ = 0;
   State state_ = State::Data;
@@ -326,8 +336,9 @@ class HtmlShield {
 
 }  // namespace
 
-std::string shieldHtmlCodeBlocks(std::string_view html, ParseMode mode, PlaceholderTable& table) {
-  return HtmlShield(html, mode, table).run();
+std::string shieldHtmlCodeBlocks(std::string_view html, ParseMode mode, PlaceholderTable& table,
+                                 std::stop_token stop) {
+  return HtmlShield(html, mode, table, std::move(stop)).run();
 }
 
 std::string shieldCssCodeBlocks(std::string_view css, PlaceholderTable& table) {

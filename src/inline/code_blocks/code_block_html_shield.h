@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,9 @@ namespace parvane {
 // tags, attribute values, raw text, comments and body text; a comment in table context and
 // outside the body, where the tree builder would move text elsewhere; in `<style>` text and
 // `style` attributes, the form the CSS around it needs.
-std::string shieldHtmlCodeBlocks(std::string_view html, ParseMode mode, PlaceholderTable& table);
+// A requested stop ends the shielding early; the caller asks the token.
+std::string shieldHtmlCodeBlocks(std::string_view html, ParseMode mode, PlaceholderTable& table,
+                                 std::stop_token stop = {});
 
 // `css`, a style sheet, with each code block replaced by a placeholder.
 std::string shieldCssCodeBlocks(std::string_view css, PlaceholderTable& table);

@@ -6,6 +6,7 @@
 #include "inline/code_blocks/code_block_html_shield.h"
 #include "inline/code_blocks/code_block_placeholders.h"
 #include "inline/core/inliner.h"
+#include "inline/core/output_limit.h"
 #include "inline/loading/linked_stylesheet_filter.h"
 
 namespace parvane {
@@ -22,16 +23,19 @@ class LinkedStylesheetShield final : public LinkedStylesheetFilter {
       heldPrefix_ = true;
       return InlinerError::runtimeIo("A linked stylesheet holds the code block placeholder prefix");
     }
+    loadedBytes_ += css.size();
     loaded_.push_back(std::move(css));
     css = shieldCssCodeBlocks(loaded_.back(), placeholders_);
     return {};
   }
 
   bool heldPrefix() const { return heldPrefix_; }
+  std::size_t loadedBytes() const { return loadedBytes_; }
 
  private:
   PlaceholderTable& placeholders_;
   std::deque<std::string> loaded_;
+  std::size_t loadedBytes_ = 0;
   bool heldPrefix_ = false;
 };
 
@@ -51,15 +55,24 @@ Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_
   if (options.extraCss) inputs.push_back(*options.extraCss);
   for (int draw = 1;; ++draw) {
     PlaceholderTable placeholders(options.codeBlocks, inputs);
-    std::string shieldedHtml = shieldHtmlCodeBlocks(html, mode, placeholders);
+    std::string shieldedHtml = shieldHtmlCodeBlocks(html, mode, placeholders, options.stopToken);
     std::optional<std::string> shieldedCss;
     if (css) shieldedCss = shieldCssCodeBlocks(*css, placeholders);
+    if (options.stopToken.stop_requested()) return InlinerError::stopped();
 
     LinkedStylesheetShield linkedShield(placeholders);
     std::string output;
     Result<void> done =
         inliner.inlineTo(shieldedHtml, shieldedCss, output, mode, report, &linkedShield);
-    if (done) return placeholders.restore(output);
+    if (done) {
+      std::size_t inputBytes = linkedShield.loadedBytes();
+      for (std::string_view input : inputs) inputBytes += input.size();
+      std::size_t limit = outputByteLimit(options, inputBytes);
+      if (std::optional<std::string> restored = placeholders.restore(output, limit)) {
+        return std::move(*restored);
+      }
+      return InlinerError::outputTooLarge(limit, inputBytes);
+    }
     if (!linkedShield.heldPrefix() || draw == kPrefixDraws) return std::move(done).error();
   }
 }

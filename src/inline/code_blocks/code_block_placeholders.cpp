@@ -170,16 +170,19 @@ void PlaceholderTable::write(std::string_view block, PlaceholderForm form, std::
   }
 }
 
-std::string PlaceholderTable::restore(std::string_view output) const {
+std::optional<std::string> PlaceholderTable::restore(std::string_view output,
+                                                     std::size_t limit) const {
   std::string restored;
-  restored.reserve(output.size());
+  restored.reserve(std::min(output.size(), limit));
   std::size_t copied = 0;
   for (std::size_t found = output.find(prefix_); found != std::string_view::npos;
        found = output.find(prefix_, copied)) {
     restored.append(output.substr(copied, found - copied));
     copied = restoreOne(output, found, restored);
+    if (restored.size() > limit) return std::nullopt;
   }
   restored.append(output.substr(copied));
+  if (restored.size() > limit) return std::nullopt;
   return restored;
 }
 

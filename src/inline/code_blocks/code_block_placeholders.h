@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,8 +46,10 @@ class PlaceholderTable {
   // was chosen must not, or restore() would take it for a placeholder.
   bool occursIn(std::string_view text) const;
 
-  // `output` with each placeholder, in the forms the serializer gives it, replaced by its block.
-  std::string restore(std::string_view output) const;
+  // `output` with each placeholder, in the forms the serializer gives it, replaced by its block;
+  // none once that would be longer than `limit` bytes, as a block written into many elements by
+  // one placeholder can make it.
+  std::optional<std::string> restore(std::string_view output, std::size_t limit) const;
 
  private:
   struct Block {

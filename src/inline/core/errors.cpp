@@ -28,6 +28,14 @@ InlinerError InlinerError::treeTooLarge(std::size_t nodeLimit, std::size_t input
   return InlinerError(TreeTooLarge{nodeLimit, inputBytes});
 }
 
+InlinerError InlinerError::outputTooLarge(std::size_t byteLimit, std::size_t inputBytes) {
+  return InlinerError(OutputTooLarge{byteLimit, inputBytes});
+}
+
+InlinerError InlinerError::stopped() {
+  return runtimeIo("Inline call stopped");
+}
+
 std::string InlinerError::display() const {
   struct Display {
     std::string operator()(const MissingStylesheet& e) const {
@@ -42,6 +50,10 @@ std::string InlinerError::display() const {
     std::string operator()(const TreeTooLarge& e) const {
       return "Document tree exceeds " + std::to_string(e.nodeLimit) +
              " nodes (the limit for an input of " + std::to_string(e.inputBytes) + " bytes)";
+    }
+    std::string operator()(const OutputTooLarge& e) const {
+      return "Output exceeds " + std::to_string(e.byteLimit) + " bytes (the limit for inputs of " +
+             std::to_string(e.inputBytes) + " bytes)";
     }
   };
   return std::visit(Display{}, detail_);

@@ -11,7 +11,7 @@ namespace parvane {
 // its display text is what a JavaScript caller sees as the message.
 class InlinerError {
  public:
-  enum class Kind { MissingStylesheet, Io, Network, Parse, TreeTooLarge };
+  enum class Kind { MissingStylesheet, Io, Network, Parse, TreeTooLarge, OutputTooLarge };
 
   struct MissingStylesheet {
     std::string path;
@@ -33,6 +33,11 @@ class InlinerError {
     std::size_t nodeLimit;
     std::size_t inputBytes;
   };
+  // The output would be longer than the limit its inputs' length allows.
+  struct OutputTooLarge {
+    std::size_t byteLimit;
+    std::size_t inputBytes;
+  };
 
   static InlinerError missingStylesheet(std::string path);
   static InlinerError osIo(int errorNumber);
@@ -40,19 +45,24 @@ class InlinerError {
   static InlinerError network(std::string location, std::string error);
   static InlinerError parse(std::string message);
   static InlinerError treeTooLarge(std::size_t nodeLimit, std::size_t inputBytes);
+  static InlinerError outputTooLarge(std::size_t byteLimit, std::size_t inputBytes);
+  // An inline call whose stop was requested while it computed.
+  static InlinerError stopped();
 
   Kind kind() const { return static_cast<Kind>(detail_.index()); }
-  const std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge>& detail() const {
+  const std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge, OutputTooLarge>& detail()
+      const {
     return detail_;
   }
 
   std::string display() const;
 
  private:
-  explicit InlinerError(std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge> detail)
+  explicit InlinerError(
+      std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge, OutputTooLarge> detail)
       : detail_(std::move(detail)) {}
 
-  std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge> detail_;
+  std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge, OutputTooLarge> detail_;
 };
 
 }  // namespace parvane

@@ -24,6 +24,8 @@ enum class InvalidStyleAttributes {
 };
 // Nodes any document may have whatever its length, so that short inputs are never refused.
 inline constexpr std::size_t kTreeNodeAllowance = 4096;
+// Output any call may write whatever its inputs' length, so that short inputs are never refused.
+inline constexpr std::size_t kOutputAllowance = 16 << 20;
 
 // The configuration of an Inliner. Built once and not changed afterwards.
 struct InlinerOptions {
@@ -49,6 +51,12 @@ struct InlinerOptions {
   // documents stay far below one node per byte; misnested formatting elements, which the parser
   // recreates in every later block, can make a tree quadratic in its input.
   std::size_t maxTreeNodesPerInputByte = 8;
+  // The output may hold kOutputAllowance bytes plus this many per byte of the inputs (the HTML,
+  // the fragment's CSS, extraCss and the linked stylesheets); a call whose output would be longer
+  // fails instead of exhausting memory. 0 means no limit. A real e-mail's output is at most a few
+  // times its input; var() resolution, nested rules, kept rules and code blocks written into many
+  // elements can multiply a small input many thousand times.
+  std::size_t maxOutputBytesPerInputByte = 256;
   std::shared_ptr<const StylesheetLoader> loader = defaultStylesheetLoader();
   LoadLimits loadLimits;
   // Where linked stylesheets may be read from: files beneath a folder, URLs of listed origins.

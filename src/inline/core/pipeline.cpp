@@ -10,6 +10,7 @@
 #include "inline/cascade/preserved_cascade.h"
 #include "inline/cascade/pseudo_elements.h"
 #include "inline/core/inliner.h"
+#include "inline/core/output_limit.h"
 #include "inline/emit/output_capacity.h"
 #include "inline/emit/style_emission.h"
 #include "inline/loading/linked_stylesheet_filter.h"
@@ -80,6 +81,9 @@ struct CascadeExtras {
   std::span<const std::string> excludedProperties;
   // With inlinePseudoElements: the styles of ::before and ::after.
   PseudoElementStyles* pseudoElements = nullptr;
+  // Once a stop is requested, the rules end early, leaving the styles incomplete: the caller
+  // asks the token.
+  std::stop_token stop;
 };
 
 // A rule whose selector ends in ::before or ::after, filed under the pseudo-elements of the
@@ -120,8 +124,13 @@ template <class SelectorObserver>
 StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
                     const CascadeExtras& extras, SelectorObserver& observer) {
   std::span<const std::string> excludedProperties = extras.excludedProperties;
+  const std::stop_token& stop = extras.stop;
   StyleMap styles(document.nodeCount(), std::max<std::size_t>(16, document.elements().size()));
   SelectionCaches caches;
+  caches.stop = stop;
+  // Applying a rule's declarations to an element costs about as much as matching one candidate.
+  constexpr std::size_t kStopCheckInterval = 256;
+  std::size_t applied = 0;
   for (const std::shared_ptr<const CachedStylesheet>& source : stylesheet.sources()) {
     caches.indexKeys.push_back(&source->indexKeys());
   }
@@ -134,6 +143,7 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
       excluded = excludedDeclarations(sheet.declarations, excludedProperties);
     }
     for (const CompiledSelector& compiled : source->selectors()) {
+      if (stop.stop_requested()) return styles;
       std::size_t ruleIndex = firstRule + compiled.rule;
       const css::StyleRule& rule = sheet.rules[compiled.rule];
       std::span<const css::Declaration> declarations = sheet.declarationsOf(rule);
@@ -157,6 +167,7 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
         std::uint32_t specificity = selection.specificity();
         bool matchedAny = false;
         while (std::optional<NodeId> element = selection.nextId()) {
+          if (++applied % kStopCheckInterval == 0 && stop.stop_requested()) return;
           matchedAny = true;
           applyDeclarations(styles, *element, specificity, firstOrder, declarations,
                             excludedOfRule);
@@ -249,6 +260,10 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       }
     }
   }
+  std::size_t inputBytes = html.size() + (fragmentCss ? fragmentCss->size() : 0) +
+                           (options_.extraCss ? options_.extraCss->size() : 0);
+  for (const std::string& sheet : linkedSheets) inputBytes += sheet.size();
+  const std::size_t byteLimit = outputByteLimit(options_, inputBytes);
   CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);
   using Source = CssSourceRef::Kind;
   // The style elements and the stylesheet links contribute in document order, which is the order
@@ -323,8 +338,9 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     emission.pseudoElements = &*pseudoElements;
   }
   const CascadeExtras extras{options_.excludedProperties,
-                             pseudoElements ? &*pseudoElements : nullptr};
+                             pseudoElements ? &*pseudoElements : nullptr, options_.stopToken};
   StyleMap styles = applyRules(document, stylesheet, extras, report);
+  if (options_.stopToken.stop_requested()) return InlinerError::stopped();
   PreservedCascade preserved;
   if (options_.preserveCascade && options_.keepAtRules && stylesheet.atRuleText()) {
     preserved =
@@ -335,7 +351,14 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     if (report) report->unpreservedCascade(document, preserved.conflicts);
   }
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
-  output.reserve(output.size() + outputCapacity(html.size(), styles, keptTextLength));
+  // Every head opens with the kept text, so one copy over the limit is enough to refuse.
+  if (keptTextLength > byteLimit) return InlinerError::outputTooLarge(byteLimit, inputBytes);
+  emission.stop = options_.stopToken;
+  emission.outputLimit =
+      byteLimit > kNoOutputLimit - output.size() ? kNoOutputLimit : output.size() + byteLimit;
+  emission.inputBytes = inputBytes;
+  output.reserve(output.size() +
+                 std::min(byteLimit, outputCapacity(html.size(), styles, keptTextLength)));
   return serializeWithStyles(document, std::move(styles), emission, output);
 }
 

@@ -68,6 +68,16 @@ StyleEmission::StyleEmission(const Document& document, StyleMap styles,
 }
 
 bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNodeData& data) {
+  // What the elements before wrote counts: text is bounded by the input, the styles are not.
+  if (out.size() > options_.outputLimit) {
+    error_ = InlinerError::outputTooLarge(options_.outputLimit, options_.inputBytes);
+    return false;
+  }
+  constexpr std::size_t kStopCheckInterval = 256;
+  if (++elementsWritten_ % kStopCheckInterval == 0 && options_.stop.stop_requested()) {
+    error_ = InlinerError::stopped();
+    return false;
+  }
   const ElementData& element = data.element;
   std::optional<std::span<StyleItem>> styles;
   if (!data.inliningIgnored) styles = styles_.take(id);
@@ -255,6 +265,9 @@ Result<void> serializeWithStyles(const Document& document, StyleMap styles,
   StyleEmission emission(document, std::move(styles), options);
   if (!serializeChildren(document, kDocumentNode, emission, out, options.form)) {
     return emission.takeError();
+  }
+  if (out.size() > options.outputLimit) {
+    return InlinerError::outputTooLarge(options.outputLimit, options.inputBytes);
   }
   return {};
 }

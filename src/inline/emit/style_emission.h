@@ -1,7 +1,9 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ namespace parvane {
 
 struct StyleEmissionOptions {
   const std::string* keptAtRules = nullptr;  // at-rule text to open every head with, if any
+  // The length the output may reach, and the inputs' length its error names.
+  std::size_t outputLimit = std::numeric_limits<std::size_t>::max();
+  std::size_t inputBytes = 0;
+  // Once a stop is requested, the writing ends with an error.
+  std::stop_token stop;
   bool keepStyleTags = false;
   bool keepLinkTags = false;
   bool minifyCss = false;
@@ -75,6 +82,7 @@ class StyleEmission final : public SerializerHooks {
   DeclarationTexts texts_;
   std::optional<CustomPropertySubstitution> variables_;
   std::string styleValue_;
+  std::size_t elementsWritten_ = 0;
 
   // Writes the element's ::before or ::after as a <span>, when its content is text.
   void writePseudoElement(std::string& out, NodeId id, css::GeneratedPseudo pseudo);

@@ -25,7 +25,8 @@ const allFields = ['inlineStyleTags', 'keepStyleTags', 'keepLinkTags', 'keepAtRu
                    'keepAttributeOrder', 'excludedProperties',
                    'stylesheetRoot', 'allowedOrigins', 'validateValues',
                    'xmlMode', 'asciiOutput', 'inlinePseudoElements',
-                   'preserveCascade'];
+                   'preserveCascade',
+                   'maxOutputBytesPerInputByte'];
 const html = '<p>x</p>';
 
 describe('absent options mean the defaults', () => {
@@ -65,7 +66,8 @@ describe('a field of the wrong type fails and names the field', () => {
     }
   }
   for (const field of ['preallocateNodeCapacity', 'connectTimeout', 'totalTimeout',
-                       'maxStylesheetSize', 'maxTreeNodesPerInputByte']) {
+                       'maxStylesheetSize', 'maxTreeNodesPerInputByte',
+                       'maxOutputBytesPerInputByte']) {
     for (const value of [null, '32', true, {}]) {
       cases.push({ field, value, code: 'NumberExpected',
                    base: /^Expected a number \(an unsigned 32-bit integer\), got \w+$/ });
