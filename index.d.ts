@@ -377,7 +377,8 @@ export type DropReason =
   | 'unsupported-pseudo-class'
   | 'pseudo-element'
   | 'invalid-selector'
-  | 'nested-rule';
+  | 'nested-rule'
+  | 'nesting-limit';
 
 export interface DroppedRule {
   /** The at-rule's or nested rule's prelude (`@media (max-width: 600px)`), or the one selector. */

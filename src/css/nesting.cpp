@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "base/ascii_case.h"
 #include "css/block_scanner.h"
@@ -20,6 +21,15 @@ constexpr int kMaxDepth = 32;
 // byte of its own text, plus a small allowance, is skipped whole.
 constexpr std::size_t kResolvedBytesPerRuleByte = 64;
 constexpr std::size_t kResolvedBytesAllowance = 256;
+
+std::string depthLimitName() {
+  return "maxNestingDepth (" + std::to_string(kMaxDepth) + ")";
+}
+
+std::string expansionLimitName() {
+  return "maxResolvedSelectorBytes (" + std::to_string(kResolvedBytesAllowance) + " + " +
+         std::to_string(kResolvedBytesPerRuleByte) + " per byte of the rule)";
+}
 
 constexpr std::array<std::string_view, 5> kConditionalGroupRules = {"media", "supports",
                                                                     "container", "layer", "scope"};
@@ -114,8 +124,9 @@ bool startsCustomProperty(Tokenizer tokens) {
 
 class Flattener {
  public:
-  Flattener(Tokenizer& tokens, std::vector<FlatRule>& out, std::size_t budget)
-      : tokens_(tokens), out_(out), budget_(budget) {}
+  Flattener(Tokenizer& tokens, std::vector<FlatRule>& out, std::vector<SkippedNestedRule>& skipped,
+            std::size_t budget)
+      : tokens_(tokens), out_(out), skipped_(skipped), budget_(budget) {}
 
   // `selectorText` is what the rules of this block's own declarations are written with.
   void readBlock(const std::vector<std::string>& parents, const std::string& selectorText,
@@ -161,6 +172,12 @@ class Flattener {
         std::optional<std::vector<std::string>> selectors =
             resolveSelectors(prelude, parents, budget_);
         if (!selectors) {
+          skip(prelude, expansionLimitName());
+          consumeBlockContents(tokens_);
+          continue;
+        }
+        if (depth >= kMaxDepth) {
+          skip(prelude, depthLimitName());
           consumeBlockContents(tokens_);
           continue;
         }
@@ -192,6 +209,9 @@ class Flattener {
     std::string_view prelude = trimWhiteSpace(tokens_.slice(preludeStart, tokens_.position()));
     consumeStop(tokens_);
     if (!isConditionalGroupRule(keyword.text.view()) || depth >= kMaxDepth) {
+      if (depth >= kMaxDepth && isConditionalGroupRule(keyword.text.view())) {
+        skip("@" + std::string(keyword.text.view()) + " " + std::string(prelude), depthLimitName());
+      }
       consumeBlockContents(tokens_);
       return;
     }
@@ -211,8 +231,16 @@ class Flattener {
     readBlock(selectors, joined(selectors), depth + 1, false);
   }
 
+  void skip(std::string_view prelude, std::string limit) {
+    std::string text;
+    for (const std::string& condition : conditions_) text.append(condition).append(" { ");
+    text.append(prelude);
+    skipped_.push_back(SkippedNestedRule{std::move(text), std::move(limit)});
+  }
+
   Tokenizer& tokens_;
   std::vector<FlatRule>& out_;
+  std::vector<SkippedNestedRule>& skipped_;
   // The bytes of resolved selector text the rule may still make.
   std::size_t budget_;
   std::vector<std::string> conditions_;
@@ -220,14 +248,15 @@ class Flattener {
 
 }  // namespace
 
-std::vector<FlatRule> flattenStyleRule(Tokenizer& tokens, std::string_view selectorText) {
+std::vector<FlatRule> flattenStyleRule(Tokenizer& tokens, std::string_view selectorText,
+                                       std::vector<SkippedNestedRule>& skipped) {
   std::vector<FlatRule> rules;
   std::vector<std::string> parents;
   for (std::string_view parent : splitSelectorList(selectorText)) parents.emplace_back(parent);
   Tokenizer block = tokens;
   consumeBlockContents(block);
   std::size_t ruleBytes = selectorText.size() + (block.position() - tokens.position());
-  Flattener(tokens, rules, kResolvedBytesAllowance + kResolvedBytesPerRuleByte * ruleBytes)
+  Flattener(tokens, rules, skipped, kResolvedBytesAllowance + kResolvedBytesPerRuleByte * ruleBytes)
       .readBlock(parents, std::string(selectorText), 0, true);
   return rules;
 }

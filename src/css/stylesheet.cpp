@@ -135,7 +135,7 @@ class StylesheetParser {
 
   void readFlattenedRules(std::string_view selectorText) {
     bool recordRule = !options_.keepAtRules || options_.inlineStyleTags;
-    for (FlatRule& flat : flattenStyleRule(tokens_, selectorText)) {
+    for (FlatRule& flat : flattenStyleRule(tokens_, selectorText, sheet_.skippedNestedRules)) {
       if (!flat.conditions.empty()) {
         if (options_.keepAtRules && keepsConditions(flat)) {
           appendFlatRuleText(*sheet_.atRuleText, flat);

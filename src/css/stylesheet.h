@@ -10,6 +10,7 @@
 
 #include "css/at_rule_names.h"
 #include "css/declarations.h"
+#include "css/nesting.h"
 
 namespace parvane::css {
 
@@ -81,6 +82,8 @@ struct ParsedStylesheet {
   // The selector texts that nesting made and the rules' views refer to; a deque, so that they
   // stay where they are as more are added.
   std::deque<std::string> resolvedSelectors;
+  // The nested rules that a limit of nesting skipped, in source order.
+  std::vector<SkippedNestedRule> skippedNestedRules;
 
   std::span<const Declaration> declarationsOf(const StyleRule& rule) const {
     return std::span<const Declaration>(declarations)

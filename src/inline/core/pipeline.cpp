@@ -38,7 +38,7 @@ class CallStylesheet {
   void add(std::string_view css, CssSourceRef source) {
     std::shared_ptr<const CachedStylesheet> parsed = cache_.parse(css, options_);
     const css::ParsedStylesheet& part = parsed->stylesheet();
-    if (report_) report_->addSource(source, parsed->css(), ruleCount_);
+    if (report_) report_->addSource(source, parsed->css(), ruleCount_, part.skippedNestedRules);
     ruleCount_ += part.rules.size();
     if (atRuleText_ && part.atRuleText) {
       for (const css::KeptAtRule& kept : part.keptAtRules) {

@@ -106,7 +106,8 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
         variables_->enterElement(id, document_.node(id).parent, declarations, styleAttribute) &&
         !data.inliningIgnored;
   }
-  if (!styles && !rewriteOwn) {
+  // A rule without declarations matches, but gives nothing to write.
+  if ((!styles || items.empty()) && !rewriteOwn) {
     SerializerHooks::writeAttributes(out, id, data);
     if (options_.applyAttributes && styleAttribute && !data.inliningIgnored) {
       writeMailAttributes(out, element, *styleAttribute);

@@ -214,6 +214,9 @@ InlinerError curlFailure(const CurlLibrary& curl, std::string_view location, CUR
     text = "Redirect to an origin not in allowedOrigins (" + *transfer.refusedRedirect + ")";
   } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     text = tooLargeText(transfer.limit);
+  } else if (code == CURLE_OUT_OF_MEMORY && errorBuffer[0] == '\0' && transfer.body.empty()) {
+    // libcurl refuses a header line over CURL_MAX_HTTP_HEADER with this code and no text.
+    text = "Response header too large (libcurl accepts 100 KiB per header)";
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     text = stoppedText();
   } else {

@@ -84,11 +84,14 @@ std::string_view dropReasonName(DropReason reason) {
       return "nested-rule";
     case DropReason::UnsupportedPseudoContent:
       return "unsupported-pseudo-content";
+    case DropReason::NestingLimit:
+      return "nesting-limit";
   }
   return "unknown";
 }
 
-void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore) {
+void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore,
+                               std::span<const css::SkippedNestedRule> skipped) {
   std::size_t position = sources_.size();
   sources_.push_back(Source{source, css, rulesBefore});
   std::unordered_map<std::string, std::size_t> atRulePositions;
@@ -118,6 +121,9 @@ void ReportRecorder::addSource(CssSourceRef source, std::string_view css, std::s
         }
         break;
     }
+  }
+  for (const css::SkippedNestedRule& rule : skipped) {
+    drop(position, rule.prelude, DropReason::NestingLimit, rule.limit);
   }
   lintRules(position);
 }

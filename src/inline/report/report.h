@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "css/at_rule_names.h"
+#include "css/nesting.h"
 #include "html/dom/document.h"
 #include "inline/cascade/preserved_cascade.h"
 #include "inline/cascade/style_map.h"
@@ -39,6 +41,7 @@ enum class DropReason {
   NestedRule,              // a rule or at-rule inside the block of a style rule
   // a ::before or ::after rule, with inlinePseudoElements, whose content is not text
   UnsupportedPseudoContent,
+  NestingLimit,            // with resolveNesting, a nested rule past a limit; detail names it
 };
 
 // The name JavaScript sees, such as "at-rule-not-kept".
@@ -126,7 +129,9 @@ class ReportRecorder {
 
   // `css` is the text the parse views; `rulesBefore` is the number of style rules of the call's
   // earlier sources.
-  void addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore);
+  // `skipped` are the nested rules that a limit of nesting skipped.
+  void addSource(CssSourceRef source, std::string_view css, std::size_t rulesBefore,
+                 std::span<const css::SkippedNestedRule> skipped = {});
   // One selector of the list of the call's rule `ruleIndex`, which did not compile.
   void uncompiled(std::size_t ruleIndex, std::string_view selector,
                   const selectors::SelectorParseError& error);

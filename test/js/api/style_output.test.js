@@ -1,7 +1,9 @@
 'use strict';
 // What the written style attribute says once read back: the cascade's result.
 
-const { describe } = require('node:test');
+const assert = require('node:assert/strict');
+const { describe, test } = require('node:test');
+const { inline } = require('parvane');
 const { checkInlinedBodies } = require('../helpers.js');
 
 describe('declarations are written in the cascade order of the winners', () => {
@@ -35,4 +37,10 @@ describe('merged into an existing attribute', () => {
     { css: 'p{font-family:"A B"}', body: '<p></p>',
       expected: '<p style="font-family: \'A B\';"></p>' },
   ]);
+});
+
+test('a rule without declarations writes no style attribute', () => {
+  assert.equal(inline('<style>p{} .a{}</style><p class="a">x</p><p style="color:red">y</p>'),
+               '<html><head></head><body><p class="a">x</p><p style="color:red">y</p>' +
+               '</body></html>');
 });

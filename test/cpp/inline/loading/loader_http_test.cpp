@@ -26,6 +26,7 @@ class LoaderHttpTest : public testing::Test {
             {"/latin1.css", {200, "p::before { content: 'caf\xE9'; }", {}}},
             {"/empty.css", {200, "", {}}},
             {"/bom.css", {200, "\xEF\xBB\xBF.b { color: blue; }", {}}},
+            {"/huge-header.css", {200, "p{}", {{"X-Big", std::string(1 << 20, 'a')}}}},
         }) {}
 
   HttpTestServer server_;
@@ -104,6 +105,14 @@ TEST_F(LoaderHttpTest, BodyLargerThanTheLimitIsANetworkError) {
                 "Stylesheet larger than " + std::to_string(c.limit) + " bytes: " + location);
     }
   }
+}
+
+TEST_F(LoaderHttpTest, AHeaderTooLargeSaysSo) {
+  const std::string location = server_.url("/huge-header.css");
+  Result<std::string> text = loader_.loadFromUrl(location, {});
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().display(),
+            "Response header too large (libcurl accepts 100 KiB per header): " + location);
 }
 
 TEST_F(LoaderHttpTest, RequestedStopSendsNoRequest) {

@@ -45,6 +45,35 @@ TEST(InlineReport, NamesEachDroppedRuleWithItsReasonInSourceOrder) {
             }));
 }
 
+// With resolveNesting, a rule that a limit of nesting skips is listed with the limit's name.
+TEST(InlineReport, NestedRulesSkippedByALimitNameTheLimit) {
+  std::string deep = ".a { color: red; ";
+  for (int i = 0; i < 33; ++i) deep += "& .n" + std::to_string(i) + " { ";
+  deep += "margin: 0 ";
+  for (int i = 0; i < 33; ++i) deep += "} ";
+  deep += "}";
+  // Each level doubles the selectors: a list of two under a list of two, and so on.
+  std::string wide = ".b { ";
+  for (int i = 0; i < 12; ++i)
+    wide += "& .x" + std::to_string(i) + ", & .y" + std::to_string(i) + " { ";
+  wide += "padding: 0 ";
+  for (int i = 0; i < 12; ++i) wide += "} ";
+  wide += "}";
+  InlinerOptions options;
+  options.resolveNesting = true;
+  InlineReport report =
+      reportOf("<style>" + deep + wide + "</style><p class=a>x</p>", std::move(options));
+  std::vector<std::string> reasons;
+  for (const DroppedRule& rule : report.dropped) {
+    EXPECT_EQ(rule.reason, DropReason::NestingLimit) << rule.text;
+    reasons.push_back(rule.text + " [" + rule.detail + "]");
+  }
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_EQ(reasons[0], "& .n32 [maxNestingDepth (32)]");
+  EXPECT_TRUE(reasons[1].ends_with("[maxResolvedSelectorBytes (256 + 64 per byte of the rule)]"))
+      << reasons[1];
+}
+
 TEST(InlineReport, KeptAtRulesAreCountedNotDropped) {
   InlinerOptions options;
   options.keepAtRules = true;
