@@ -32,7 +32,7 @@ const cases = [
           '<div class=c><div class=a><p class=b>x</p></div></div><div class=a><p class=b>y</p></div>',
     head: '',
     body: '<div class="c"><div class="a"><p class="b" style="color: red;">x</p></div></div>' +
-          '<div class="a"><p class="b" style="">y</p></div>',
+          '<div class="a"><p class="b">y</p></div>',
   },
   {
     name: 'nested @media kept flattened with keepAtRules',
