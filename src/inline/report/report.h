@@ -41,7 +41,7 @@ enum class DropReason {
   NestedRule,              // a rule or at-rule inside the block of a style rule
   // a ::before or ::after rule, with inlinePseudoElements, whose content is not text
   UnsupportedPseudoContent,
-  NestingLimit,            // with resolveNesting, a nested rule past a limit; detail names it
+  NestingLimit,  // with resolveNesting, a nested rule past a limit; detail names it
 };
 
 // The name JavaScript sees, such as "at-rule-not-kept".
