@@ -82,15 +82,9 @@ TEST(OutputLimit, ACallWithinItsLimitIsUnchanged) {
 class StoppingLoader final : public StylesheetLoader {
  public:
   explicit StoppingLoader(std::stop_source stop) : stop_(std::move(stop)) {}
-  Result<std::string> loadStylesheet(std::string_view, const LoadContext&) const override {
+  Result<std::string> load(std::string_view, const LoadContext&) const override {
     stop_.request_stop();
     return std::string("p{color:red}");
-  }
-  Result<std::string> loadFromUrl(std::string_view url, const LoadContext& c) const override {
-    return loadStylesheet(url, c);
-  }
-  Result<std::string> loadFromPath(std::string_view path, const LoadContext& c) const override {
-    return loadStylesheet(path, c);
   }
 
  private:
