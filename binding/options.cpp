@@ -501,4 +501,10 @@ BindingResult<ConvertedOptions> convertOptions(ValueSource& source, ValueRef opt
   return result;
 }
 
+BindingResult<std::string> convertTextArgument(ValueSource& source, ValueRef value) {
+  BindingResult<Field> field = fieldOf(source, value);
+  if (!field) return std::move(field).error();
+  return toText(source, field.value());
+}
+
 }  // namespace parvane::binding

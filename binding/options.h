@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "errors.h"
@@ -36,5 +37,9 @@ struct ConvertedOptions {
 // cache's size checked.
 BindingResult<ConvertedOptions> convertOptions(ValueSource& source, ValueRef options,
                                                std::span<const ValueRef> fields);
+
+// A text argument (the html, the css) as UTF-8; any other value fails as a string field does,
+// with the value shown where it is a short primitive: "Expected a string, got number 42".
+BindingResult<std::string> convertTextArgument(ValueSource& source, ValueRef value);
 
 }  // namespace parvane::binding

@@ -35,26 +35,12 @@ BindingResult<napi_value> createNumber(napi_env env, double number) {
   return value;
 }
 
-std::string_view sourceTypeName(CssSourceRef::Kind kind) {
-  switch (kind) {
-    case CssSourceRef::Kind::StyleElement:
-      return "style";
-    case CssSourceRef::Kind::LinkedStylesheet:
-      return "link";
-    case CssSourceRef::Kind::ExtraCss:
-      return "extraCss";
-    case CssSourceRef::Kind::FragmentCss:
-      return "css";
-  }
-  return "unknown";
-}
-
 // { type: 'style', index } | { type: 'link', href } | { type: 'extraCss' }
 BindingResult<napi_value> createSource(napi_env env, const RuleSource& source) {
   BindingResult<napi_value> object = createObject(env);
   if (!object) return object;
   napi_value target = object.value();
-  if (auto set = setProperty(env, target, "type", createString(env, sourceTypeName(source.kind)));
+  if (auto set = setProperty(env, target, "type", createString(env, sourceKindName(source.kind)));
       !set) {
     return std::move(set).error();
   }

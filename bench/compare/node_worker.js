@@ -33,6 +33,14 @@ function loadTool(name) {
       const options = { validateValues: true };
       return { call: (document) => inline(document, options) };
     }
+    case 'parvane-wasm': {
+      const { inline } = require('../../lib/wasm/node.js');
+      return { call: (document) => inline(document) };
+    }
+    case 'parvane-wasm-async-1': {
+      const { inlineAsync } = require('../../lib/wasm/node.js');
+      return { call: (document) => inlineAsync(document), concurrency: 1 };
+    }
     case 'parvane-floor': {
       const { inline } = require('../..');
       const options = { inlineStyleTags: false, loadRemoteStylesheets: false };

@@ -33,6 +33,11 @@ function asyncFormMissing() {
   return typeof require(root).inlineAsync === 'function' ? null : 'no inlineAsync export yet';
 }
 
+function wasmMissing() {
+  return fs.existsSync(path.join(root, 'dist', 'parvane.wasm')) ?
+    null : 'the WebAssembly build is not built (npm run build:wasm)';
+}
+
 function premailerMissing() {
   const probe = spawnSync('ruby', ['-e', 'require "premailer"; require "nokogiri"'],
                           { stdio: 'ignore' });
@@ -61,6 +66,8 @@ const tools = [
   nodeTool('parvane-validated', 'parvane inline() validateValues', 'subject'),
   nodeTool('parvane-async-1', 'parvane inlineAsync() ×1', 'subject', asyncFormMissing),
   nodeTool('parvane-async-8', 'parvane inlineAsync() ×8', 'subject', asyncFormMissing),
+  nodeTool('parvane-wasm', 'parvane WebAssembly inline()', 'subject', wasmMissing),
+  nodeTool('parvane-wasm-async-1', 'parvane WebAssembly inlineAsync() ×1', 'subject', wasmMissing),
   nodeTool('parvane-floor', 'parvane floor: no CSS', 'floor'),
   nodeTool('parse5', 'parse5 parse+serialize', 'floor', () => benchPackageMissing('parse5')),
   nodeTool('juice', 'juice', 'peer', () => benchPackageMissing('juice')),

@@ -51,4 +51,13 @@ function loadJuice() {
       .then((module) => module.default, () => null);
 }
 
-module.exports = { assertThrowsCode, checkInlinedBodies, loadJuice, tempFolder, repoRoot };
+// A test's `skip` for what is the native add-on's own (its file, its build) or does not depend
+// on the backend: in the pass over the WebAssembly build (PARVANE_BACKEND=wasm), the reason why
+// it does not run there; false otherwise.
+function nativeOnly(reason) {
+  return process.env.PARVANE_BACKEND === 'wasm' ? reason : false;
+}
+
+module.exports = {
+  assertThrowsCode, checkInlinedBodies, loadJuice, tempFolder, repoRoot, nativeOnly,
+};

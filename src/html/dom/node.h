@@ -60,7 +60,8 @@ struct QualifiedName {
 
   friend bool operator==(const QualifiedName&, const QualifiedName&) = default;
 };
-static_assert(sizeof(QualifiedName) == 16);
+// Two words: 16 bytes on 64-bit platforms, 8 on 32-bit ones such as WebAssembly.
+static_assert(sizeof(QualifiedName) == 2 * sizeof(void*));
 
 // Once part of an element, the value lives in its document's arena (see DocumentArena).
 struct ElementAttribute {

@@ -19,8 +19,9 @@ namespace parvane {
 // CSS. The declaration views one of the call's parsed stylesheets. Names are exact byte strings:
 // COLOR and color are two properties.
 //
-// Kept to 16 bytes, since a large document holds one per element and property: the source order
-// fits 32 bits, as 2^32 declarations would take 192 GiB of parsed stylesheets.
+// Kept to 16 bytes (12 with 32-bit pointers), since a large document holds one per element and
+// property: the source order fits 32 bits, as 2^32 declarations would take 192 GiB of parsed
+// stylesheets.
 struct StyleItem {
   const css::Declaration* declaration = nullptr;
   std::uint32_t specificity = 0;
@@ -30,7 +31,7 @@ struct StyleItem {
   // The raw value text, "!important" included when written.
   std::string_view value() const { return declaration->value; }
 };
-static_assert(sizeof(StyleItem) == 16);
+static_assert(sizeof(StyleItem) == sizeof(void*) + 2 * sizeof(std::uint32_t));
 
 class StyleMap;
 

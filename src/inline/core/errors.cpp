@@ -12,6 +12,10 @@ InlinerError InlinerError::osIo(int errorNumber) {
   return InlinerError(Io{errorNumber, std::strerror(errorNumber)});
 }
 
+InlinerError InlinerError::osIo(int errorNumber, std::string message) {
+  return InlinerError(Io{errorNumber, std::move(message)});
+}
+
 InlinerError InlinerError::runtimeIo(std::string message) {
   return InlinerError(Io{std::nullopt, std::move(message)});
 }

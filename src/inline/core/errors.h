@@ -41,6 +41,9 @@ class InlinerError {
 
   static InlinerError missingStylesheet(std::string path);
   static InlinerError osIo(int errorNumber);
+  // An error numbered by another system than this program's C library: the host that runs the
+  // WebAssembly build, whose number and message the native build would show.
+  static InlinerError osIo(int errorNumber, std::string message);
   static InlinerError runtimeIo(std::string message);
   static InlinerError network(std::string location, std::string error);
   static InlinerError parse(std::string message);

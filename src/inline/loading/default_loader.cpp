@@ -17,6 +17,7 @@
 #include "inline/loading/curl_library.h"
 #include "inline/loading/file_url.h"
 #include "inline/loading/load_confinement.h"
+#include "inline/loading/load_failures.h"
 #include "url/url.h"
 
 namespace parvane {
@@ -37,18 +38,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-std::string tooLargeText(std::size_t limit) {
-  return "Stylesheet larger than " + std::to_string(limit) + " bytes";
-}
-
-std::string stoppedText() {
-  return "Stylesheet load stopped";
-}
-
-bool exceeds(std::size_t size, std::size_t limit) {
-  return limit != 0 && size > limit;
-}
 
 // Only regular files are read: a FIFO would block the call until a writer comes, a device such
 // as /dev/zero never ends, and a socket cannot be opened at all.
@@ -73,7 +62,7 @@ Result<std::string> readWholeFile(const std::string& path, const LoadContext& co
   if (::fstat(file.get(), &status) != 0) return InlinerError::osIo(errno);
   if (!S_ISREG(status.st_mode)) return notRegularFile(path);
   const std::size_t limit = context.limits.maxStylesheetSize;
-  if (exceeds(static_cast<std::size_t>(status.st_size), limit)) {
+  if (exceedsLimit(static_cast<std::size_t>(status.st_size), limit)) {
     return InlinerError::runtimeIo(tooLargeText(limit) + ": " + path);
   }
 
@@ -89,7 +78,7 @@ Result<std::string> readWholeFile(const std::string& path, const LoadContext& co
     }
     if (count == 0) break;
     // The file may grow while it is read.
-    if (exceeds(bytes.size() + static_cast<std::size_t>(count), limit)) {
+    if (exceedsLimit(bytes.size() + static_cast<std::size_t>(count), limit)) {
       return InlinerError::runtimeIo(tooLargeText(limit) + ": " + path);
     }
     bytes.append(chunk, static_cast<std::size_t>(count));
@@ -175,7 +164,7 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* st
 // the transfer with a write error.
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* state) noexcept {
   auto& transfer = *static_cast<Transfer*>(state);
-  if (exceeds(transfer.body.size() + size * count, transfer.limit)) {
+  if (exceedsLimit(transfer.body.size() + size * count, transfer.limit)) {
     transfer.tooLarge = true;
     return 0;
   }

@@ -70,6 +70,20 @@ std::string_view declarationProblemName(DeclarationProblem::Kind kind) {
   return kind == DeclarationProblem::Kind::InvalidValue ? "invalid-value" : "unknown-property";
 }
 
+std::string_view sourceKindName(CssSourceRef::Kind kind) {
+  switch (kind) {
+    case CssSourceRef::Kind::StyleElement:
+      return "style";
+    case CssSourceRef::Kind::LinkedStylesheet:
+      return "link";
+    case CssSourceRef::Kind::ExtraCss:
+      return "extraCss";
+    case CssSourceRef::Kind::FragmentCss:
+      return "css";
+  }
+  return "unknown";
+}
+
 std::string_view dropReasonName(DropReason reason) {
   switch (reason) {
     case DropReason::AtRuleNotKept:

@@ -25,6 +25,9 @@ struct CssSourceRef {
   std::size_t index = 0;
 };
 
+// The name JavaScript sees: "style", "link", "extraCss" or "css".
+std::string_view sourceKindName(CssSourceRef::Kind kind);
+
 // Where a rule of the report was written.
 struct RuleSource {
   CssSourceRef::Kind kind;

@@ -6,7 +6,9 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { repoRoot, tempFolder } = require('../helpers.js');
+const { nativeOnly, repoRoot, tempFolder } = require('../helpers.js');
+
+const buildOnly = 'the native build\'s, the same in either pass: runs in the pass over the add-on';
 
 // scripts/build.js run from a copy, so that nothing it might configure touches this checkout.
 function buildScript(environment) {
@@ -20,7 +22,7 @@ function buildScript(environment) {
                    { encoding: 'utf8', env: { ...process.env, ...environment(folder) } });
 }
 
-test('missing tools are named before CMake runs', () => {
+test('missing tools are named before CMake runs', { skip: nativeOnly(buildOnly) }, () => {
   const cases = [
     { environment: (folder) => ({ PATH: path.join(folder, 'bin') }),
       message: /^parvane: cmake was not found\. .*apt-get install -y cmake\n$/ },
@@ -34,7 +36,8 @@ test('missing tools are named before CMake runs', () => {
   }
 });
 
-test('missing libraries are named by CMake with their Debian packages', (t) => {
+test('missing libraries are named by CMake with their Debian packages',
+     { skip: nativeOnly(buildOnly) }, (t) => {
   if (spawnSync('cmake', ['--version']).error) return t.skip('cmake is not installed');
   const cases = [
     { findPackage: 'CURL', debianPackage: 'libcurl4-openssl-dev' },

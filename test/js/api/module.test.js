@@ -6,7 +6,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const parvane = require('parvane');
-const { repoRoot, tempFolder } = require('../helpers.js');
+const { nativeOnly, repoRoot, tempFolder } = require('../helpers.js');
+
+const addonOnly = nativeOnly('the add-on\'s own file and loading: the WebAssembly pass does not load it');
 
 const addonPath = path.join(repoRoot, 'build', 'parvane.node');
 
@@ -22,7 +24,7 @@ test('version returns the version of package.json and CMakeLists.txt whatever ar
 });
 
 test('the add-on registers inline, inlineFragment, version, the async forms, toPlainText and ' +
-     'the option fields in that order', () => {
+     'the option fields in that order', { skip: addonOnly }, () => {
   const addon = require(addonPath);
   const functions = ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
                      'inlineReport', 'inlineReportAsync', 'toPlainText'];
@@ -42,7 +44,8 @@ test('the package loads by its name in a new process', () => {
   assert.equal(child.stdout, '0.18.0');
 });
 
-test('without a loadable add-on, loading says what it tried and how to build one', () => {
+test('without a loadable add-on, loading says what it tried and how to build one',
+     { skip: addonOnly }, () => {
   const prebuild = path.join('prebuilds', `${process.platform}-${process.arch}-gnu`, 'parvane.node');
   const cases = [
     { files: {},
@@ -63,7 +66,23 @@ test('without a loadable add-on, loading says what it tried and how to build one
   }
 });
 
-test('the add-on exports no symbol but its Node-API entry point', (t) => {
+test('without the add-on, the package is the WebAssembly build',
+     { skip: addonOnly || (fs.existsSync(path.join(repoRoot, 'dist', 'parvane.wasm')) ? false :
+       'the WebAssembly build is not built (npm run build:wasm)') }, () => {
+  const folder = tempFolder();
+  for (const part of ['index.js', 'lib', 'dist']) {
+    fs.cpSync(path.join(repoRoot, part), path.join(folder, part), { recursive: true });
+  }
+  const child = spawnSync(process.execPath, ['-e', `
+    const { inline } = require(${JSON.stringify(folder)});
+    process.stdout.write(inline('<style>p { color: red }</style><p>x</p>', { minifyCss: true }));`],
+                          { encoding: 'utf8', env: { ...process.env, PARVANE_BACKEND: '' } });
+  assert.equal(child.stderr, '');
+  assert.equal(child.stdout, parvane.inline('<style>p { color: red }</style><p>x</p>',
+                                            { minifyCss: true }));
+});
+
+test('the add-on exports no symbol but its Node-API entry point', { skip: addonOnly }, (t) => {
   const nm = spawnSync('nm', ['-D', '--defined-only', addonPath], { encoding: 'utf8' });
   if (nm.error) return t.skip('nm is not installed');
   const symbols = nm.stdout.split('\n').filter(Boolean).map((line) => line.split(' ').pop());

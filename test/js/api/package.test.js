@@ -10,10 +10,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const { prebuildPath } = require('../../../lib/native_addon.js');
-const { repoRoot, tempFolder } = require('../helpers.js');
+const { nativeOnly, repoRoot, tempFolder } = require('../helpers.js');
 
 const npm = process.platform === 'win32' ? 'npm.cmd' : 'npm';
 const hasPrebuild = fs.existsSync(prebuildPath());
+const packagingOnly = nativeOnly('packs and installs the package, the same in either pass: ' +
+                                 'runs in the pass over the add-on');
 
 // The child npm must not inherit the settings of an `npm test` that runs this file, nor a
 // PARVANE_DEVELOPMENT that would turn the consumer's install into a development build.
@@ -109,7 +111,7 @@ function checkExports(project, environment) {
 }
 
 test('the tarball holds the sources and the prebuilt binaries, and no build output or tests',
-     () => {
+     { skip: packagingOnly }, () => {
   const { files } = packedTarball();
   for (const required of ['package.json', 'LICENSE', 'CMakeLists.txt', 'index.js', 'index.d.ts',
                           'bin/parvane.js', 'scripts/build.js',
@@ -118,12 +120,16 @@ test('the tarball holds the sources and the prebuilt binaries, and no build outp
   }
   const prebuild = path.relative(repoRoot, prebuildPath());
   assert.equal(files.includes(prebuild), hasPrebuild, `${prebuild} is packed when it is built`);
+  for (const file of ['dist/parvane.wasm', 'dist/parvane.mjs']) {
+    assert.equal(files.includes(file), fs.existsSync(path.join(repoRoot, file)),
+                 `${file} is packed when it is built`);
+  }
   const unwanted = files.filter((file) => /^(build|test|bench|examples|tools|\.ci)\//.test(file));
   assert.deepEqual(unwanted, [], 'no build output, tests, benchmarks or examples are packed');
 });
 
 test('in an empty project, the packed package builds from source with npx parvane-build',
-     { timeout: 30 * 60 * 1000 }, () => {
+     { timeout: 30 * 60 * 1000, skip: packagingOnly }, () => {
   const project = emptyProject();
   run(npm, ['install', '--no-audit', '--no-fund', '--prefer-offline', packedTarball().tarball],
       project);
@@ -150,7 +156,7 @@ function pathWithoutCompilers(tools) {
 }
 
 test('with the prebuilt binary, npm, pnpm and bun install the tarball without a compiler',
-     { skip: !hasPrebuild && 'no prebuilt binary for this platform (npm run prebuild)',
+     { skip: packagingOnly || (!hasPrebuild && 'no prebuilt binary for this platform (npm run prebuild)'),
        timeout: 10 * 60 * 1000 }, (t) => {
   const managers = tempFolder({ 'package.json': '{ "private": true }' });
   run(npm, ['install', '--no-audit', '--no-fund', '--prefer-offline', 'pnpm', 'bun'], managers);

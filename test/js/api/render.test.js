@@ -13,6 +13,7 @@ const { test } = require('node:test');
 const { checkDocuments, differingByView, fixtureDocuments, missingBrowser, report,
         sharedDocuments, repoRoot, views } = require('../../render/render_check.js');
 const { missingTestData } = require('../../test_data.js');
+const { nativeOnly } = require('../helpers.js');
 
 const knownFailures =
     JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', 'known_failures.json')));
@@ -31,7 +32,9 @@ function checkAgainstKnownFailures(results) {
   }
 }
 
-const browserMissing = missingBrowser();
+const browserMissing = nativeOnly(
+    'renders the add-on\'s output; the WebAssembly build writes the same bytes (test/js/wasm)') ||
+    missingBrowser();
 
 test('the fixtures render like the documents as written',
      { skip: browserMissing ?? false, timeout: 120_000 }, async () => {

@@ -8,7 +8,7 @@ const { once } = require('node:events');
 const { describe, test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const { inline, inlineFragment } = require('parvane');
-const { tempFolder } = require('../helpers.js');
+const { nativeOnly, tempFolder } = require('../helpers.js');
 
 const { sampleDocuments } = require('../../test_data.js');
 
@@ -78,7 +78,9 @@ describe('worker threads', () => {
 
   // A load blocks inside the add-on, where termination cannot reach until the load returns; the
   // load's time limit bounds how long that is.
-  test('a worker waiting on a stylesheet that never arrives ends within the load limit', async () => {
+  test('a worker waiting on a stylesheet that never arrives ends within the load limit',
+       { skip: nativeOnly('a load that blocks inside the add-on: the WebAssembly build has no ' +
+                          'loader of its own for http(s) in synchronous calls') }, async () => {
     // A server that accepts connections and never answers them.
     const sockets = [];
     const server = net.createServer((socket) => sockets.push(socket));

@@ -7,7 +7,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { describe, test } = require('node:test');
 const { inline, inlineAsync } = require('parvane');
-const { assertThrowsCode, tempFolder } = require('../helpers.js');
+const { assertThrowsCode, nativeOnly, tempFolder } = require('../helpers.js');
 const servers = require('../servers.js');
 
 const linking = (href) => `<link rel="stylesheet" href="${href}"><p class="a">x</p>`;
@@ -22,7 +22,9 @@ async function assertRejectsCode(promise, code, message) {
   });
 }
 
-describe('HTTP limits end a load with an error that names the location', () => {
+describe('HTTP limits end a load with an error that names the location',
+         { skip: nativeOnly('libcurl\'s limits on a synchronous load: the WebAssembly build loads ' +
+                            'http(s) through a loader of the caller\'s (test/js/wasm)') }, () => {
   test('a server that never answers: the total time-out', async () => {
     await servers.withServer(servers.silentServer(), async (base) => {
       const location = `${base}/a.css`;
