@@ -112,8 +112,15 @@ function emailSupportOf(report, html) {
   });
 }
 
+// UTF-8 bytes, by Node's Buffer where there is one (it does not copy), else by encoding, in a
+// browser running the WebAssembly build.
+function utf8Length(text) {
+  return typeof Buffer === 'function' ? Buffer.byteLength(text, 'utf8') :
+    new TextEncoder().encode(text).length;
+}
+
 function sizeOf(html) {
-  const bytes = Buffer.byteLength(html, 'utf8');
+  const bytes = utf8Length(html);
   return { bytes, gmailClipBytes: GMAIL_CLIP_BYTES, overGmailClip: bytes > GMAIL_CLIP_BYTES };
 }
 
