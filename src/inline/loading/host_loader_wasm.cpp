@@ -115,14 +115,12 @@ Result<std::string> readHostFile(const std::string& path, const LoadContext& con
 
 class HostStylesheetLoader final : public StylesheetLoader {
  public:
-  Result<std::string> loadStylesheet(std::string_view location,
-                                     const LoadContext& context) const override {
+  Result<std::string> load(std::string_view location, const LoadContext& context) const override {
     if (startsWithIgnoringAsciiCase(location, "http")) return loadFromUrl(location, context);
     return loadFromPath(location, context);
   }
 
-  Result<std::string> loadFromUrl(std::string_view location,
-                                  const LoadContext& context) const override {
+  Result<std::string> loadFromUrl(std::string_view location, const LoadContext& context) const {
     UrlParseResult parsed = parseUrl(location);
     if (const UrlError* error = std::get_if<UrlError>(&parsed)) {
       return InlinerError::network(std::string(location), std::string(urlErrorText(*error)));
@@ -145,8 +143,7 @@ class HostStylesheetLoader final : public StylesheetLoader {
     return body;
   }
 
-  Result<std::string> loadFromPath(std::string_view location,
-                                   const LoadContext& context) const override {
+  Result<std::string> loadFromPath(std::string_view location, const LoadContext& context) const {
     Result<std::string> path = stylesheetPath(location);
     if (!path) return std::move(path).error();
     return readHostFile(path.value(), context);
