@@ -268,7 +268,9 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
   std::deque<InlineSlot> slots;
   std::vector<Contest> contests;
   contests.reserve(keptOn.size());
-  for (auto& [element, matching] : keptOn) {
+  for (auto& [element, entries] : keptOn) {
+    // A reference of its own: clang before 16 cannot capture a structured binding.
+    const auto& matching = entries;
     Contest& contest = contests.emplace_back(Contest{element, {}});
     auto touched = [&](std::string_view name) {
       return std::any_of(matching.begin(), matching.end(), [&](const auto& entry) {
