@@ -106,6 +106,16 @@ void writeReportJson(const InlineReport& report, std::string& out) {
   appendUses(out, report.properties);
   out += ",\"atRules\":";
   appendUses(out, report.atRules);
+  out += ",\"cascade\":";
+  appendArray(out, report.cascade, [&](const UnpreservedCascade& entry) {
+    out += "{\"selector\":";
+    appendString(out, entry.selector);
+    out += ",\"property\":";
+    appendString(out, entry.property);
+    out += ",\"elements\":";
+    appendArray(out, entry.elements, [&](std::size_t element) { out += std::to_string(element); });
+    out.push_back('}');
+  });
   out.push_back('}');
 }
 
