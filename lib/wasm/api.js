@@ -33,10 +33,10 @@ function bodyBytes(body) {
                       'not a string or bytes');
 }
 
-async function fetchBody(url) {
+async function fetchBody(url, signal) {
   let response;
   try {
-    response = await fetch(url, { redirect: 'follow' });
+    response = await fetch(url, { redirect: 'follow', signal });
   } catch (error) {
     throw new Error(error.cause ? `${error.message}: ${error.cause.message}` : error.message);
   }
@@ -47,6 +47,19 @@ async function fetchBody(url) {
 function abortError(signal) {
   return Object.assign(new DOMException('The operation was aborted', 'AbortError'),
                        { cause: signal.reason });
+}
+
+// `promise`, or the call's abort error as soon as `signal` aborts: a load the host never answers
+// must not keep an aborted call waiting.
+function untilAborted(promise, signal) {
+  if (!signal) return promise;
+  return new Promise((resolve, reject) => {
+    const onAbort = () => reject(abortError(signal));
+    if (signal.aborted) return onAbort();
+    signal.addEventListener('abort', onAbort, { once: true });
+    Promise.resolve(promise).then(resolve, reject)
+        .finally(() => signal.removeEventListener('abort', onAbort));
+  });
 }
 
 // A load that waits for a Promise: the call is run again once it settled.
@@ -100,7 +113,7 @@ function createPackage(host) {
             if (error !== undefined) throw error;
             return body;
           }
-          const body = (httpLoader ?? fetchBody)(url);
+          const body = httpLoader ? httpLoader(url) : fetchBody(url, signal);
           if (!isThenable(body)) return bodyBytes(body);
           pending = { url, body };
           throw new PendingLoad();
@@ -111,7 +124,7 @@ function createPackage(host) {
           if (pending === null) throw error;
         }
         try {
-          settled.set(pending.url, { body: bodyBytes(await pending.body) });
+          settled.set(pending.url, { body: bodyBytes(await untilAborted(pending.body, signal)) });
         } catch (error) {
           settled.set(pending.url, { error });
         }
