@@ -2,7 +2,7 @@
 #include "html/tree/tree_builder.h"
 
 #include "base/short_text.h"
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 
 namespace parvane {
 
@@ -11,8 +11,7 @@ RecentNames& threadRecentNames() {
   return names;
 }
 
-template <class Sink>
-Atom TreeBuilder<Sink>::internName(std::string_view name) {
+Atom TreeBuilder::internName(std::string_view name) {
   if (name.empty()) return sink_.intern(name);
   std::size_t slot = (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
                       static_cast<unsigned char>(name.back())) &
@@ -29,8 +28,7 @@ Atom TreeBuilder<Sink>::internName(std::string_view name) {
   return atom;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::startFragment(OpenElement context, NodeId root) {
+void TreeBuilder::startFragment(OpenElement context, NodeId root) {
   fragmentCase_ = true;
   context_ = context;
   if (context.ns == ns::html) {
@@ -62,8 +60,7 @@ void TreeBuilder<Sink>::startFragment(OpenElement context, NodeId root) {
   resetInsertionMode();
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::run() {
+void TreeBuilder::run() {
   while (!stopped_ && !sink_.treeLimitExceeded()) {
     Token raw = tokenizer_.next();
     TreeToken token;
@@ -87,14 +84,12 @@ void TreeBuilder<Sink>::run() {
   }
 }
 
-template <class Sink>
-const OpenElement& TreeBuilder<Sink>::adjustedCurrentNode() const {
+const OpenElement& TreeBuilder::adjustedCurrentNode() const {
   if (fragmentCase_ && stack_.size() == 1) return context_;
   return stack_.back();
 }
 
-template <class Sink>
-bool TreeBuilder<Sink>::useForeignContentRules(const TreeToken& token) const {
+bool TreeBuilder::useForeignContentRules(const TreeToken& token) const {
   if (stack_.empty() || token.type == TokenType::EndOfFile) return false;
   const OpenElement& adjusted = adjustedCurrentNode();
   if (adjusted.ns == ns::html) return false;
@@ -111,14 +106,12 @@ bool TreeBuilder<Sink>::useForeignContentRules(const TreeToken& token) const {
   return true;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::processToken(TreeToken& token) {
+void TreeBuilder::processToken(TreeToken& token) {
   if (useForeignContentRules(token)) return foreignContent(token);
   processUsingMode(mode_, token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::processUsingMode(InsertionMode mode, TreeToken& token) {
+void TreeBuilder::processUsingMode(InsertionMode mode, TreeToken& token) {
   using M = InsertionMode;
   switch (mode) {
     case M::Initial:
@@ -166,8 +159,7 @@ void TreeBuilder<Sink>::processUsingMode(InsertionMode mode, TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::resetInsertionMode() {
+void TreeBuilder::resetInsertionMode() {
   using M = InsertionMode;
   for (std::size_t i = stack_.size(); i-- > 0;) {
     bool last = i == 0;
@@ -226,19 +218,9 @@ void TreeBuilder<Sink>::resetInsertionMode() {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::stopParsing() {
+void TreeBuilder::stopParsing() {
   while (!stack_.empty()) popOpenElement();
   stopped_ = true;
 }
-
-template void TreeBuilder<DocumentSink>::startFragment(OpenElement, NodeId);
-template void TreeBuilder<DocumentSink>::run();
-template Atom TreeBuilder<DocumentSink>::internName(std::string_view);
-template void TreeBuilder<DocumentSink>::resetInsertionMode();
-template void TreeBuilder<DocumentSink>::stopParsing();
-template void TreeBuilder<DocumentSink>::processToken(TreeToken&);
-template void TreeBuilder<DocumentSink>::processUsingMode(InsertionMode, TreeToken&);
-template const OpenElement& TreeBuilder<DocumentSink>::adjustedCurrentNode() const;
 
 }  // namespace parvane

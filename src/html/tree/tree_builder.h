@@ -140,12 +140,13 @@ struct RecentNames {
 };
 RecentNames& threadRecentNames();
 
-// The WHATWG HTML tree construction stage. It builds the tree only through `Sink`'s operations;
+class DocumentSink;
+
+// The WHATWG HTML tree construction stage. It builds the tree only through the sink's operations;
 // the open-element stack and every list are vectors, so no step recurses per nesting level.
-template <class Sink>
 class TreeBuilder {
  public:
-  TreeBuilder(Sink& sink, Tokenizer& tokenizer)
+  TreeBuilder(DocumentSink& sink, Tokenizer& tokenizer)
       : sink_(sink),
         tokenizer_(tokenizer),
         recentNames_(threadRecentNames()),
@@ -283,7 +284,7 @@ class TreeBuilder {
   std::size_t formattingIndexOf(NodeId node) const;
   bool adoptionAgency(const TreeToken& token);
 
-  Sink& sink_;
+  DocumentSink& sink_;
   Tokenizer& tokenizer_;
   InsertionMode mode_ = InsertionMode::Initial;
   InsertionMode originalMode_ = InsertionMode::Initial;

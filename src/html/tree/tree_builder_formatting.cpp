@@ -1,5 +1,5 @@
 // The list of active formatting elements and the adoption agency algorithm.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -141,8 +141,7 @@ bool isSpecialElement(const OpenElement& element) {
 // tag name and attributes; the earliest such entry makes way for the new one. The clause keeps
 // that at most three, so the backward scan stops at the third match, and is skipped when the
 // whole list holds fewer than three entries with the same signature.
-template <class Sink>
-void TreeBuilder<Sink>::pushFormattingElement(const TreeToken& token, NodeId node) {
+void TreeBuilder::pushFormattingElement(const TreeToken& token, NodeId node) {
   FormattingEntry entry{node, token.name, sink_.storedAttributes(node)};
   entry.signature = formattingSignature(entry.local, entry.attributes);
   if (signatureCounts_[entry.signature] >= 3) {
@@ -161,15 +160,13 @@ void TreeBuilder<Sink>::pushFormattingElement(const TreeToken& token, NodeId nod
   activeFormatting_.push_back(std::move(entry));
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::eraseFormattingEntry(std::size_t index) {
+void TreeBuilder::eraseFormattingEntry(std::size_t index) {
   FormattingEntry& entry = activeFormatting_[index];
   if (!entry.isMarker()) --signatureCounts_[entry.signature];
   activeFormatting_.erase(activeFormatting_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::clearFormattingToLastMarker() {
+void TreeBuilder::clearFormattingToLastMarker() {
   while (!activeFormatting_.empty()) {
     bool marker = activeFormatting_.back().isMarker();
     eraseFormattingEntry(activeFormatting_.size() - 1);
@@ -177,16 +174,14 @@ void TreeBuilder<Sink>::clearFormattingToLastMarker() {
   }
 }
 
-template <class Sink>
-std::size_t TreeBuilder<Sink>::formattingIndexOf(NodeId node) const {
+std::size_t TreeBuilder::formattingIndexOf(NodeId node) const {
   for (std::size_t i = activeFormatting_.size(); i-- > 0;) {
     if (activeFormatting_[i].node == node) return i;
   }
   return activeFormatting_.size();
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::reconstructActiveFormattingElements() {
+void TreeBuilder::reconstructActiveFormattingElements() {
   if (activeFormatting_.empty()) return;
   const FormattingEntry& last = activeFormatting_.back();
   if (last.isMarker() || isOnStack(last.node)) return;
@@ -207,8 +202,7 @@ void TreeBuilder<Sink>::reconstructActiveFormattingElements() {
 }
 
 // Returns false when the caller must act as for "any other end tag".
-template <class Sink>
-bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
+bool TreeBuilder::adoptionAgency(const TreeToken& token) {
   Atom subject = token.name;
   if (currentNode().ns == ns::html && currentNode().local == subject &&
       formattingIndexOf(currentNode().node) == activeFormatting_.size()) {
@@ -293,12 +287,5 @@ bool TreeBuilder<Sink>::adoptionAgency(const TreeToken& token) {
   }
   return true;
 }
-
-template void TreeBuilder<DocumentSink>::pushFormattingElement(const TreeToken&, NodeId);
-template void TreeBuilder<DocumentSink>::eraseFormattingEntry(std::size_t);
-template void TreeBuilder<DocumentSink>::clearFormattingToLastMarker();
-template std::size_t TreeBuilder<DocumentSink>::formattingIndexOf(NodeId) const;
-template void TreeBuilder<DocumentSink>::reconstructActiveFormattingElements();
-template bool TreeBuilder<DocumentSink>::adoptionAgency(const TreeToken&);
 
 }  // namespace parvane

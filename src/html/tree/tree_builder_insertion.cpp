@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 #include "html/tree/tree_builder_foreign_names.h"
 
@@ -97,9 +97,7 @@ bool isHtmlAnnotation(const TreeToken& token, Atom ns) {
 
 }  // namespace
 
-template <class Sink>
-typename TreeBuilder<Sink>::InsertionLocation TreeBuilder<Sink>::appropriatePlace(
-    NodeId overrideTarget) const {
+TreeBuilder::InsertionLocation TreeBuilder::appropriatePlace(NodeId overrideTarget) const {
   InsertionLocation location;
   const OpenElement* target = &currentNode();
   if (overrideTarget != kNoNode) target = &stack_[stackIndexOf(overrideTarget)];
@@ -125,8 +123,7 @@ typename TreeBuilder<Sink>::InsertionLocation TreeBuilder<Sink>::appropriatePlac
   return location;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::insertAt(const InsertionLocation& where, NodeId node) {
+void TreeBuilder::insertAt(const InsertionLocation& where, NodeId node) {
   if (where.fosterTable != kNoNode) {
     sink_.appendByParentPresence(where.fosterTable, where.fosterPrevious, node);
   } else {
@@ -134,9 +131,7 @@ void TreeBuilder<Sink>::insertAt(const InsertionLocation& where, NodeId node) {
   }
 }
 
-template <class Sink>
-std::span<const ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeToken& token,
-                                                                   Atom ns) {
+std::span<const ElementAttribute> TreeBuilder::attributesFor(const TreeToken& token, Atom ns) {
   std::vector<ElementAttribute>& attributes = attributeBuffer_;
   attributes.clear();
   std::span<const TokenAttribute> source = token.tag->attributes();
@@ -160,8 +155,7 @@ std::span<const ElementAttribute> TreeBuilder<Sink>::attributesFor(const TreeTok
   return attributes;
 }
 
-template <class Sink>
-NodeId TreeBuilder<Sink>::createElementForToken(const TreeToken& token, Atom ns) {
+NodeId TreeBuilder::createElementForToken(const TreeToken& token, Atom ns) {
   Atom local = token.name;
   if (ns == ns::svg) local = internName(adjustSvgTagName(token.name.view()));
   ElementFlags flags;
@@ -170,8 +164,7 @@ NodeId TreeBuilder<Sink>::createElementForToken(const TreeToken& token, Atom ns)
   return sink_.createElement(QualifiedName{ns, local, Atom()}, attributesFor(token, ns), flags);
 }
 
-template <class Sink>
-NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
+NodeId TreeBuilder::insertElement(const TreeToken& token, Atom ns) {
   NodeId node = createElementForToken(token, ns);
   insertAt(appropriatePlace(), node);
   if (ns == ns::html) noteSelectContentInserted(token, node);
@@ -188,14 +181,12 @@ NodeId TreeBuilder<Sink>::insertElement(const TreeToken& token, Atom ns) {
   return node;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::insertForeignElement(TreeToken& token, Atom ns) {
+void TreeBuilder::insertForeignElement(TreeToken& token, Atom ns) {
   insertElement(token, ns);
   if (token.tag->selfClosing) popOpenElement();
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::insertCharacters(std::string_view text) {
+void TreeBuilder::insertCharacters(std::string_view text) {
   if (text.empty()) return;
   InsertionLocation where = appropriatePlace();
   if (where.fosterTable != kNoNode) {
@@ -210,16 +201,14 @@ void TreeBuilder<Sink>::insertCharacters(std::string_view text) {
 // "A character token that is one of U+0009 CHARACTER TABULATION, U+000A LINE FEED (LF), U+000C
 // FORM FEED (FF), U+000D CARRIAGE RETURN (CR), or U+0020 SPACE: Insert the character", for the
 // leading whitespace of a run; whether characters are left for the mode's other rules.
-template <class Sink>
-bool TreeBuilder<Sink>::insertLeadingWhitespace(TreeToken& token) {
+bool TreeBuilder::insertLeadingWhitespace(TreeToken& token) {
   std::size_t whitespace = leadingWhitespace(token.text);
   insertCharacters(token.text.substr(0, whitespace));
   token.text.remove_prefix(whitespace);
   return !token.text.empty();
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
+void TreeBuilder::insertComment(std::string_view text, NodeId parent) {
   NodeId comment = sink_.createComment(text);
   if (parent != kNoNode) {
     sink_.appendChild(parent, comment);
@@ -228,9 +217,8 @@ void TreeBuilder<Sink>::insertComment(std::string_view text, NodeId parent) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
-                                        Atom lowercaseLocal) {
+void TreeBuilder::pushOpenElement(NodeId node, Atom ns, Atom local, bool htmlIntegrationPoint,
+                                  Atom lowercaseLocal) {
   if (node >= onStack_.size()) onStack_.resize(std::max<std::size_t>(2 * node, 1024));
   onStack_[node] = 1;
   if (ns != ns::html) ++foreignNameCounts_[lowercaseLocal];
@@ -245,8 +233,7 @@ void TreeBuilder<Sink>::pushOpenElement(NodeId node, Atom ns, Atom local, bool h
 
 // Marks the elements from `index` to the top, whose marks must be the only ones missing: each
 // takes the marks below it and sets those it is itself.
-template <class Sink>
-void TreeBuilder<Sink>::markStackFrom(std::size_t index) {
+void TreeBuilder::markStackFrom(std::size_t index) {
   for (std::size_t i = index, end = stack_.size(); i < end; ++i) {
     const OpenElement& element = stack_[i];
     auto position = static_cast<std::uint32_t>(i + 1);
@@ -270,8 +257,7 @@ void TreeBuilder<Sink>::markStackFrom(std::size_t index) {
   }
 }
 
-template <class Sink>
-std::uint32_t& TreeBuilder<Sink>::topmostSlot(const OpenElement& element) {
+std::uint32_t& TreeBuilder::topmostSlot(const OpenElement& element) {
   Tag t = tagOf(element.local);
   if (t != Tag::count) return topmostOfTag_[static_cast<std::size_t>(t)];
   return topmostOfOtherName_[element.local];
@@ -279,16 +265,14 @@ std::uint32_t& TreeBuilder<Sink>::topmostSlot(const OpenElement& element) {
 
 // Takes the marks of the elements from `index` to the top away, topmost first, as they were
 // added.
-template <class Sink>
-void TreeBuilder<Sink>::unmarkStackFrom(std::size_t index) {
+void TreeBuilder::unmarkStackFrom(std::size_t index) {
   for (std::size_t i = marks_.size(); i-- > index;) {
     if (stack_[i].ns == ns::html) topmostSlot(stack_[i]) = marks_[i].belowSameName;
   }
   marks_.resize(index);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
+void TreeBuilder::removeOpenElement(std::size_t index) {
   bool current = index + 1 == stack_.size();
   unmarkStackFrom(index);
   const OpenElement& element = stack_[index];
@@ -300,27 +284,23 @@ void TreeBuilder<Sink>::removeOpenElement(std::size_t index) {
   if (!current) markStackFrom(index);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::popOpenElement() {
+void TreeBuilder::popOpenElement() {
   removeOpenElement(stack_.size() - 1);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::insertOpenElement(std::size_t index, OpenElement element) {
+void TreeBuilder::insertOpenElement(std::size_t index, OpenElement element) {
   pushOpenElement(element);
   unmarkStackFrom(index);
   std::rotate(stack_.begin() + static_cast<std::ptrdiff_t>(index), stack_.end() - 1, stack_.end());
   markStackFrom(index);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::replaceOpenElement(std::size_t index, OpenElement element) {
+void TreeBuilder::replaceOpenElement(std::size_t index, OpenElement element) {
   insertOpenElement(index, element);
   removeOpenElement(index + 1);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::popUntil(Tag htmlName) {
+void TreeBuilder::popUntil(Tag htmlName) {
   while (!stack_.empty()) {
     bool found = currentNode().isHtml(htmlName);
     popOpenElement();
@@ -328,8 +308,7 @@ void TreeBuilder<Sink>::popUntil(Tag htmlName) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::popUntilNode(NodeId node) {
+void TreeBuilder::popUntilNode(NodeId node) {
   while (!stack_.empty()) {
     bool found = currentNode().node == node;
     popOpenElement();
@@ -337,8 +316,7 @@ void TreeBuilder<Sink>::popUntilNode(NodeId node) {
   }
 }
 
-template <class Sink>
-std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
+std::size_t TreeBuilder::stackIndexOf(NodeId node) const {
   // An element that is not open would be looked for down to the bottom of the stack.
   if (!isOnStack(node)) return stack_.size();
   for (std::size_t i = stack_.size(); i-- > 0;) {
@@ -347,13 +325,11 @@ std::size_t TreeBuilder<Sink>::stackIndexOf(NodeId node) const {
   return stack_.size();
 }
 
-template <class Sink>
-bool TreeBuilder<Sink>::hasOnStack(Tag htmlName) const {
+bool TreeBuilder::hasOnStack(Tag htmlName) const {
   return topmostOfTag_[static_cast<std::size_t>(htmlName)] != 0;
 }
 
-template <class Sink>
-std::uint32_t TreeBuilder<Sink>::topmostOf(Atom htmlName) const {
+std::uint32_t TreeBuilder::topmostOf(Atom htmlName) const {
   Tag t = tagOf(htmlName);
   if (t != Tag::count) return topmostOfTag_[static_cast<std::size_t>(t)];
   auto found = topmostOfOtherName_.find(htmlName);
@@ -363,22 +339,19 @@ std::uint32_t TreeBuilder<Sink>::topmostOf(Atom htmlName) const {
 // Walking down from the current node, the element is met before any element that bounds the
 // scope exactly when it lies at or above the topmost such element (an element that bounds the
 // scope is itself in it).
-template <class Sink>
-bool TreeBuilder<Sink>::hasInScope(Tag htmlName, Scope scope) const {
+bool TreeBuilder::hasInScope(Tag htmlName, Scope scope) const {
   std::uint32_t topmost = topmostOfTag_[static_cast<std::size_t>(htmlName)];
   return topmost != 0 && topmost >= marks_.back().boundary[static_cast<std::size_t>(scope)];
 }
 
-template <class Sink>
-bool TreeBuilder<Sink>::hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const {
+bool TreeBuilder::hasAnyInScope(std::initializer_list<Tag> names, Scope scope) const {
   for (Tag name : names) {
     if (hasInScope(name, scope)) return true;
   }
   return false;
 }
 
-template <class Sink>
-bool TreeBuilder<Sink>::hasNodeInScope(NodeId node, Scope scope) const {
+bool TreeBuilder::hasNodeInScope(NodeId node, Scope scope) const {
   if (!isOnStack(node) || stack_.empty()) return false;
   // The walk down from the current node ends at the topmost element that bounds the scope. When
   // no element of the node's name lies at or above it, the node cannot either, and the walk,
@@ -423,20 +396,17 @@ bool hasImpliedEndTag(const OpenElement& element, bool thoroughly) {
 }
 }  // namespace
 
-template <class Sink>
-void TreeBuilder<Sink>::generateImpliedEndTags(Tag except) {
+void TreeBuilder::generateImpliedEndTags(Tag except) {
   while (!stack_.empty() && hasImpliedEndTag(currentNode(), false) && !currentIs(except)) {
     popOpenElement();
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::generateAllImpliedEndTagsThoroughly() {
+void TreeBuilder::generateAllImpliedEndTagsThoroughly() {
   while (!stack_.empty() && hasImpliedEndTag(currentNode(), true)) popOpenElement();
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::clearStackBackTo(std::initializer_list<Tag> names) {
+void TreeBuilder::clearStackBackTo(std::initializer_list<Tag> names) {
   while (!stack_.empty()) {
     const OpenElement& node = currentNode();
     if (node.ns == ns::html) {
@@ -448,33 +418,5 @@ void TreeBuilder<Sink>::clearStackBackTo(std::initializer_list<Tag> names) {
     popOpenElement();
   }
 }
-
-template TreeBuilder<DocumentSink>::InsertionLocation TreeBuilder<DocumentSink>::appropriatePlace(
-    NodeId) const;
-template void TreeBuilder<DocumentSink>::insertAt(const InsertionLocation&, NodeId);
-template std::span<const ElementAttribute> TreeBuilder<DocumentSink>::attributesFor(
-    const TreeToken&, Atom);
-template NodeId TreeBuilder<DocumentSink>::createElementForToken(const TreeToken&, Atom);
-template NodeId TreeBuilder<DocumentSink>::insertElement(const TreeToken&, Atom);
-template void TreeBuilder<DocumentSink>::insertForeignElement(TreeToken&, Atom);
-template void TreeBuilder<DocumentSink>::insertCharacters(std::string_view);
-template bool TreeBuilder<DocumentSink>::insertLeadingWhitespace(TreeToken&);
-template void TreeBuilder<DocumentSink>::insertComment(std::string_view, NodeId);
-template void TreeBuilder<DocumentSink>::pushOpenElement(NodeId, Atom, Atom, bool, Atom);
-template void TreeBuilder<DocumentSink>::removeOpenElement(std::size_t);
-template void TreeBuilder<DocumentSink>::popOpenElement();
-template void TreeBuilder<DocumentSink>::insertOpenElement(std::size_t, OpenElement);
-template void TreeBuilder<DocumentSink>::replaceOpenElement(std::size_t, OpenElement);
-template void TreeBuilder<DocumentSink>::popUntil(Tag);
-template void TreeBuilder<DocumentSink>::popUntilNode(NodeId);
-template std::size_t TreeBuilder<DocumentSink>::stackIndexOf(NodeId) const;
-template bool TreeBuilder<DocumentSink>::hasOnStack(Tag) const;
-template std::uint32_t TreeBuilder<DocumentSink>::topmostOf(Atom) const;
-template bool TreeBuilder<DocumentSink>::hasInScope(Tag, Scope) const;
-template bool TreeBuilder<DocumentSink>::hasAnyInScope(std::initializer_list<Tag>, Scope) const;
-template bool TreeBuilder<DocumentSink>::hasNodeInScope(NodeId, Scope) const;
-template void TreeBuilder<DocumentSink>::generateImpliedEndTags(Tag);
-template void TreeBuilder<DocumentSink>::generateAllImpliedEndTagsThoroughly();
-template void TreeBuilder<DocumentSink>::clearStackBackTo(std::initializer_list<Tag>);
 
 }  // namespace parvane

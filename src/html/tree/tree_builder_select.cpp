@@ -3,7 +3,7 @@
 // the stack of open elements.
 #include <algorithm>
 
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -25,8 +25,7 @@ bool isSelectedContent(const TreeToken& token) {
 // The standard's "option element nearest ancestor select", for an option whose ancestors are the
 // open elements below `end`: there is none past a datalist, hr or option ancestor, nor past a
 // second optgroup. `optgroup` receives the optgroup passed on the way, if any.
-template <class Sink>
-NodeId TreeBuilder<Sink>::nearestSelectForOption(std::size_t end, NodeId* optgroup) const {
+NodeId TreeBuilder::nearestSelectForOption(std::size_t end, NodeId* optgroup) const {
   *optgroup = kNoNode;
   for (std::size_t i = end; i-- > 0;) {
     const OpenElement& ancestor = stack_[i];
@@ -49,8 +48,7 @@ NodeId TreeBuilder<Sink>::nearestSelectForOption(std::size_t end, NodeId* optgro
   return kNoNode;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::noteSelectContentInserted(const TreeToken& token, NodeId node) {
+void TreeBuilder::noteSelectContentInserted(const TreeToken& token, NodeId node) {
   if (token.tagId == Tag::select) {
     selects_[node].multiple = hasAttribute(token, "multiple");
     return;
@@ -88,8 +86,7 @@ void TreeBuilder<Sink>::noteSelectContentInserted(const TreeToken& token, NodeId
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::optionPopped(std::size_t stackIndex) {
+void TreeBuilder::optionPopped(std::size_t stackIndex) {
   if (selects_.empty()) return;
   NodeId option = stack_[stackIndex].node;
   NodeId optgroup = kNoNode;
@@ -99,9 +96,5 @@ void TreeBuilder<Sink>::optionPopped(std::size_t stackIndex) {
   if (state.multiple || state.selectedOption != option || state.selectedContent == kNoNode) return;
   sink_.replaceChildrenWithCopiesOf(option, state.selectedContent);
 }
-
-template NodeId TreeBuilder<DocumentSink>::nearestSelectForOption(std::size_t, NodeId*) const;
-template void TreeBuilder<DocumentSink>::noteSelectContentInserted(const TreeToken&, NodeId);
-template void TreeBuilder<DocumentSink>::optionPopped(std::size_t);
 
 }  // namespace parvane

@@ -1,6 +1,6 @@
 // The modes after the body: after body, in frameset, after frameset, after after body and after
 // after frameset.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -19,8 +19,7 @@ std::string onlyWhitespace(std::string_view text) {
 // The whitespace rule of after body and after after body: "Process the token using the rules for
 // the in body insertion mode", for the leading whitespace of a run; whether characters are left
 // for the mode's other rules.
-template <class Sink>
-bool TreeBuilder<Sink>::processLeadingWhitespaceInBody(TreeToken& token) {
+bool TreeBuilder::processLeadingWhitespaceInBody(TreeToken& token) {
   std::size_t whitespace = leadingWhitespace(token.text);
   if (whitespace == token.text.size()) {
     inBody(token);
@@ -35,8 +34,7 @@ bool TreeBuilder<Sink>::processLeadingWhitespaceInBody(TreeToken& token) {
   return true;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::afterBody(TreeToken& token) {
+void TreeBuilder::afterBody(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       if (!processLeadingWhitespaceInBody(token)) return;
@@ -61,8 +59,7 @@ void TreeBuilder<Sink>::afterBody(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inFrameset(TreeToken& token) {
+void TreeBuilder::inFrameset(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       return insertCharacters(onlyWhitespace(token.text));
@@ -96,8 +93,7 @@ void TreeBuilder<Sink>::inFrameset(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::afterFrameset(TreeToken& token) {
+void TreeBuilder::afterFrameset(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       return insertCharacters(onlyWhitespace(token.text));
@@ -117,8 +113,7 @@ void TreeBuilder<Sink>::afterFrameset(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::afterAfterBody(TreeToken& token) {
+void TreeBuilder::afterAfterBody(TreeToken& token) {
   switch (token.type) {
     case TokenType::Comment:
       return insertComment(token.text, sink_.documentNode());
@@ -139,8 +134,7 @@ void TreeBuilder<Sink>::afterAfterBody(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::afterAfterFrameset(TreeToken& token) {
+void TreeBuilder::afterAfterFrameset(TreeToken& token) {
   switch (token.type) {
     case TokenType::Comment:
       return insertComment(token.text, sink_.documentNode());
@@ -163,12 +157,5 @@ void TreeBuilder<Sink>::afterAfterFrameset(TreeToken& token) {
       return stopParsing();
   }
 }
-
-template bool TreeBuilder<DocumentSink>::processLeadingWhitespaceInBody(TreeToken&);
-template void TreeBuilder<DocumentSink>::afterBody(TreeToken&);
-template void TreeBuilder<DocumentSink>::inFrameset(TreeToken&);
-template void TreeBuilder<DocumentSink>::afterFrameset(TreeToken&);
-template void TreeBuilder<DocumentSink>::afterAfterBody(TreeToken&);
-template void TreeBuilder<DocumentSink>::afterAfterFrameset(TreeToken&);
 
 }  // namespace parvane

@@ -1,13 +1,12 @@
 // The insertion modes up to the body: initial, before html, before head, in head, in head
 // noscript and after head.
-#include "html/parser.h"
 #include "html/tree/document_mode.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
 
-template <class Sink>
-void TreeBuilder<Sink>::initial(TreeToken& token) {
+void TreeBuilder::initial(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       token.text.remove_prefix(leadingWhitespace(token.text));
@@ -32,8 +31,7 @@ void TreeBuilder<Sink>::initial(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::beforeHtml(TreeToken& token) {
+void TreeBuilder::beforeHtml(TreeToken& token) {
   switch (token.type) {
     case TokenType::Doctype:
       return;
@@ -68,8 +66,7 @@ void TreeBuilder<Sink>::beforeHtml(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::beforeHead(TreeToken& token) {
+void TreeBuilder::beforeHead(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       token.text.remove_prefix(leadingWhitespace(token.text));
@@ -100,8 +97,7 @@ void TreeBuilder<Sink>::beforeHead(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inHead(TreeToken& token) {
+void TreeBuilder::inHead(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       if (!insertLeadingWhitespace(token)) return;
@@ -174,8 +170,7 @@ void TreeBuilder<Sink>::inHead(TreeToken& token) {
 }
 
 // Only reached with scripting off; this parser runs with scripting on, where noscript is raw text.
-template <class Sink>
-void TreeBuilder<Sink>::inHeadNoscript(TreeToken& token) {
+void TreeBuilder::inHeadNoscript(TreeToken& token) {
   switch (token.type) {
     case TokenType::Doctype:
       return;
@@ -218,8 +213,7 @@ void TreeBuilder<Sink>::inHeadNoscript(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::afterHead(TreeToken& token) {
+void TreeBuilder::afterHead(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       if (!insertLeadingWhitespace(token)) return;
@@ -283,12 +277,5 @@ void TreeBuilder<Sink>::afterHead(TreeToken& token) {
   mode_ = InsertionMode::InBody;
   processToken(token);
 }
-
-template void TreeBuilder<DocumentSink>::initial(TreeToken&);
-template void TreeBuilder<DocumentSink>::beforeHtml(TreeToken&);
-template void TreeBuilder<DocumentSink>::beforeHead(TreeToken&);
-template void TreeBuilder<DocumentSink>::inHead(TreeToken&);
-template void TreeBuilder<DocumentSink>::inHeadNoscript(TreeToken&);
-template void TreeBuilder<DocumentSink>::afterHead(TreeToken&);
 
 }  // namespace parvane

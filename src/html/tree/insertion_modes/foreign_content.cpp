@@ -1,5 +1,5 @@
 // The rules for parsing tokens in foreign content (SVG and MathML).
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -69,8 +69,7 @@ bool breaksOutOfForeignContent(const TreeToken& token) {
 
 }  // namespace
 
-template <class Sink>
-void TreeBuilder<Sink>::foreignContent(TreeToken& token) {
+void TreeBuilder::foreignContent(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters: {
       std::string_view text = token.text;
@@ -112,8 +111,7 @@ void TreeBuilder<Sink>::foreignContent(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::foreignContentEndTag(TreeToken& token) {
+void TreeBuilder::foreignContentEndTag(TreeToken& token) {
   if (token.tagId == Tag::br || token.tagId == Tag::p) {
     while (!(currentNode().ns == ns::html || isMathmlTextIntegrationPoint(currentNode()) ||
              currentNode().htmlIntegrationPoint)) {
@@ -144,8 +142,5 @@ void TreeBuilder<Sink>::foreignContentEndTag(TreeToken& token) {
     if (stack_[index].ns == ns::html) return processUsingMode(mode_, token);
   }
 }
-
-template void TreeBuilder<DocumentSink>::foreignContent(TreeToken&);
-template void TreeBuilder<DocumentSink>::foreignContentEndTag(TreeToken&);
 
 }  // namespace parvane

@@ -1,5 +1,5 @@
 // The "in body" insertion mode.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -11,8 +11,7 @@ bool isHeading(Tag t) {
 }
 }  // namespace
 
-template <class Sink>
-void TreeBuilder<Sink>::inBody(TreeToken& token) {
+void TreeBuilder::inBody(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       return inBodyCharacters(token);
@@ -29,8 +28,7 @@ void TreeBuilder<Sink>::inBody(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inBodyCharacters(TreeToken& token) {
+void TreeBuilder::inBodyCharacters(TreeToken& token) {
   std::string_view text = token.text;
   // A NUL in body text is a parse error and is dropped.
   std::string withoutNul;
@@ -46,14 +44,12 @@ void TreeBuilder<Sink>::inBodyCharacters(TreeToken& token) {
   if (framesetOk_ && leadingWhitespace(text) != text.size()) framesetOk_ = false;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::closePElement() {
+void TreeBuilder::closePElement() {
   generateImpliedEndTags(Tag::p);
   popUntil(Tag::p);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inBodyStartTag(TreeToken& token) {
+void TreeBuilder::inBodyStartTag(TreeToken& token) {
   switch (token.tagId) {
     case Tag::html:
       if (!hasOnStack(Tag::template_)) {
@@ -358,8 +354,7 @@ void TreeBuilder<Sink>::inBodyStartTag(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inBodyEndTag(TreeToken& token) {
+void TreeBuilder::inBodyEndTag(TreeToken& token) {
   switch (token.tagId) {
     case Tag::template_:
       return inHead(token);
@@ -485,8 +480,7 @@ void TreeBuilder<Sink>::inBodyEndTag(TreeToken& token) {
   }
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inBodyAnyOtherEndTag(const TreeToken& token) {
+void TreeBuilder::inBodyAnyOtherEndTag(const TreeToken& token) {
   // Walking down from the current node, the topmost element of that name is met before any
   // special element exactly when it lies at or above the topmost special one (a special element
   // of that name is met as itself); else the walk ends at a special element and the token is
@@ -498,18 +492,9 @@ void TreeBuilder<Sink>::inBodyAnyOtherEndTag(const TreeToken& token) {
   popUntilNode(target);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inBodyEndOfFile(TreeToken& token) {
+void TreeBuilder::inBodyEndOfFile(TreeToken& token) {
   if (!templateModes_.empty()) return inTemplate(token);
   stopParsing();
 }
-
-template void TreeBuilder<DocumentSink>::inBody(TreeToken&);
-template void TreeBuilder<DocumentSink>::inBodyCharacters(TreeToken&);
-template void TreeBuilder<DocumentSink>::closePElement();
-template void TreeBuilder<DocumentSink>::inBodyStartTag(TreeToken&);
-template void TreeBuilder<DocumentSink>::inBodyEndTag(TreeToken&);
-template void TreeBuilder<DocumentSink>::inBodyAnyOtherEndTag(const TreeToken&);
-template void TreeBuilder<DocumentSink>::inBodyEndOfFile(TreeToken&);
 
 }  // namespace parvane

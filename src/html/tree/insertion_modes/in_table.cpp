@@ -1,6 +1,6 @@
 // The table insertion modes: in table, in table text, in caption, in column group, in table
 // body, in row and in cell.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
@@ -14,15 +14,13 @@ bool isHiddenInput(const TreeToken& token) {
 }
 }  // namespace
 
-template <class Sink>
-void TreeBuilder<Sink>::inTableAnythingElse(TreeToken& token) {
+void TreeBuilder::inTableAnythingElse(TreeToken& token) {
   fosterParenting_ = true;
   inBody(token);
   fosterParenting_ = false;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inTable(TreeToken& token) {
+void TreeBuilder::inTable(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters: {
       const OpenElement& current = currentNode();
@@ -136,8 +134,7 @@ void TreeBuilder<Sink>::inTable(TreeToken& token) {
   inTableAnythingElse(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inTableText(TreeToken& token) {
+void TreeBuilder::inTableText(TreeToken& token) {
   if (token.type == TokenType::Characters) {
     // NULs are dropped; the rest is buffered a run at a time.
     std::string_view text = token.text;
@@ -171,8 +168,7 @@ void TreeBuilder<Sink>::inTableText(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inCaption(TreeToken& token) {
+void TreeBuilder::inCaption(TreeToken& token) {
   bool closesCaption = token.isEnd(Tag::caption) || token.isEnd(Tag::table);
   if (token.type == TokenType::StartTag) {
     switch (token.tagId) {
@@ -220,8 +216,7 @@ void TreeBuilder<Sink>::inCaption(TreeToken& token) {
   inBody(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inColumnGroup(TreeToken& token) {
+void TreeBuilder::inColumnGroup(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       // The standard handles one character at a time. With a template as the current node,
@@ -265,8 +260,7 @@ void TreeBuilder<Sink>::inColumnGroup(TreeToken& token) {
   processToken(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inTableBody(TreeToken& token) {
+void TreeBuilder::inTableBody(TreeToken& token) {
   auto clearToTableBody = [this] {
     clearStackBackTo({Tag::tbody, Tag::tfoot, Tag::thead, Tag::template_, Tag::html});
   };
@@ -328,8 +322,7 @@ void TreeBuilder<Sink>::inTableBody(TreeToken& token) {
   inTable(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inRow(TreeToken& token) {
+void TreeBuilder::inRow(TreeToken& token) {
   auto clearToRow = [this] { clearStackBackTo({Tag::tr, Tag::template_, Tag::html}); };
   auto closeRow = [this, &clearToRow] {
     clearToRow();
@@ -389,8 +382,7 @@ void TreeBuilder<Sink>::inRow(TreeToken& token) {
   inTable(token);
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::closeCell() {
+void TreeBuilder::closeCell() {
   generateImpliedEndTags();
   while (!stack_.empty()) {
     bool cell = currentIs(Tag::td) || currentIs(Tag::th);
@@ -401,8 +393,7 @@ void TreeBuilder<Sink>::closeCell() {
   mode_ = InsertionMode::InRow;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::inCell(TreeToken& token) {
+void TreeBuilder::inCell(TreeToken& token) {
   if (token.type == TokenType::EndTag) {
     switch (token.tagId) {
       case Tag::td:
@@ -450,15 +441,5 @@ void TreeBuilder<Sink>::inCell(TreeToken& token) {
   }
   inBody(token);
 }
-
-template void TreeBuilder<DocumentSink>::inTableAnythingElse(TreeToken&);
-template void TreeBuilder<DocumentSink>::inTable(TreeToken&);
-template void TreeBuilder<DocumentSink>::inTableText(TreeToken&);
-template void TreeBuilder<DocumentSink>::inCaption(TreeToken&);
-template void TreeBuilder<DocumentSink>::inColumnGroup(TreeToken&);
-template void TreeBuilder<DocumentSink>::inTableBody(TreeToken&);
-template void TreeBuilder<DocumentSink>::inRow(TreeToken&);
-template void TreeBuilder<DocumentSink>::closeCell();
-template void TreeBuilder<DocumentSink>::inCell(TreeToken&);
 
 }  // namespace parvane

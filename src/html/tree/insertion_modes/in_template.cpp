@@ -1,12 +1,11 @@
 // The "in template" insertion mode. Template contents are ordinary children of the template
 // element, so this mode only steers which mode the content is parsed in.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
 
-template <class Sink>
-void TreeBuilder<Sink>::inTemplate(TreeToken& token) {
+void TreeBuilder::inTemplate(TreeToken& token) {
   auto switchTo = [this, &token](InsertionMode mode) {
     templateModes_.pop_back();
     templateModes_.push_back(mode);
@@ -59,7 +58,5 @@ void TreeBuilder<Sink>::inTemplate(TreeToken& token) {
       return processToken(token);
   }
 }
-
-template void TreeBuilder<DocumentSink>::inTemplate(TreeToken&);
 
 }  // namespace parvane

@@ -1,20 +1,18 @@
 // The "text" insertion mode, which holds the content of raw text and RCDATA elements.
-#include "html/parser.h"
+#include "html/tree/document_sink.h"
 #include "html/tree/tree_builder.h"
 
 namespace parvane {
 
 // "Generic raw text / RCDATA element parsing algorithm".
-template <class Sink>
-void TreeBuilder<Sink>::parseGenericText(TreeToken& token, TokenizerState state) {
+void TreeBuilder::parseGenericText(TreeToken& token, TokenizerState state) {
   insertHtmlElement(token);
   tokenizer_.setState(state);
   originalMode_ = mode_;
   mode_ = InsertionMode::Text;
 }
 
-template <class Sink>
-void TreeBuilder<Sink>::text(TreeToken& token) {
+void TreeBuilder::text(TreeToken& token) {
   switch (token.type) {
     case TokenType::Characters:
       insertCharacters(token.text);
@@ -31,8 +29,5 @@ void TreeBuilder<Sink>::text(TreeToken& token) {
       return;
   }
 }
-
-template void TreeBuilder<DocumentSink>::parseGenericText(TreeToken&, TokenizerState);
-template void TreeBuilder<DocumentSink>::text(TreeToken&);
 
 }  // namespace parvane
