@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/expected.h"
+#include "parvane/expected.h"
 
 namespace parvane::binding {
 

@@ -57,11 +57,11 @@ BindingResult<void> refuseAbortedSignal(napi_env env, const InlineRequest& reque
   return BindingError{ErrorCode::PendingException, "The operation was aborted"};
 }
 
-BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, ParseMode mode,
+BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, InputKind kind,
                                     bool withReport) {
   ThreadScratch scratch;
   BindingResult<InlineRequest> request =
-      readInlineRequest(env, info, mode, std::move(scratch.input()));
+      readInlineRequest(env, info, kind, std::move(scratch.input()));
   if (!request) return std::move(request).error();
   InlineRequest& call = request.value();
   if (BindingResult<void> open = refuseAbortedSignal(env, call); !open) {
@@ -77,11 +77,11 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Parse
   return createOutputString(env, scratch.output());
 }
 
-BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, ParseMode mode,
+BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, InputKind kind,
                                       bool withReport) {
   CallBuffers buffers = takeKeptBuffers();
   BindingResult<InlineRequest> request =
-      readInlineRequest(env, info, mode, std::move(buffers.input));
+      readInlineRequest(env, info, kind, std::move(buffers.input));
   if (!request) return std::move(request).error();
   request.value().withReport = withReport;
   return startAsyncInline(env, std::move(request).value(), std::move(buffers.output));
@@ -110,27 +110,27 @@ BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
 }  // namespace
 
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument, false); });
+  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Document, false); });
 }
 
 napi_value inlineFragmentCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::Fragment, false); });
+  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Fragment, false); });
 }
 
 napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, false); });
+  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Document, false); });
 }
 
 napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::Fragment, false); });
+  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Fragment, false); });
 }
 
 napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, ParseMode::WholeDocument, true); });
+  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Document, true); });
 }
 
 napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, ParseMode::WholeDocument, true); });
+  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Document, true); });
 }
 
 napi_value toPlainTextCallback(napi_env env, napi_callback_info info) {

@@ -54,8 +54,8 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
 }  // namespace
 
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               ParseMode mode, TextBuffer html) {
-  if (mode == ParseMode::WholeDocument) {
+                                               InputKind kind, TextBuffer html) {
+  if (kind == InputKind::Document) {
     BindingResult<Arguments<2 + kMaxOptionFields>> arguments =
         readArguments<2 + kMaxOptionFields>(env, info);
     if (!arguments) return std::move(arguments).error();

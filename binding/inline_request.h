@@ -11,6 +11,9 @@
 
 namespace parvane::binding {
 
+// What a call inlines: a whole document, or a fragment with a CSS text of its own.
+enum class InputKind { Document, Fragment };
+
 // The converted arguments of one inline or inlineFragment call. Apart from `signal`, it holds no
 // JavaScript value, so it can be run on any thread.
 struct InlineRequest {
@@ -28,7 +31,7 @@ struct InlineRequest {
 // optionFieldNames(); without them the fields are read here. The html text is read
 // into `html`, whose storage the request then holds.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               ParseMode mode, TextBuffer html = {});
+                                               InputKind kind, TextBuffer html = {});
 
 // Runs the request, on any thread, writing the output over `output` and filling `report` when
 // the request asks for one. The run takes the request's options; its texts stay. May throw what

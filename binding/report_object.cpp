@@ -45,10 +45,10 @@ BindingResult<napi_value> createSource(napi_env env, const RuleSource& source) {
     return std::move(set).error();
   }
   BindingResult<void> set;
-  if (source.kind == CssSourceRef::Kind::StyleElement) {
+  if (source.kind == CssSourceKind::StyleElement) {
     set = setProperty(env, target, "index",
                       createNumber(env, static_cast<double>(source.styleIndex)));
-  } else if (source.kind == CssSourceRef::Kind::LinkedStylesheet) {
+  } else if (source.kind == CssSourceKind::LinkedStylesheet) {
     set = setProperty(env, target, "href", createString(env, source.href));
   }
   if (!set) return std::move(set).error();

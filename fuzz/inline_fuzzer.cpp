@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "inline/code_blocks/code_blocks.h"
+#include "parvane/code_blocks.h"
 #include "parvane/parvane.h"
 
 namespace {

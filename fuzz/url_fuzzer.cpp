@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "fuzz_input.h"
-#include "url/url.h"
+#include "parvane/url.h"
 
 namespace {
 

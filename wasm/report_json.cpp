@@ -27,9 +27,9 @@ void appendString(std::string& out, std::string_view text) {
 void appendSource(std::string& out, const RuleSource& source) {
   out += "{\"type\":";
   appendString(out, sourceKindName(source.kind));
-  if (source.kind == CssSourceRef::Kind::StyleElement) {
+  if (source.kind == CssSourceKind::StyleElement) {
     out += ",\"index\":" + std::to_string(source.styleIndex);
-  } else if (source.kind == CssSourceRef::Kind::LinkedStylesheet) {
+  } else if (source.kind == CssSourceKind::LinkedStylesheet) {
     out += ",\"href\":";
     appendString(out, source.href);
   }

@@ -8,14 +8,12 @@
 //   parvane::Result<std::string> html = inliner.inlineDocument(input);
 //   if (!html) std::cerr << html.error().display() << '\n';
 
-#include "html/parse_mode.h"
-#include "inline/code_blocks/code_blocks.h"
-#include "inline/core/errors.h"
-#include "inline/core/inliner.h"
-#include "inline/core/options.h"
-#include "inline/core/result.h"
-#include "inline/loading/load_confinement.h"
-#include "inline/loading/loaded_stylesheet_cache.h"
-#include "inline/report/report.h"
-#include "inline/text/plain_text.h"
-#include "url/url.h"
+#include "parvane/code_blocks.h"
+#include "parvane/errors.h"
+#include "parvane/inliner.h"
+#include "parvane/loaded_stylesheet_cache.h"
+#include "parvane/loader.h"
+#include "parvane/options.h"
+#include "parvane/plain_text.h"
+#include "parvane/report.h"
+#include "parvane/url.h"

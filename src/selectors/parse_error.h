@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/expected.h"
+#include "parvane/expected.h"
 
 namespace parvane::selectors {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "url/url.h"
+#include "parvane/url.h"
 
 namespace parvane::url {
 

@@ -1,4 +1,4 @@
-#include "url/url.h"
+#include "parvane/url.h"
 
 namespace parvane {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "base/ascii_case.h"
+#include "parvane/url.h"
 #include "url/host.h"
 #include "url/percent_encoding.h"
-#include "url/url.h"
 #include "url/url_record.h"
 
 namespace parvane {

@@ -1,6 +1,6 @@
 #include "url/url_record.h"
 
-#include "url/url.h"
+#include "parvane/url.h"
 
 namespace parvane {
 

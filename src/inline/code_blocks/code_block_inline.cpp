@@ -5,9 +5,9 @@
 
 #include "inline/code_blocks/code_block_html_shield.h"
 #include "inline/code_blocks/code_block_placeholders.h"
-#include "inline/core/inliner.h"
 #include "inline/core/output_limit.h"
 #include "inline/loading/linked_stylesheet_filter.h"
+#include "parvane/inliner.h"
 
 namespace parvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "html/parse_mode.h"
-#include "inline/core/result.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

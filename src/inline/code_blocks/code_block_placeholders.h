@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "inline/code_blocks/code_blocks.h"
+#include "parvane/code_blocks.h"
 
 namespace parvane {
 

@@ -1,4 +1,4 @@
-#include "inline/code_blocks/code_blocks.h"
+#include "parvane/code_blocks.h"
 
 namespace parvane {
 

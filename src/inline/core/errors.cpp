@@ -1,4 +1,4 @@
-#include "inline/core/errors.h"
+#include "parvane/errors.h"
 
 #include <cstring>
 

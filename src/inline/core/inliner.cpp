@@ -1,8 +1,9 @@
-#include "inline/core/inliner.h"
+#include "parvane/inliner.h"
 
 #include "base/utf8_text.h"
 #include "inline/code_blocks/code_block_inline.h"
 #include "inline/report/report.h"
+#include "inline/sources/parsed_stylesheet_cache.h"
 
 namespace parvane {
 

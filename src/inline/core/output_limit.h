@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "inline/core/options.h"
+#include "parvane/options.h"
 
 namespace parvane {
 

@@ -9,15 +9,16 @@
 #include "inline/cascade/excluded_properties.h"
 #include "inline/cascade/preserved_cascade.h"
 #include "inline/cascade/pseudo_elements.h"
-#include "inline/core/inliner.h"
 #include "inline/core/output_limit.h"
 #include "inline/emit/output_capacity.h"
 #include "inline/emit/style_emission.h"
 #include "inline/loading/linked_stylesheet_filter.h"
 #include "inline/loading/linked_stylesheets.h"
 #include "inline/report/report.h"
+#include "inline/sources/parsed_stylesheet_cache.h"
 #include "inline/sources/rule_starts.h"
 #include "match/selection.h"
+#include "parvane/inliner.h"
 #include "selectors/parser.h"
 
 namespace parvane {

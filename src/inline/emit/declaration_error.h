@@ -1,7 +1,7 @@
 #pragma once
 
 #include "css/declarations.h"
-#include "inline/core/errors.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

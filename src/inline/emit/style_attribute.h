@@ -10,7 +10,7 @@
 
 #include "css/declarations.h"
 #include "inline/cascade/style_map.h"
-#include "inline/core/result.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

@@ -10,10 +10,10 @@
 #include "html/serializer.h"
 #include "inline/cascade/pseudo_elements.h"
 #include "inline/cascade/style_map.h"
-#include "inline/core/result.h"
 #include "inline/custom_properties/custom_properties_substitution.h"
 #include "inline/emit/style_attribute.h"
 #include "inline/sources/rule_starts.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

@@ -13,12 +13,12 @@
 
 #include "base/ascii_case.h"
 #include "base/utf8_text.h"
-#include "inline/core/options.h"
 #include "inline/loading/curl_library.h"
 #include "inline/loading/file_url.h"
 #include "inline/loading/load_confinement.h"
 #include "inline/loading/load_failures.h"
-#include "url/url.h"
+#include "parvane/options.h"
+#include "parvane/url.h"
 
 namespace parvane {
 namespace {

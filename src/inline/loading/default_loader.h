@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "inline/core/result.h"
-#include "inline/loading/stylesheet_loader.h"
+#include "parvane/errors.h"
+#include "parvane/loader.h"
 
 namespace parvane {
 

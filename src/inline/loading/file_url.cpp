@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "base/ascii_case.h"
+#include "parvane/url.h"
 #include "url/percent_encoding.h"
-#include "url/url.h"
 
 namespace parvane {
 namespace {

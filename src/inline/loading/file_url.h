@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "inline/core/result.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

@@ -13,11 +13,11 @@
 #include "base/ascii_case.h"
 #include "base/host_bytes_wasm.h"
 #include "base/utf8_text.h"
-#include "inline/core/options.h"
 #include "inline/loading/file_url.h"
 #include "inline/loading/load_failures.h"
-#include "inline/loading/stylesheet_loader.h"
-#include "url/url.h"
+#include "parvane/loader.h"
+#include "parvane/options.h"
+#include "parvane/url.h"
 
 namespace {
 

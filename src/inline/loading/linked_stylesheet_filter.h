@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "inline/core/result.h"
+#include "parvane/errors.h"
 
 namespace parvane {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "html/dom/document.h"
-#include "inline/core/options.h"
-#include "inline/core/result.h"
-#include "url/url.h"
+#include "parvane/errors.h"
+#include "parvane/options.h"
+#include "parvane/url.h"
 
 namespace parvane {
 

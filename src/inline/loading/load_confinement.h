@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "inline/core/result.h"
-#include "inline/loading/load_context.h"
-#include "url/url.h"
+#include "parvane/errors.h"
+#include "parvane/loader.h"
+#include "parvane/url.h"
 
 namespace parvane {
 
@@ -14,10 +14,6 @@ namespace parvane {
 // any other names a file that must lie beneath the stylesheet root. A refused location is an error
 // that names it and the option that refused it.
 Result<void> checkLocationAllowed(std::string_view location, const LoadConfinement& confinement);
-
-// The origin of `url` as `allowedOrigins` lists them: "scheme://host", then ":port" when the URL
-// has a port other than its scheme's default.
-std::string originOf(const Url& url);
 
 // Whether a URL, such as a redirect's target, has an origin the confinement allows.
 bool originAllowed(const Url& url, const LoadConfinement& confinement);

@@ -7,54 +7,33 @@
 
 #include "base/lru_map.h"
 #include "base/poisonable_mutex.h"
+#include "parvane/loaded_stylesheet_cache.h"
 
 namespace parvane {
 
-// The texts of loaded stylesheets keyed by their location, shared by the calls of one Inliner.
-// It holds at most `capacity` entries and evicts the least recently used one when full. Every
-// operation runs under the cache's lock, which `lock()` takes:
+// The cache's entries while its lock is held, which `lock()` takes:
 //
 //   auto entries = cache.lock();  // throws CachePoisonedError after a failed holder
 //   if (const std::string* css = entries.lookup(location)) ...
-class LoadedStylesheetCache {
+class LoadedStylesheetCache::Locked {
  public:
-  // `capacity` is at least 1.
-  explicit LoadedStylesheetCache(std::size_t capacity);
+  // The stored text, made the most recently used entry; null on a miss. The text stays valid
+  // while this lock is held and no store happens.
+  const std::string* lookup(std::string_view location);
+  // Stores `css` under `location` as the most recently used entry: an existing entry takes the
+  // new text; otherwise a full cache first evicts its least recently used entry.
+  void store(std::string location, std::string css);
 
-  class Locked {
-   public:
-    // The stored text, made the most recently used entry; null on a miss. The text stays valid
-    // while this lock is held and no store happens.
-    const std::string* lookup(std::string_view location);
-    // Stores `css` under `location` as the most recently used entry: an existing entry takes the
-    // new text; otherwise a full cache first evicts its least recently used entry.
-    void store(std::string location, std::string css);
-
-    std::size_t size() const { return entries_->size(); }
-    // The stored text without changing the recency order.
-    const std::string* peek(std::string_view location) const { return entries_->peek(location); }
-
-   private:
-    friend class LoadedStylesheetCache;
-    explicit Locked(PoisonableMutex<LruMap<std::string>>::Guard entries)
-        : entries_(std::move(entries)) {}
-
-    PoisonableMutex<LruMap<std::string>>::Guard entries_;
-  };
-
-  Locked lock() { return Locked(entries_.lock()); }
-  // The lock when no one else holds it at this moment; none otherwise.
-  std::optional<Locked> tryLock() {
-    auto guard = entries_.tryLock();
-    if (!guard) return std::nullopt;
-    return Locked(std::move(*guard));
-  }
-
-  std::size_t capacity() const { return capacity_; }
+  std::size_t size() const { return entries_->size(); }
+  // The stored text without changing the recency order.
+  const std::string* peek(std::string_view location) const { return entries_->peek(location); }
 
  private:
-  std::size_t capacity_;
-  PoisonableMutex<LruMap<std::string>> entries_;
+  friend class LoadedStylesheetCache;
+  explicit Locked(PoisonableMutex<LruMap<std::string>>::Guard entries)
+      : entries_(std::move(entries)) {}
+
+  PoisonableMutex<LruMap<std::string>>::Guard entries_;
 };
 
 }  // namespace parvane

@@ -9,8 +9,8 @@
 #include "base/ascii_case.h"
 #include "css/declarations.h"
 #include "html/parser.h"
-#include "inline/core/options.h"
 #include "inline/text/plain_text_writer.h"
+#include "parvane/options.h"
 
 namespace parvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/test_data.h"
-#include "url/url.h"
+#include "parvane/url.h"
 #include "url_cases.h"
 
 namespace parvane {

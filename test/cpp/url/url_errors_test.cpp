@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "url/url.h"
+#include "parvane/url.h"
 
 namespace parvane {
 namespace {

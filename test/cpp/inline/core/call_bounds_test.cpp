@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string>
 
-#include "inline/loading/stylesheet_loader.h"
+#include "parvane/loader.h"
 #include "parvane/parvane.h"
 
 namespace parvane {

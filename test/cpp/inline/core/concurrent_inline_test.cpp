@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "inline/loading/loaded_stylesheet_cache.h"
 #include "parvane/parvane.h"
 
 namespace parvane {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/test_data_dir.h"
+#include "inline/sources/parsed_stylesheet_cache.h"
 #include "parvane/parvane.h"
 
 namespace parvane {

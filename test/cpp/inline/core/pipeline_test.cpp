@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/test_data.h"
+#include "inline/sources/parsed_stylesheet_cache.h"
 #include "parvane/parvane.h"
 
 namespace parvane {

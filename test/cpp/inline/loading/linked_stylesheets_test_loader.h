@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inline/loading/stylesheet_loader.h"
+#include "parvane/loader.h"
 
 namespace parvane {
 

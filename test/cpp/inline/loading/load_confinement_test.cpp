@@ -11,6 +11,8 @@
 
 #include "http_test_server.h"
 #include "inline/loading/default_loader.h"
+#include "inline/loading/load_confinement.h"
+#include "inline/loading/loaded_stylesheet_cache.h"
 #include "linked_stylesheets_test_loader.h"
 #include "parvane/parvane.h"
 

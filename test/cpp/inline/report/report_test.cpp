@@ -122,9 +122,9 @@ TEST(InlineReport, ListsUnmatchedSelectorsWithTheirSources) {
   InlineReport report = reportOf("<style>h1 { margin: 0 }</style><p>x</p>", options);
   ASSERT_EQ(report.unmatched.size(), 3u);
   EXPECT_EQ(report.unmatched[0].selector, "h1");
-  EXPECT_EQ(report.unmatched[0].source.kind, CssSourceRef::Kind::StyleElement);
+  EXPECT_EQ(report.unmatched[0].source.kind, CssSourceKind::StyleElement);
   EXPECT_EQ(report.unmatched[1].selector, ".absent");
-  EXPECT_EQ(report.unmatched[1].source.kind, CssSourceRef::Kind::ExtraCss);
+  EXPECT_EQ(report.unmatched[1].source.kind, CssSourceKind::ExtraCss);
   EXPECT_EQ(report.unmatched[2].selector, "#none");
 }
 

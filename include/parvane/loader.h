@@ -1,11 +1,18 @@
 #pragma once
 
+// Where a call's stylesheets come from: the loader that reads them, and the limits and bounds
+// each load runs under.
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "parvane/errors.h"
+#include "parvane/url.h"
 
 namespace parvane {
 
@@ -28,6 +35,10 @@ struct LoadConfinement {
   std::optional<std::vector<std::string>> allowedOrigins;
 };
 
+// The origin of `url` as `allowedOrigins` lists them: "scheme://host", then ":port" when the URL
+// has a port other than its scheme's default.
+std::string originOf(const Url& url);
+
 // What one load runs under: the call's limits, where it may read from, and the token through
 // which another thread stops the call. A load that sees the stop requested ends early with an
 // error.
@@ -35,6 +46,14 @@ struct LoadContext {
   LoadLimits limits;
   std::stop_token stop;
   const LoadConfinement* confinement = nullptr;
+};
+
+// Reads a stylesheet's text from a location: a file path or an http/https URL.
+// Implementations must allow concurrent use, and should honour the context's limits and stop token.
+class StylesheetLoader {
+ public:
+  virtual ~StylesheetLoader() = default;
+  virtual Result<std::string> load(std::string_view location, const LoadContext& context) const = 0;
 };
 
 }  // namespace parvane

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "html/parse_mode.h"
-#include "inline/core/options.h"
-#include "inline/core/result.h"
-#include "inline/sources/parsed_stylesheet_cache.h"
+#include "parvane/errors.h"
+#include "parvane/options.h"
+#include "parvane/report.h"
 
 namespace parvane {
 
 class LinkedStylesheetFilter;
+class ParsedStylesheetCache;
 class ReportRecorder;
-struct InlineReport;
+enum class ParseMode;
 
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
 // serve several threads at once; the stylesheet caches carry their own locks.

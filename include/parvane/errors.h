@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "parvane/expected.h"
+
 namespace parvane {
 
 // The one error type of the inliner core. Every failure of an inline call ends as one of these;
@@ -67,5 +69,9 @@ class InlinerError {
 
   std::variant<MissingStylesheet, Io, Network, Parse, TreeTooLarge, OutputTooLarge> detail_;
 };
+
+// A value or the InlinerError that prevented it.
+template <class T>
+using Result = Expected<T, InlinerError>;
 
 }  // namespace parvane

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "inline/code_blocks/code_blocks.h"
-
-#include "inline/loading/load_context.h"
-#include "inline/loading/stylesheet_loader.h"
-#include "url/url.h"
+#include "parvane/code_blocks.h"
+#include "parvane/loader.h"
+#include "parvane/url.h"
 
 namespace parvane {
 
