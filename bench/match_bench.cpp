@@ -15,6 +15,7 @@
 #include "css/stylesheet.h"
 #include "html/dom/document.h"
 #include "html/parser.h"
+#include "inline/sources/style_sources.h"
 #include "match/selection.h"
 #include "selectors/match_caches.h"
 #include "selectors/parser.h"
@@ -131,9 +132,12 @@ std::vector<std::unique_ptr<CorpusDocument>> corpusDocuments() {
   for (bench::CorpusFile& file : bench::readCorpus()) {
     auto item = std::make_unique<CorpusDocument>(
         CorpusDocument{std::move(file.html), Document::withCapacity(0), {}, {}, {}});
-    item->document = parseHtml(item->html, 0, ParseMode::WholeDocument);
-    for (NodeId style : item->document.styleElements()) {
-      if (auto text = item->document.firstChildText(style)) {
+    StyleSources sources;
+    item->document = parseHtml(item->html, 0, ParseMode::WholeDocument, Document::kNoNodeLimit,
+                               InputLifetime::EndsWithParse, AttributeOrder::ClassFirst, &sources);
+    for (const StyleSource& source : sources.inDocumentOrder()) {
+      if (source.kind != StyleSource::Kind::StyleElement) continue;
+      if (auto text = item->document.firstChildText(source.element)) {
         item->css += *text;
         item->css += '\n';
       }

@@ -43,22 +43,23 @@ Document runParser(DocumentSink& sink, std::string_view input, InputLifetime lif
 }  // namespace
 
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
-                   std::size_t nodeLimit, InputLifetime lifetime, AttributeOrder order) {
+                   std::size_t nodeLimit, InputLifetime lifetime, AttributeOrder order,
+                   TreeObserver* observer) {
   if (mode == ParseMode::Fragment) {
-    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime, order);
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime, order, observer);
   }
   Document document = Document::withCapacity(capacity, nodeLimit);
   document.setAttributeOrder(order);
-  DocumentSink sink(std::move(document));
+  DocumentSink sink(std::move(document), observer);
   return runParser(sink, input, lifetime, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName, std::size_t nodeLimit,
-                           InputLifetime lifetime, AttributeOrder order) {
+                           InputLifetime lifetime, AttributeOrder order, TreeObserver* observer) {
   Document document = Document::withCapacity(capacity, nodeLimit);
   document.setAttributeOrder(order);
-  DocumentSink sink(std::move(document));
+  DocumentSink sink(std::move(document), observer);
   OpenElement context;
   context.ns = contextNamespace;
   context.local = sink.intern(contextLocalName);

@@ -10,6 +10,8 @@
 
 namespace parvane {
 
+class TreeObserver;
+
 // Whether the caller keeps the input alive and unchanged, at the same address, for as long as
 // the Document lives. If so, the document views the texts and attribute values that stand in the
 // input as written instead of copying them.
@@ -19,10 +21,12 @@ enum class InputLifetime { EndsWithParse, OutlivesDocument };
 // markup is repaired as the WHATWG HTML standard prescribes. Parsing stops early, with the
 // document marked as over its limit, once the tree holds more than `nodeLimit` nodes: the
 // standard's repair of misnested formatting elements can make a tree quadratic in its input.
+// `observer`, when given, learns of every element as it is made.
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
                    std::size_t nodeLimit = Document::kNoNodeLimit,
                    InputLifetime lifetime = InputLifetime::EndsWithParse,
-                   AttributeOrder order = AttributeOrder::ClassFirst);
+                   AttributeOrder order = AttributeOrder::ClassFirst,
+                   TreeObserver* observer = nullptr);
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
 // namespace `contextNamespace`, one of the ns:: atoms. Node 2 is the context element and node 3 the
@@ -31,6 +35,7 @@ Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom co
                            std::string_view contextLocalName,
                            std::size_t nodeLimit = Document::kNoNodeLimit,
                            InputLifetime lifetime = InputLifetime::EndsWithParse,
-                           AttributeOrder order = AttributeOrder::ClassFirst);
+                           AttributeOrder order = AttributeOrder::ClassFirst,
+                           TreeObserver* observer = nullptr);
 
 }  // namespace parvane

@@ -15,8 +15,7 @@ Document Document::withCapacity(std::size_t capacity, std::size_t nodeLimit) {
   return document;
 }
 
-NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
-                             bool inliningIgnored) {
+NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribute> attributes) {
   auto classAttribute =
       std::find_if(attributes.begin(), attributes.end(),
                    [](const ElementAttribute& a) { return a.name.local == atoms::class_; });
@@ -28,7 +27,6 @@ NodeId Document::pushElement(QualifiedName name, std::span<const ElementAttribut
   ElementNodeData* record = new (arena_.allocateArray<ElementNodeData>(1).data()) ElementNodeData;
   ElementData& element = record->element;
   element.name = name;
-  record->inliningIgnored = inliningIgnored;
   if (classAttribute == attributes.end()) {
     for (std::size_t i = 0; i < attributes.size(); ++i) place(i, attributes[i]);
     element.attributes = stored;
@@ -231,11 +229,6 @@ void Document::insertBefore(NodeId sibling, NodeId id) {
 
 void Document::reparentChildren(NodeId from, NodeId to) {
   while (NodeId child = node(from).firstChild()) append(to, child);
-}
-
-const std::string_view* Document::HrefIterator::href() const {
-  const ElementNodeData* element = document_->node(document_->linkElements_[index_]).asElement();
-  return element ? element->element.attribute(atoms::href) : nullptr;
 }
 
 }  // namespace parvane

@@ -49,8 +49,7 @@ class Document {
 
   // Copies the attribute values into the document's arena (or views them, see viewTextsIn), with
   // the list and the class held as ElementData describes.
-  NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes,
-                     bool inliningIgnored = false);
+  NodeId pushElement(QualifiedName name, std::span<const ElementAttribute> attributes);
   NodeId pushText(std::string_view text);
   NodeId pushComment(std::string_view text);
   NodeId pushDoctype(DoctypeData doctype) {
@@ -87,22 +86,13 @@ class Document {
   class Children;
   Children children(NodeId id) const;
 
-  class HrefIterator;
-  class StylesheetHrefs;
-  // The href values of the recorded stylesheet links, in creation order.
-  StylesheetHrefs stylesheetHrefs() const;
-
   void detach(NodeId node);
   void append(NodeId parent, NodeId child);
   void insertBefore(NodeId sibling, NodeId node);
   void reparentChildren(NodeId from, NodeId to);
 
   const std::vector<NodeId>& elements() const { return elements_; }
-  const std::vector<NodeId>& styleElements() const { return styleElements_; }
-  const std::vector<NodeId>& linkElements() const { return linkElements_; }
   void recordElement(NodeId id) { elements_.push_back(id); }
-  void recordStyleElement(NodeId id) { styleElements_.push_back(id); }
-  void recordLinkElement(NodeId id) { linkElements_.push_back(id); }
 
   // Quirks mode as the tree builder set it; limited-quirks documents count as no-quirks, since
   // selector matching tells only quirks mode apart.
@@ -162,8 +152,6 @@ class Document {
   std::size_t chargedNodes_ = 0;
   bool nodeLimitExceeded_ = false;
   std::vector<NodeId> elements_;
-  std::vector<NodeId> styleElements_;
-  std::vector<NodeId> linkElements_;
   AtomTable atoms_;
   bool quirksMode_ = false;
 };
@@ -197,43 +185,6 @@ class Document::Children {
 
 inline Document::Children Document::children(NodeId id) const {
   return {this, node(id).firstChild()};
-}
-
-class Document::HrefIterator {
- public:
-  HrefIterator(const Document* document, std::size_t index) : document_(document), index_(index) {
-    skipUnusable();
-  }
-  std::string_view operator*() const { return *href(); }
-  HrefIterator& operator++() {
-    ++index_;
-    skipUnusable();
-    return *this;
-  }
-  bool operator==(const HrefIterator& other) const { return index_ == other.index_; }
-
- private:
-  const std::string_view* href() const;
-  void skipUnusable() {
-    while (index_ < document_->linkElements_.size() && href() == nullptr) ++index_;
-  }
-
-  const Document* document_;
-  std::size_t index_;
-};
-
-class Document::StylesheetHrefs {
- public:
-  explicit StylesheetHrefs(const Document* document) : document_(document) {}
-  HrefIterator begin() const { return {document_, 0}; }
-  HrefIterator end() const { return {document_, document_->linkElements_.size()}; }
-
- private:
-  const Document* document_;
-};
-
-inline Document::StylesheetHrefs Document::stylesheetHrefs() const {
-  return StylesheetHrefs(this);
 }
 
 }  // namespace parvane

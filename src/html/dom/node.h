@@ -130,10 +130,9 @@ struct TextData {
 struct CommentData {
   std::string_view text;
 };
-// The flag sits in the padding at the end of the element rather than in eight bytes of its own.
+// The position sits in the padding at the end of the element rather than in eight bytes of its own.
 struct ElementNodeData {
   [[no_unique_address]] ElementData element;
-  bool inliningIgnored = false;
   // How many of the list's attributes are written before the class attribute: where it stood
   // when the document keeps the source order, else 0.
   std::uint32_t classPosition = 0;

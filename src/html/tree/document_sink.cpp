@@ -7,28 +7,6 @@ namespace parvane {
 
 namespace {
 
-// data-parvane="ignore" opts any element out of stylesheet collection and styling; "embed" opts
-// out a style element, which the serializer then writes as it was.
-bool isOptOut(const QualifiedName& name, std::span<const ElementAttribute> attributes) {
-  for (const ElementAttribute& attribute : attributes) {
-    if (attribute.name.local != atoms::data_parvane) continue;
-    if (attribute.value == "ignore") return true;
-    if (attribute.value == "embed") return name.ns == ns::html && name.local == atoms::style;
-  }
-  return false;
-}
-
-bool isStylesheetLink(std::span<const ElementAttribute> attributes) {
-  bool stylesheet = false;
-  bool href = false;
-  for (const ElementAttribute& attribute : attributes) {
-    if (attribute.name.local == atoms::rel && attribute.value == "stylesheet") stylesheet = true;
-    if (attribute.name.local == atoms::href && !attribute.value.empty()) href = true;
-    if (stylesheet && href) return true;
-  }
-  return false;
-}
-
 // Attribute text weighs one node per this many bytes against the node limit. An input's own
 // attributes then add at most a sixteenth of a node per input byte, while a long attribute
 // written out again with every recreated formatting element is bounded like the elements.
@@ -40,34 +18,32 @@ std::size_t attributeWeight(std::span<const ElementAttribute> attributes) {
   return bytes / kAttributeBytesPerNode;
 }
 
-// Every element is matched and styled; a style or stylesheet link element is also a source.
-void recordElement(Document& doc, NodeId id, const QualifiedName& name,
-                   std::span<const ElementAttribute> attributes, bool ignored) {
-  doc.recordElement(id);
-  if (ignored || name.ns != ns::html) return;
-  if (name.local == atoms::style) doc.recordStyleElement(id);
-  if (name.local == atoms::link && isStylesheetLink(attributes)) doc.recordLinkElement(id);
-}
-
 }  // namespace
 
 NodeId DocumentSink::createElement(QualifiedName name, std::span<const ElementAttribute> attributes,
                                    ElementFlags) {
-  bool ignored = isOptOut(name, attributes);
-  auto doc = write();
-  if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
-  NodeId id = doc->pushElement(name, attributes, ignored);
-  recordElement(*doc, id, name, attributes, ignored);
+  NodeId id;
+  {
+    auto doc = write();
+    if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
+    id = doc->pushElement(name, attributes);
+    doc->recordElement(id);
+  }
+  if (observer_) observer_->elementCreated(document_, id);
   return id;
 }
 
 NodeId DocumentSink::createElementLike(NodeId original) {
-  auto doc = write();
-  const ElementNodeData& data = *doc->node(original).asElement();
-  std::span<const ElementAttribute> attributes = data.element.attributesWithClass();
-  if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
-  NodeId id = doc->pushCopy(original);
-  recordElement(*doc, id, data.element.name, attributes, data.inliningIgnored);
+  NodeId id;
+  {
+    auto doc = write();
+    std::span<const ElementAttribute> attributes =
+        doc->node(original).asElement()->element.attributesWithClass();
+    if (std::size_t weight = attributeWeight(attributes)) doc->chargeNodes(weight);
+    id = doc->pushCopy(original);
+    doc->recordElement(id);
+  }
+  if (observer_) observer_->elementCopied(document_, original, id);
   return id;
 }
 
@@ -133,8 +109,10 @@ void DocumentSink::replaceChildrenWithCopiesOf(NodeId source, NodeId target) {
     bool element = doc->node(original).asElement() != nullptr;
     NodeId copy = doc->pushCopy(original);
     doc->append(copyParent, copy);
-    // A copy is matched and styled like any element; a copied style element is no second source.
-    if (element) doc->recordElement(copy);
+    if (element) {
+      doc->recordElement(copy);
+      if (observer_) observer_->elementCopied(*doc, original, copy);
+    }
     pushChildren(original, copy);
   }
 }

@@ -7,15 +7,17 @@
 
 #include "html/dom/document.h"
 #include "html/tree/tree_builder.h"
+#include "html/tree/tree_observer.h"
 
 namespace parvane {
 
-// The tree sink: turns the tree builder's node creations and tree edits into a Document. Besides
-// building the tree it records the style and stylesheet link elements, honours the
-// data-parvane="ignore" and "embed" opt-outs and merges adjacent character data into one Text node.
+// The tree sink: turns the tree builder's node creations and tree edits into a Document, merging
+// adjacent character data into one Text node, and tells the observer, when there is one, of each
+// element it makes.
 class DocumentSink {
  public:
-  explicit DocumentSink(Document document) : document_(std::move(document)) {}
+  DocumentSink(Document document, TreeObserver* observer)
+      : document_(std::move(document)), observer_(observer) {}
 
   NodeId documentNode() const { return kDocumentNode; }
   // Names are interned in the document's own table, after the static atoms.
@@ -85,6 +87,7 @@ class DocumentSink {
   WriteAccess write() { return WriteAccess(*this); }
 
   Document document_;
+  TreeObserver* observer_;
   bool writing_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "inline/report/report.h"
 #include "inline/sources/parsed_stylesheet_cache.h"
 #include "inline/sources/rule_starts.h"
+#include "inline/sources/style_sources.h"
 #include "match/selection.h"
 #include "parvane/inliner.h"
 #include "selectors/parser.h"
@@ -192,14 +193,15 @@ StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
   return styles;
 }
 
-StyleMap applyRules(const Document& document, const CallStylesheet& stylesheet,
-                    const CascadeExtras& extras, ReportRecorder* report) {
+StyleMap applyRules(const Document& document, const StyleSources& sources,
+                    const CallStylesheet& stylesheet, const CascadeExtras& extras,
+                    ReportRecorder* report) {
   if (!report) {
     NoSelectorObserver nothing;
     return applyRules(document, stylesheet, extras, nothing);
   }
   StyleMap styles = applyRules(document, stylesheet, extras, *report);
-  report->finish(document, styles);
+  report->finish(document, sources, styles);
   return styles;
 }
 
@@ -213,7 +215,7 @@ std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes)
 
 // `html` outlives the document, which lives only within the inline call.
 Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions& options,
-                    std::size_t nodeLimit) {
+                    std::size_t nodeLimit, StyleSources& sources) {
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
   std::size_t capacity = std::min<std::size_t>(options.preallocateNodeCapacity, html.size());
@@ -222,9 +224,10 @@ Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions&
                              : AttributeOrder::ClassFirst;
   if (mode == ParseMode::Fragment && options.fragmentContext) {
     return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
-                             InputLifetime::OutlivesDocument, order);
+                             InputLifetime::OutlivesDocument, order, &sources);
   }
-  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument, order);
+  return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument, order,
+                   &sources);
 }
 
 }  // namespace
@@ -233,7 +236,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
                                std::string& output, ParseMode mode, ReportRecorder* report,
                                LinkedStylesheetFilter* linkedFilter) const {
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
-  Document document = parseInput(html, mode, options_, nodeLimit);
+  StyleSources sources;
+  Document document = parseInput(html, mode, options_, nodeLimit, sources);
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements and linked
@@ -252,7 +256,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       .validateValues = options_.validateValues};
   std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
-    if (Result<void> linked = gatherLinkedStylesheets(document, options_, linkedSheets); !linked) {
+    if (Result<void> linked = gatherLinkedStylesheets(document, sources, options_, linkedSheets);
+        !linked) {
       return linked;
     }
     if (linkedFilter) {
@@ -267,26 +272,22 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   const std::size_t byteLimit = outputByteLimit(options_, inputBytes);
   CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);
   using Source = CssSourceRef::Kind;
-  // The style elements and the stylesheet links contribute in document order, which is the order
-  // they were made in; a sheet linked twice applies at each place. The sheets were loaded in the
-  // order of their distinct hrefs.
+  // The style elements and the stylesheet links contribute in the order the parser made them; a
+  // sheet linked twice applies at each place. The sheets were loaded in the order of their distinct
+  // hrefs.
   const bool styleElementsRead = options_.inlineStyleTags || options_.keepAtRules;
-  const std::vector<NodeId>& styleElements = document.styleElements();
-  const std::vector<NodeId>& linkElements = document.linkElements();
   std::vector<std::string_view> hrefs;
-  if (!linkedSheets.empty()) hrefs = linkedStylesheetHrefs(document);
-  std::size_t style = 0;
-  std::size_t link = 0;
-  while (style < styleElements.size() || link < linkElements.size()) {
-    if (link == linkElements.size() ||
-        (style < styleElements.size() && styleElements[style] < linkElements[link])) {
-      if (auto text = document.firstChildText(styleElements[style]); text && styleElementsRead) {
-        stylesheet.add(*text, {Source::StyleElement, style});
+  if (!linkedSheets.empty()) hrefs = linkedStylesheetHrefs(document, sources);
+  std::size_t styleElements = 0;
+  for (const StyleSource& source : sources.inDocumentOrder()) {
+    if (source.kind == StyleSource::Kind::StyleElement) {
+      std::size_t index = styleElements++;
+      if (auto text = document.firstChildText(source.element); text && styleElementsRead) {
+        stylesheet.add(*text, {Source::StyleElement, index});
       }
-      ++style;
       continue;
     }
-    std::optional<std::string_view> href = stylesheetHrefOf(document, linkElements[link++]);
+    std::optional<std::string_view> href = stylesheetHrefOf(document, source.element);
     if (!href || hrefs.empty()) continue;
     std::size_t index = static_cast<std::size_t>(
         std::lower_bound(hrefs.begin(), hrefs.end(), *href) - hrefs.begin());
@@ -307,6 +308,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.keepStyleTags = options_.keepStyleTags;
   emission.keepLinkTags = options_.keepLinkTags;
   emission.minifyCss = options_.minifyCss;
+  emission.sources = &sources;
   RuleStarts ruleStarts;
   if (options_.keepFallbacks) {
     for (const auto& source : stylesheet.sources()) ruleStarts.add(source->stylesheet());
@@ -340,7 +342,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   }
   const CascadeExtras extras{options_.excludedProperties,
                              pseudoElements ? &*pseudoElements : nullptr, options_.stopToken};
-  StyleMap styles = applyRules(document, stylesheet, extras, report);
+  StyleMap styles = applyRules(document, sources, stylesheet, extras, report);
   if (options_.stopToken.stop_requested()) return InlinerError::stopped();
   PreservedCascade preserved;
   if (options_.preserveCascade && options_.keepAtRules && stylesheet.atRuleText()) {

@@ -79,8 +79,9 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
     return false;
   }
   const ElementData& element = data.element;
+  const bool optedOut = options_.sources && options_.sources->optedOut(id);
   std::optional<std::span<StyleItem>> styles;
-  if (!data.inliningIgnored) styles = styles_.take(id);
+  if (!optedOut) styles = styles_.take(id);
   std::span<StyleItem> items = styles.value_or(std::span<StyleItem>());
   sortByCascadeOrder(items);
   // Only fallbacks and var() resolution need the items copied into declarations to write.
@@ -101,15 +102,15 @@ bool StyleEmission::writeAttributes(std::string& out, NodeId id, const ElementNo
   bool rewriteOwn = false;
   if (variables_) {
     // Every element enters the scope, so that custom properties inherit through those that
-    // receive no declarations; an ignored element's own attribute still declares them.
+    // receive no declarations; an opted-out element's own attribute still declares them.
     rewriteOwn =
         variables_->enterElement(id, document_.node(id).parent, declarations, styleAttribute) &&
-        !data.inliningIgnored;
+        !optedOut;
   }
   // A rule without declarations matches, but gives nothing to write.
   if ((!styles || items.empty()) && !rewriteOwn) {
     SerializerHooks::writeAttributes(out, id, data);
-    if (options_.applyAttributes && styleAttribute && !data.inliningIgnored) {
+    if (options_.applyAttributes && styleAttribute && !optedOut) {
       writeMailAttributes(out, element, *styleAttribute);
     }
     return true;

@@ -13,6 +13,7 @@
 #include "inline/custom_properties/custom_properties_substitution.h"
 #include "inline/emit/style_attribute.h"
 #include "inline/sources/rule_starts.h"
+#include "inline/sources/style_sources.h"
 #include "parvane/errors.h"
 
 namespace parvane {
@@ -28,6 +29,8 @@ struct StyleEmissionOptions {
   bool keepLinkTags = false;
   bool minifyCss = false;
   bool keepInvalidStyleAttributes = false;
+  // What the parse learnt: here, the elements that data-parvane opts out of styling.
+  const StyleSources* sources = nullptr;
   // Write before each declaration the earlier ones of its name in its rule, found here.
   const RuleStarts* fallbacks = nullptr;
   // Write width, height, bgcolor, align and valign attributes from the styles (mail_attributes.h).

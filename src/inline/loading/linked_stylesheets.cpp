@@ -32,17 +32,24 @@ std::optional<std::string_view> stylesheetHrefOf(const Document& document, NodeI
   return *href;
 }
 
-std::vector<std::string_view> linkedStylesheetHrefs(const Document& document) {
+std::vector<std::string_view> linkedStylesheetHrefs(const Document& document,
+                                                    const StyleSources& sources) {
   std::vector<std::string_view> hrefs;
   hrefs.reserve(4);
-  for (std::string_view href : document.stylesheetHrefs()) hrefs.push_back(href);
+  for (const StyleSource& source : sources.inDocumentOrder()) {
+    if (source.kind != StyleSource::Kind::StylesheetLink) continue;
+    if (std::optional<std::string_view> href = stylesheetHrefOf(document, source.element)) {
+      hrefs.push_back(*href);
+    }
+  }
   // string_view compares bytes as unsigned char, so this is byte order; a prefix sorts first.
   std::sort(hrefs.begin(), hrefs.end());
   hrefs.erase(std::unique(hrefs.begin(), hrefs.end()), hrefs.end());
   return hrefs;
 }
 
-Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
+Result<void> gatherLinkedStylesheets(const Document& document, const StyleSources& sources,
+                                     const InlinerOptions& options,
                                      std::vector<std::string>& sheets) {
   if (!options.loadRemoteStylesheets) return {};
   assert(options.loader != nullptr);
@@ -50,7 +57,7 @@ Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOpti
   LoadedStylesheetCache* cache = options.cache.get();
   const LoadContext context{options.loadLimits, options.stopToken, &options.loadConfinement};
 
-  for (std::string_view href : linkedStylesheetHrefs(document)) {
+  for (std::string_view href : linkedStylesheetHrefs(document, sources)) {
     StylesheetLocation location = resolveLocation(href, base);
     // Before the cache, which may hold the text for a call that was allowed it.
     if (Result<void> allowed = checkLocationAllowed(location.text(), options.loadConfinement);

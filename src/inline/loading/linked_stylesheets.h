@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/dom/document.h"
+#include "inline/sources/style_sources.h"
 #include "parvane/errors.h"
 #include "parvane/options.h"
 #include "parvane/url.h"
@@ -46,12 +47,13 @@ class StylesheetLocation {
 // - any other href: the href parsed against the base URL, or as written when that fails.
 StylesheetLocation resolveLocation(std::string_view href, const Url* base);
 
-// The href of a recorded stylesheet link, when it has one.
+// The href of a stylesheet link, when it has one.
 std::optional<std::string_view> stylesheetHrefOf(const Document& document, NodeId link);
 
 // The distinct hrefs of the document's stylesheet links in byte order, the order they are loaded
 // in; views of the attribute values.
-std::vector<std::string_view> linkedStylesheetHrefs(const Document& document);
+std::vector<std::string_view> linkedStylesheetHrefs(const Document& document,
+                                                    const StyleSources& sources);
 
 // Appends the text of every stylesheet the document links to `sheets`, one string each, in the
 // order of linkedStylesheetHrefs: the hrefs are taken in byte order, each distinct text once,
@@ -62,7 +64,8 @@ std::vector<std::string_view> linkedStylesheetHrefs(const Document& document);
 // the gathering with its error, and so does a requested stop before a load.
 //
 // Throws CachePoisonedError when the cache's lock was poisoned by an earlier failed holder.
-Result<void> gatherLinkedStylesheets(const Document& document, const InlinerOptions& options,
+Result<void> gatherLinkedStylesheets(const Document& document, const StyleSources& sources,
+                                     const InlinerOptions& options,
                                      std::vector<std::string>& sheets);
 
 }  // namespace parvane

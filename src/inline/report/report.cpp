@@ -214,10 +214,11 @@ void ReportRecorder::selected(std::size_t ruleIndex, std::string_view selector, 
   unmatched_.push_back({placeOf(source, text), UnmatchedSelector{std::string(text), {}}});
 }
 
-void ReportRecorder::finish(const Document& document, const StyleMap& styles) {
+void ReportRecorder::finish(const Document& document, const StyleSources& sources,
+                            const StyleMap& styles) {
   countProperties(styles);
   report_.atRules = std::move(atRules_);
-  std::vector<std::string_view> hrefs = linkedStylesheetHrefs(document);
+  std::vector<std::string_view> hrefs = linkedStylesheetHrefs(document, sources);
   auto inPlaceOrder = [](const auto& a, const auto& b) {
     return a.place.source != b.place.source ? a.place.source < b.place.source
                                             : a.place.offset < b.place.offset;

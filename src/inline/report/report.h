@@ -17,6 +17,8 @@
 
 namespace parvane {
 
+class StyleSources;
+
 // One of a call's CSS sources, as the pipeline hands it over: cheap to make on every call.
 struct CssSourceRef {
   using Kind = CssSourceKind;
@@ -56,7 +58,7 @@ class ReportRecorder {
   void unsupportedPseudoContent(std::size_t ruleIndex, std::string_view selector,
                                 std::string_view content);
   // Counts what is inlined and names the linked sources; ends the recording.
-  void finish(const Document& document, const StyleMap& styles);
+  void finish(const Document& document, const StyleSources& sources, const StyleMap& styles);
   void unpreservedCascade(const Document& document, std::span<const CascadeConflict> conflicts);
 
   InlineReport takeReport() { return std::move(report_); }

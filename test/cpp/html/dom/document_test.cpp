@@ -157,16 +157,6 @@ TEST(Document, FirstChildTextLooksAtTheFirstChildOnly) {
   EXPECT_EQ(doc.firstChildText(other), "h1{}");
 }
 
-TEST(Document, StylesheetHrefsSkipLinksWithoutHref) {
-  Document doc = Document::withCapacity(4);
-  doc.recordLinkElement(pushElement(doc, atoms::link, {attr(atoms::href, "b.css")}));
-  doc.recordLinkElement(pushElement(doc, atoms::link, {}));
-  doc.recordLinkElement(pushElement(doc, atoms::link, {attr(atoms::href, "a.css")}));
-  std::vector<std::string_view> hrefs;
-  for (std::string_view href : doc.stylesheetHrefs()) hrefs.push_back(href);
-  EXPECT_EQ(hrefs, (std::vector<std::string_view>{"b.css", "a.css"}));
-}
-
 // Texts grown by appends, in place at the end of the arena, into the room a moved text keeps and
 // by moving, among other allocations and copies that share a text: each must read as the same
 // appends to a plain string.

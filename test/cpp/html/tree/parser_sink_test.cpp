@@ -1,14 +1,16 @@
-// What the DocumentSink itself decides while the parser builds the tree: recorded style and link
-// elements, the data-parvane opt-out, the class attribute held apart, merged text, repeated
-// html/body attributes, doctype names and the fragment layout.
+// What the DocumentSink itself decides while the parser builds the tree: the class attribute held
+// apart, merged text, repeated html/body attributes, doctype names, the fragment layout and what
+// it tells an observer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "html/parser.h"
 #include "html/serializer.h"
+#include "html/tree/tree_observer.h"
 
 namespace parvane {
 namespace {
@@ -54,74 +56,66 @@ std::vector<std::string> childSummary(const Document& document, NodeId parent) {
 
 using Strings = std::vector<std::string>;
 
-struct RecordingCase {
-  const char* name;
-  const char* html;
-  std::size_t styles;
-  std::size_t links;
-};
-
-class SinkRecording : public ::testing::TestWithParam<RecordingCase> {};
-
-TEST_P(SinkRecording, RecordsStylesheetSources) {
-  Document document = parse(GetParam().html);
-  EXPECT_EQ(document.styleElements().size(), GetParam().styles);
-  EXPECT_EQ(document.linkElements().size(), GetParam().links);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SinkRecording,
-    ::testing::Values(
-        RecordingCase{"PlainStyle", "<style>a{}</style>", 1, 0},
-        RecordingCase{"IgnoredStyle", "<style data-parvane=ignore>a{}</style>", 0, 0},
-        RecordingCase{"CapitalIgnoreIsNotTheOptOut", "<style data-parvane=Ignore></style>", 1, 0},
-        RecordingCase{"KeepIsNotTheOptOut", "<style data-parvane=keep></style>", 1, 0},
-        RecordingCase{"PaddedIgnoreIsNotTheOptOut", "<style data-parvane=' ignore'></style>", 1, 0},
-        RecordingCase{"SvgStyleIsNotRecorded", "<svg><style>a{}</style></svg>", 0, 0},
-        RecordingCase{"MathStyleIsNotRecorded", "<math><style>a{}</style></math>", 0, 0},
-        RecordingCase{"LinkRelFirst", "<link rel=stylesheet href=a.css>", 0, 1},
-        RecordingCase{"LinkHrefFirst", "<link href=a.css rel=stylesheet>", 0, 1},
-        RecordingCase{"LinkEmptyHref", "<link rel=stylesheet href=''>", 0, 0},
-        RecordingCase{"LinkWithoutHref", "<link rel=stylesheet>", 0, 0},
-        RecordingCase{"LinkCapitalRel", "<link rel=Stylesheet href=a.css>", 0, 0},
-        RecordingCase{"LinkTwoTokens", "<link rel='alternate stylesheet' href=a.css>", 0, 0},
-        RecordingCase{"LinkLeadingSpace", "<link rel=' stylesheet' href=a.css>", 0, 0},
-        RecordingCase{"IgnoredLink", "<link rel=stylesheet href=a.css data-parvane=ignore>", 0, 0},
-        RecordingCase{"SvgLinkIsNotRecorded", "<svg><link rel=stylesheet href=a.css></svg>", 0, 0},
-        RecordingCase{"StyleInNoscriptIsText", "<noscript><style>a{}</style></noscript>", 0, 0},
-        RecordingCase{"StyleInTemplateContent", "<template><style>a{}</style></template>", 1, 0}),
-    [](const ::testing::TestParamInfo<RecordingCase>& info) { return info.param.name; });
-
-TEST(Sink, StyleElementsInDocumentOrder) {
-  Document document =
-      parse("<head><style>h1</style><style>h2</style></head><body><style>b1</style></body>");
-  std::vector<std::string> texts;
-  for (NodeId id : document.styleElements()) {
-    texts.emplace_back(document.firstChildText(id).value_or("<none>"));
-  }
-  EXPECT_EQ(texts, (Strings{"h1", "h2", "b1"}));
-}
-
-TEST(Sink, OptedOutElementIsStillAnElement) {
-  Document document = parse("<p data-parvane=ignore>x</p><p>y</p>");
-  NodeId first = findElement(document, "p");
-  ASSERT_NE(first, kNoNode);
-  EXPECT_TRUE(document.node(first).asElement()->inliningIgnored);
-  EXPECT_FALSE(document.node(document.node(first).nextSibling).asElement()->inliningIgnored);
-}
-
-// The opt-out flag shares storage with the end of the element's class value, so setting a class
-// after creation must leave the flag as it was, set or not.
-TEST(Sink, ClassSetLaterKeepsTheOptOutFlag) {
-  for (bool ignored : {true, false}) {
-    std::string html = std::string("<html") + (ignored ? " data-parvane=ignore" : "") +
-                       "><body><html class='late other'>";
+// The class value sits in the element record with other fields, so setting a class after creation
+// must leave the element as it was otherwise.
+TEST(Sink, ClassSetLaterKeepsTheOtherAttributes) {
+  for (bool other : {true, false}) {
+    std::string html =
+        std::string("<html") + (other ? " lang=en" : "") + "><body><html class='late other'>";
     Document document = parse(html);
     const ElementNodeData* root = document.node(findElement(document, "html")).asElement();
     ASSERT_NE(root, nullptr) << html;
     EXPECT_EQ(root->element.classAttributeValue(), "late other") << html;
     EXPECT_EQ(root->element.classValue.kind, ClassValue::Kind::Multiple) << html;
-    EXPECT_EQ(root->inliningIgnored, ignored) << html;
+    EXPECT_EQ(root->element.attributes.size(), other ? 1u : 0u) << html;
+  }
+}
+
+// Writes "+name" for each element made and "name>name" for each copy, naming the element and
+// reading its attributes from the document as the observer is told of it.
+class RecordingObserver final : public TreeObserver {
+ public:
+  void elementCreated(const Document& document, NodeId element) override {
+    const ElementData& data = document.node(element).asElement()->element;
+    log += " +" + std::string(data.name.local.view());
+    if (const std::string_view* id = data.attribute(atoms::id)) log += "#" + std::string(*id);
+  }
+  void elementCopied(const Document& document, NodeId original, NodeId copy) override {
+    log += " " + std::string(document.node(original).asElement()->element.name.local.view()) + ">" +
+           std::string(document.node(copy).asElement()->element.name.local.view());
+    EXPECT_LT(original, copy);
+  }
+  std::string log;
+};
+
+TEST(Sink, TellsTheObserverOfEveryElementInCreationOrder) {
+  struct Case {
+    const char* html;
+    ParseMode mode;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"<p id=a>", ParseMode::WholeDocument, " +html +head +body +p#a"},
+      // Inserted before the table it was created after.
+      {"<table id=t><b id=f>", ParseMode::WholeDocument, " +html +head +body +table#t +b#f"},
+      {"<p><b id=x>1<p>2", ParseMode::WholeDocument, " +html +head +body +p +b#x +p b>b"},
+      {"<select><button><selectedcontent></selectedcontent></button><option><i>x</i></option>"
+       "</select>",
+       ParseMode::WholeDocument,
+       " +html +head +body +select +button +selectedcontent +option +i i>i"},
+      // The nameless context element and the html root come first.
+      {"<style>s</style>", ParseMode::Fragment, " + +html +style"},
+  };
+  for (const Case& c : cases) {
+    RecordingObserver observer;
+    Document document =
+        parseHtml(c.html, 16, c.mode, Document::kNoNodeLimit, InputLifetime::EndsWithParse,
+                  AttributeOrder::ClassFirst, &observer);
+    EXPECT_EQ(observer.log, c.log) << c.html;
+    EXPECT_EQ(std::count(observer.log.begin(), observer.log.end(), '+') +
+                  std::count(observer.log.begin(), observer.log.end(), '>'),
+              static_cast<std::ptrdiff_t>(document.elements().size()))
+        << c.html;
   }
 }
 
@@ -296,7 +290,6 @@ TEST(SinkFragment, ParsesAsBodyContent) {
       parseHtml("text<td>cell</td><title>t</title><style>s</style>", 16, ParseMode::Fragment);
   // In body: a stray td is dropped, title and style stay where they are.
   EXPECT_EQ(childSummary(document, kDocumentNode), (Strings{"\"textcell\"", "<title>", "<style>"}));
-  EXPECT_EQ(document.styleElements().size(), 1u);
 }
 
 TEST(SinkFragment, NoHeadOrBodyIsCreated) {

@@ -361,14 +361,17 @@ TEST(StyleEmission, MalformedStyleAttributeFailsOnlyWithStyles) {
 
 TEST(StyleEmission, IgnoredElementsKeepTheirStyleAttribute) {
   HandBuiltDocument b;
-  NodeId p = b.element(kDocumentNode, "p", {{"style", "color"}});
-  b.document().node(p).asElement()->inliningIgnored = true;
+  NodeId p = b.element(kDocumentNode, "p", {{"style", "color"}, {"data-parvane", "ignore"}});
+  StyleSources sources;
+  sources.elementCreated(b.document(), p);
   std::string out;
   StyleMap styles(b.document().nodeCount(), 16);
   Declarations declarations;
   styles.entryFor(p, 1).add(declarations.item("color", 1, "red"));
-  ASSERT_TRUE(serializeWithStyles(b.document(), std::move(styles), {}, out).ok());
-  EXPECT_EQ(out, "<p style=\"color\"></p>");
+  StyleEmissionOptions options;
+  options.sources = &sources;
+  ASSERT_TRUE(serializeWithStyles(b.document(), std::move(styles), options, out).ok());
+  EXPECT_EQ(out, "<p style=\"color\" data-parvane=\"ignore\"></p>");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inline/loading/loaded_stylesheet_cache.h"
+#include "inline/sources/style_sources.h"
 #include "linked_stylesheets_test_loader.h"
 
 namespace parvane {
@@ -28,20 +29,33 @@ Url absoluteUrl(std::string_view text) {
   return std::get<Url>(std::move(parsed));
 }
 
-// A document holding one stylesheet link per href, in the order given.
-Document documentLinking(const std::vector<std::string>& hrefs) {
-  Document document = Document::withCapacity(hrefs.size());
+// A document holding one stylesheet link per href, in the order given, with the sources its
+// parse would have recorded.
+struct LinkingDocument {
+  Document document;
+  StyleSources sources;
+};
+
+void addLink(LinkingDocument& linking, std::vector<ElementAttribute> attributes) {
+  NodeId link =
+      linking.document.pushElement(QualifiedName{ns::html, atoms::link, Atom()}, attributes);
+  linking.document.append(kDocumentNode, link);
+  linking.document.recordElement(link);
+  linking.sources.elementCreated(linking.document, link);
+}
+
+LinkingDocument documentLinking(const std::vector<std::string>& hrefs) {
+  LinkingDocument linking{Document::withCapacity(hrefs.size()), {}};
   for (const std::string& href : hrefs) {
-    std::vector<ElementAttribute> attributes = {
-        {QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"},
-        {QualifiedName{ns::none, atoms::href, Atom()}, href},
-    };
-    NodeId link = document.pushElement(QualifiedName{ns::html, atoms::link, Atom()}, attributes);
-    document.append(kDocumentNode, link);
-    document.recordElement(link);
-    document.recordLinkElement(link);
+    addLink(linking, {{QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"},
+                      {QualifiedName{ns::none, atoms::href, Atom()}, href}});
   }
-  return document;
+  return linking;
+}
+
+Result<void> gather(const LinkingDocument& linking, const InlinerOptions& options,
+                    std::vector<std::string>& sheets) {
+  return gatherLinkedStylesheets(linking.document, linking.sources, options, sheets);
 }
 
 TEST(ResolveLocation, FollowsTheFirstMatchingRow) {
@@ -97,9 +111,9 @@ class GatherTest : public testing::Test {
 TEST_F(GatherTest, LoadsDistinctHrefsInByteOrder) {
   InlinerOptions options =
       optionsWith({{"a.css", "A"}, {"b.css", "B"}, {"B.css", "upper"}, {"a.css2", "A2"}});
-  Document document = documentLinking({"b.css", "a.css", "b.css", "a.css2", "B.css"});
+  LinkingDocument document = documentLinking({"b.css", "a.css", "b.css", "a.css2", "B.css"});
   std::vector<std::string> css{"existing"};
-  Result<void> gathered = gatherLinkedStylesheets(document, options, css);
+  Result<void> gathered = gather(document, options, css);
   ASSERT_TRUE(gathered) << gathered.error().display();
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"B.css", "a.css", "a.css2", "b.css"}));
   EXPECT_EQ(joinedLines(css), "existing\nupper\nA\nA2\nB\n");
@@ -107,9 +121,9 @@ TEST_F(GatherTest, LoadsDistinctHrefsInByteOrder) {
 
 TEST_F(GatherTest, NonAsciiHrefsSortAfterAscii) {
   InlinerOptions options = optionsWith({{"\xC3\xA9.css", "E"}, {"z.css", "Z"}});
-  Document document = documentLinking({"\xC3\xA9.css", "z.css"});
+  LinkingDocument document = documentLinking({"\xC3\xA9.css", "z.css"});
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(document, options, css));
+  ASSERT_TRUE(gather(document, options, css));
   EXPECT_EQ(joinedLines(css), "Z\nE\n");
 }
 
@@ -117,7 +131,7 @@ TEST_F(GatherTest, NothingIsLoadedWhenLoadingIsOff) {
   InlinerOptions options = optionsWith({{"a.css", "A"}});
   options.loadRemoteStylesheets = false;
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css"}), options, css));
   EXPECT_TRUE(loader_->calls().empty());
   EXPECT_EQ(joinedLines(css), "");
 }
@@ -126,7 +140,7 @@ TEST_F(GatherTest, ResolvesAgainstTheBaseUrl) {
   InlinerOptions options = optionsWith({{"https://h/a/s.css", "S"}, {"https://cdn/c.css", "C"}});
   options.baseUrl = absoluteUrl("https://h/a/");
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"s.css", "//cdn/c.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"s.css", "//cdn/c.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"https://cdn/c.css", "https://h/a/s.css"}));
   EXPECT_EQ(joinedLines(css), "C\nS\n");
 }
@@ -135,8 +149,7 @@ TEST_F(GatherTest, TheFirstFailureEndsTheGathering) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"c.css", "C"}});
   options.cache = std::make_shared<LoadedStylesheetCache>(4);
   std::vector<std::string> css;
-  Result<void> gathered =
-      gatherLinkedStylesheets(documentLinking({"c.css", "b.css", "a.css"}), options, css);
+  Result<void> gathered = gather(documentLinking({"c.css", "b.css", "a.css"}), options, css);
   ASSERT_FALSE(gathered);
   EXPECT_EQ(gathered.error().display(), "Missing stylesheet file: b.css");
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"a.css", "b.css"}));
@@ -165,8 +178,7 @@ TEST(Gather, LoadsRunUnderTheOptionsLimitsAndStopWhenAsked) {
   options.loadLimits.maxStylesheetSize = 1234;
   options.stopToken = loader->stop.get_token();
   std::vector<std::string> css;
-  Result<void> gathered =
-      gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css);
+  Result<void> gathered = gather(documentLinking({"a.css", "b.css"}), options, css);
   ASSERT_FALSE(gathered);
   EXPECT_EQ(gathered.error().display(), "Stylesheet load stopped: b.css");
   EXPECT_EQ(loader->limitsSeen, std::vector<std::size_t>{1234});
@@ -177,7 +189,7 @@ TEST_F(GatherTest, HrefsResolvingAlikeAreLoadedOnceWithACache) {
   options.baseUrl = absoluteUrl("https://h/a/");
   options.cache = std::make_shared<LoadedStylesheetCache>(4);
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"s.css", "./s.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"s.css", "./s.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"https://h/a/s.css"}));
   EXPECT_EQ(joinedLines(css), "S\nS\n");
 }
@@ -186,17 +198,17 @@ TEST_F(GatherTest, WithoutABaseDifferentHrefsAreDifferentKeys) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"./a.css", "A"}});
   options.cache = std::make_shared<LoadedStylesheetCache>(4);
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "./a.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css", "./a.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"./a.css", "a.css"}));
 }
 
 TEST_F(GatherTest, ALaterGatheringIsServedFromTheSharedCache) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"b.css", "B"}});
   options.cache = std::make_shared<LoadedStylesheetCache>(4);
-  Document document = documentLinking({"a.css", "b.css"});
+  LinkingDocument document = documentLinking({"a.css", "b.css"});
   std::vector<std::string> first, second;
-  ASSERT_TRUE(gatherLinkedStylesheets(document, options, first));
-  ASSERT_TRUE(gatherLinkedStylesheets(document, options, second));
+  ASSERT_TRUE(gather(document, options, first));
+  ASSERT_TRUE(gather(document, options, second));
   EXPECT_EQ(loader_->calls().size(), 2u);
   EXPECT_EQ(joinedLines(first), "A\nB\n");
   EXPECT_EQ(second, first);
@@ -206,10 +218,10 @@ TEST_F(GatherTest, ASmallCacheEvictsTheLeastRecentlyUsed) {
   InlinerOptions options = optionsWith({{"a.css", "A"}, {"b.css", "B"}, {"c.css", "C"}});
   options.cache = std::make_shared<LoadedStylesheetCache>(2);
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css", "b.css"}), options, css));
   // a.css is served from the cache and so becomes the most recent; c.css then evicts b.css.
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "c.css"}), options, css));
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css", "b.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css", "c.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css", "b.css"}), options, css));
   EXPECT_EQ(loader_->calls(), (std::vector<std::string>{"a.css", "b.css", "c.css", "b.css"}));
 }
 
@@ -222,8 +234,7 @@ TEST_F(GatherTest, APoisonedCacheLockIsNotAnInlinerError) {
   } catch (const std::runtime_error&) {
   }
   std::vector<std::string> css;
-  EXPECT_THROW((void)gatherLinkedStylesheets(documentLinking({"a.css"}), options, css),
-               CachePoisonedError);
+  EXPECT_THROW((void)gather(documentLinking({"a.css"}), options, css), CachePoisonedError);
   EXPECT_TRUE(loader_->calls().empty());
 }
 
@@ -248,17 +259,27 @@ TEST(Gather, TheCacheLockIsFreeWhileLoading) {
   auto loader = std::make_shared<LockProbingLoader>(options.cache.get());
   options.loader = loader;
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(documentLinking({"a.css"}), options, css));
+  ASSERT_TRUE(gather(documentLinking({"a.css"}), options, css));
   EXPECT_TRUE(loader->lockWasFree());
+}
+
+TEST(LinkedStylesheetHrefs, TheDistinctHrefsOfTheLinksInByteOrder) {
+  LinkingDocument document = documentLinking({"b.css"});
+  addLink(document, {{QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"}});
+  addLink(document, {{QualifiedName{ns::none, atoms::href, Atom()}, "a.css"},
+                     {QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"}});
+  addLink(document, {{QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"},
+                     {QualifiedName{ns::none, atoms::href, Atom()}, "b.css"}});
+  EXPECT_EQ(linkedStylesheetHrefs(document.document, document.sources),
+            (std::vector<std::string_view>{"a.css", "b.css"}));
 }
 
 TEST_F(GatherTest, LinksWithoutHrefAreSkipped) {
   InlinerOptions options = optionsWith({{"a.css", "A"}});
-  Document document = documentLinking({"a.css"});
-  NodeId bare = document.pushElement(QualifiedName{ns::html, atoms::link, Atom()}, {});
-  document.recordLinkElement(bare);
+  LinkingDocument document = documentLinking({"a.css"});
+  addLink(document, {{QualifiedName{ns::none, atoms::rel, Atom()}, "stylesheet"}});
   std::vector<std::string> css;
-  ASSERT_TRUE(gatherLinkedStylesheets(document, options, css));
+  ASSERT_TRUE(gather(document, options, css));
   EXPECT_EQ(joinedLines(css), "A\n");
 }
 

@@ -1,0 +1,49 @@
+#include "inline/sources/style_sources.h"
+
+namespace parvane {
+namespace {
+
+bool isOptOut(const QualifiedName& name, std::span<const ElementAttribute> attributes) {
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local != atoms::data_parvane) continue;
+    if (attribute.value == "ignore") return true;
+    if (attribute.value == "embed") return name.ns == ns::html && name.local == atoms::style;
+  }
+  return false;
+}
+
+bool isStylesheetLink(std::span<const ElementAttribute> attributes) {
+  bool stylesheet = false;
+  bool href = false;
+  for (const ElementAttribute& attribute : attributes) {
+    if (attribute.name.local == atoms::rel && attribute.value == "stylesheet") stylesheet = true;
+    if (attribute.name.local == atoms::href && !attribute.value.empty()) href = true;
+    if (stylesheet && href) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StyleSources::elementCreated(const Document& document, NodeId element) {
+  // The class attribute, held apart from the list, is none of the attributes looked at here.
+  const ElementData& data = document.node(element).asElement()->element;
+  if (isOptOut(data.name, data.attributes)) return optOut(element);
+  if (data.name.ns != ns::html) return;
+  if (data.name.local == atoms::style) {
+    sources_.push_back({StyleSource::Kind::StyleElement, element});
+  } else if (data.name.local == atoms::link && isStylesheetLink(data.attributes)) {
+    sources_.push_back({StyleSource::Kind::StylesheetLink, element});
+  }
+}
+
+void StyleSources::elementCopied(const Document&, NodeId original, NodeId copy) {
+  if (optedOut(original)) optOut(copy);
+}
+
+void StyleSources::optOut(NodeId element) {
+  if (element >= optedOut_.size()) optedOut_.resize(element + 1);
+  optedOut_[element] = 1;
+}
+
+}  // namespace parvane
