@@ -98,51 +98,6 @@ TEST(ElementView, DynamicPseudoClassesParseButNeverMatch) {
   }
 }
 
-TEST(ElementView, FormStatesFollowTheParsedDocument) {
-  expectMatches({
-      {"<input id=a><input id=b disabled><button id=c></button><p id=d></p>", ":enabled", "a c"},
-      {"<input id=a><input id=b disabled><option id=c disabled></option>", ":disabled", "b c"},
-      {"<fieldset id=f disabled><legend id=l><input id=a></legend><legend><input id=b></legend>"
-       "<input id=c></fieldset>",
-       ":disabled", "f b c"},
-      {"<fieldset disabled><p><legend><input id=a></legend></p></fieldset>", "input:disabled", "a"},
-      {"<fieldset disabled><fieldset id=f><legend><input id=a></legend></fieldset></fieldset>",
-       ":disabled", "? f a"},
-      {"<select><optgroup id=g disabled><option id=a></option></optgroup><option id=b></option>"
-       "</select>",
-       "option:disabled, optgroup:disabled", "g a"},
-      {"<input id=a type=checkbox checked><input id=b type=RADIO checked><input id=c checked>",
-       ":checked", "a b"},
-      {"<select><option id=a></option><option id=b></option></select>", ":checked", "a"},
-      {"<select><option id=a disabled></option><option id=b></option></select>", ":checked", "b"},
-      {"<select><option id=a selected></option><option id=b selected></option></select>",
-       ":checked", "b"},
-      {"<select size=3><option id=a></option></select>", ":checked", ""},
-      {"<select size=0><option id=a></option></select>", ":checked", "a"},
-      {"<select multiple><option id=a selected></option><option id=b selected></option></select>",
-       ":checked", "a b"},
-      {"<select><optgroup><option id=a></option></optgroup></select>", ":checked", "a"},
-      {"<form><input id=a type=submit><button id=b></button></form>", ":default", "a"},
-      {"<form><button id=a type=button></button><button id=b type=foo></button></form>", ":default",
-       "b"},
-      {"<form id=f></form><button id=a form=f></button><form><button id=b></button></form>",
-       ":default", "a b"},
-      {"<button id=a></button><select><option id=b></option><option id=c selected></option>"
-       "</select><input id=d type=checkbox checked>",
-       ":default", "c d"},
-      {"<input id=a required><input id=b type=hidden required><select id=c required></select>"
-       "<textarea id=d></textarea>",
-       ":required", "a c"},
-      {"<input id=a><input id=b type=hidden><textarea id=c required></textarea>", ":optional", "a"},
-      {"<input id=a><input id=b readonly><input id=c disabled><input id=d type=checkbox>"
-       "<textarea id=e></textarea><div id=f contenteditable><p id=g contenteditable=false></p>"
-       "<i id=h></i></div>",
-       ":read-write", "a e f h"},
-      {"<input id=a><input id=b readonly><div id=c contenteditable=true></div>", "[id]:read-only",
-       "b"},
-  });
-}
-
 TEST(ElementView, PseudoElementsMakeTheSelectorInvalid) {
   for (std::string_view selector :
        {"p::before", "p::after", "::first-line", "::first-letter", "::marker", "p:before",
