@@ -21,9 +21,9 @@ class CustomPropertySubstitution final : public OwnDeclarationRewrite {
  public:
   // Makes `element`, a child of `parent`, the current element: declares its custom properties
   // from the computed declarations and from its style attribute, resolves them, and rewrites
-  // `computed`, leaving out what it drops. An attribute that does not parse declares nothing. True
-  // when the attribute parsed and has declarations to rewrite; it is then to be merged through
-  // rewrite().
+  // `computed`, leaving out what it drops. An attribute that does not parse still declares the
+  // custom properties that do, as a browser does, but is not rewritten. True when the attribute
+  // parsed and has declarations to rewrite; it is then to be merged through rewrite().
   bool enterElement(NodeId element, NodeId parent, std::span<CascadedDeclaration>& computed,
                     const std::string_view* styleAttribute);
 
