@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#include "js_values.h"
-#include "output_string.h"
-#include "throw_error.h"
+#include "values.h"
 
 namespace parvane::binding {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value_source.h"
+#include "options.h"
 
 namespace parvane::wasm {
 

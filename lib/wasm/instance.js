@@ -318,7 +318,7 @@ function notEnoughMemory() {
                        { code: 'GenericFailure' });
 }
 
-// The module's number for the kind of a value (ValueKind in binding/value_source.h).
+// The module's number for the kind of a value (ValueKind in binding/options.h).
 const KINDS = ['undefined', 'null', 'boolean', 'number', 'string', 'symbol', 'object', 'function',
                'external', 'bigint'];
 function kindOf(value) {

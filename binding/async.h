@@ -5,7 +5,7 @@
 #include <string>
 
 #include "errors.h"
-#include "inline_request.h"
+#include "request.h"
 
 namespace parvane::binding {
 
@@ -14,7 +14,7 @@ namespace parvane::binding {
 // With a signal, an abort rejects it at once with an AbortError and stops the pending loads; a
 // signal already aborted rejects it without running anything. The output is written over
 // `output`, whose storage the call keeps for this thread's next call with the request's html
-// buffer (thread_scratch.h).
+// buffer (request.h).
 BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request, std::string output);
 
 }  // namespace parvane::binding

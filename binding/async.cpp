@@ -1,4 +1,4 @@
-#include "async_inline.h"
+#include "async.h"
 
 #include <exception>
 #include <memory>
@@ -7,12 +7,9 @@
 #include <stop_token>
 #include <string>
 
-#include "abort_signal.h"
-#include "js_values.h"
-#include "output_string.h"
 #include "report_object.h"
-#include "thread_scratch.h"
-#include "throw_error.h"
+#include "request.h"
+#include "values.h"
 
 namespace parvane::binding {
 
