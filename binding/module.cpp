@@ -131,6 +131,14 @@ napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return inlineLater(env, info, InputKind::Document, true); });
 }
 
+napi_value inlineFragmentReportCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Fragment, true); });
+}
+
+napi_value inlineFragmentReportAsyncCallback(napi_env env, napi_callback_info info) {
+  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Fragment, true); });
+}
+
 napi_value toPlainTextCallback(napi_env env, napi_callback_info info) {
   return runCallback(env, [&] { return plainTextNow(env, info); });
 }
@@ -174,6 +182,8 @@ constexpr std::array kExports = {
     Export{"inlineFragmentAsync", inlineFragmentAsyncCallback},
     Export{"inlineReport", inlineReportCallback},
     Export{"inlineReportAsync", inlineReportAsyncCallback},
+    Export{"inlineFragmentReport", inlineFragmentReportCallback},
+    Export{"inlineFragmentReportAsync", inlineFragmentReportAsyncCallback},
     Export{"toPlainText", toPlainTextCallback},
     Export{"optionFields", nullptr},
 };

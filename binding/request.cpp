@@ -84,11 +84,12 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   Inliner inliner(std::move(request.options));
-  if (request.css) {
-    return inliner.inlineFragmentInto(request.html.view(), request.css->view(), output);
-  }
-  return inliner.inlineDocumentInto(request.html.view(), output,
-                                    request.withReport ? report : nullptr);
+  const CallOptions call{.output = &output, .report = request.withReport ? report : nullptr};
+  Result<std::string> inlined =
+      request.css ? inliner.inlineFragment(request.html.view(), request.css->view(), call)
+                  : inliner.inlineDocument(request.html.view(), call);
+  if (!inlined) return std::move(inlined).error();
+  return {};
 }
 
 BindingError inlinerFailure(const InlinerError& error) {

@@ -21,7 +21,7 @@ struct InlineRequest {
   std::optional<TextBuffer> css;  // present exactly for a fragment
   InlinerOptions options;
   std::optional<napi_value> signal;
-  // Whether the call also reports what became of the CSS (documents only).
+  // Whether the call also reports what became of the CSS.
   bool withReport = false;
 };
 

@@ -44,7 +44,12 @@ int fail(BindingError error) {
   return 1;
 }
 
-enum class CallKind : int { Document = 0, Fragment = 1, DocumentWithReport = 2 };
+enum class CallKind : int {
+  Document = 0,
+  Fragment = 1,
+  DocumentWithReport = 2,
+  FragmentWithReport = 3
+};
 
 }  // namespace
 
@@ -119,27 +124,21 @@ __attribute__((export_name("parvane_inline"))) int parvaneInline(
   result.report.clear();
   Inliner inliner(options->inliner);
   const std::string_view input(html, htmlSize);
+  const auto callKind = static_cast<CallKind>(kind);
+  const bool fragment = callKind == CallKind::Fragment || callKind == CallKind::FragmentWithReport;
+  const bool withReport =
+      callKind == CallKind::DocumentWithReport || callKind == CallKind::FragmentWithReport;
   InlineReport report;
-  Result<void> inlined;
-  switch (static_cast<CallKind>(kind)) {
-    case CallKind::Document:
-      inlined = inliner.inlineDocumentInto(input, result.output, nullptr);
-      break;
-    case CallKind::Fragment:
-      inlined = inliner.inlineFragmentInto(input, std::string_view(css, cssSize), result.output);
-      break;
-    case CallKind::DocumentWithReport:
-      inlined = inliner.inlineDocumentInto(input, result.output, &report);
-      break;
-  }
+  const CallOptions call{.output = &result.output, .report = withReport ? &report : nullptr};
+  Result<std::string> inlined =
+      fragment ? inliner.inlineFragment(input, std::string_view(css, cssSize), call)
+               : inliner.inlineDocument(input, call);
   if (!inlined) {
     result.code = "GenericFailure";
     result.output = inlined.error().display();
     return 1;
   }
-  if (static_cast<CallKind>(kind) == CallKind::DocumentWithReport) {
-    parvane::wasm::writeReportJson(report, result.report);
-  }
+  if (withReport) parvane::wasm::writeReportJson(report, result.report);
   return 0;
 }
 

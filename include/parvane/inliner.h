@@ -18,6 +18,16 @@ class ParsedStylesheetCache;
 class ReportRecorder;
 enum class ParseMode;
 
+// What one call gives besides its result.
+struct CallOptions {
+  // The inlined HTML is written over this string, which keeps its storage, and the call's result
+  // holds an empty string: a caller that keeps one string for its calls does not allocate it each
+  // time. A failed call leaves it unspecified.
+  std::string* output = nullptr;
+  // Filled with what became of the call's CSS when the call succeeds.
+  InlineReport* report = nullptr;
+};
+
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
 // serve several threads at once; the stylesheet caches carry their own locks.
 class Inliner {
@@ -39,28 +49,28 @@ class Inliner {
   const InlinerOptions& options() const { return options_; }
 
   // Inlines a complete HTML document.
-  Result<std::string> inlineDocument(std::string_view html) const;
-  // Inlines an HTML fragment together with a CSS text of its own.
-  Result<std::string> inlineFragment(std::string_view html, std::string_view css) const;
-  // Inlines a complete HTML document as inlineDocument does, and fills `report` with what became
-  // of its CSS.
-  Result<std::string> inlineDocument(std::string_view html, InlineReport& report) const;
-  // As inlineDocument and inlineFragment, writing the output over `output` and keeping its
-  // storage, so that a caller that keeps one string for its calls does not allocate it each time.
-  // A failed call leaves `output` unspecified; `report`, when given, is filled as inlineDocument
-  // fills it.
-  Result<void> inlineDocumentInto(std::string_view html, std::string& output,
-                                  InlineReport* report = nullptr) const;
-  Result<void> inlineFragmentInto(std::string_view html, std::string_view css,
-                                  std::string& output) const;
-  // Appends the inlined HTML to `output`. `css` is present exactly in Fragment mode. The text of
-  // each linked stylesheet goes through `linkedFilter`, when given, before it is parsed.
+  Result<std::string> inlineDocument(std::string_view html, const CallOptions& call = {}) const;
+  // Inlines an HTML fragment together with a CSS text of its own, which applies after all other
+  // CSS.
+  Result<std::string> inlineFragment(std::string_view html, std::string_view css,
+                                     const CallOptions& call = {}) const;
+
+ private:
+  // The code-block pass runs the pipeline over the texts it shielded.
+  friend Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
+                                                     std::optional<std::string_view> css,
+                                                     ParseMode mode, ReportRecorder* report);
+
+  static std::shared_ptr<ParsedStylesheetCache> sharedParsedStylesheets();
+
+  Result<std::string> run(std::string_view html, std::optional<std::string_view> css,
+                          ParseMode mode, const CallOptions& call) const;
+  // The pipeline of one call: appends the inlined HTML to `output`. `css` is present exactly in
+  // Fragment mode. The text of each linked stylesheet goes through `linkedFilter`, when given,
+  // before it is parsed.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
                         std::string& output, ParseMode mode, ReportRecorder* report = nullptr,
                         LinkedStylesheetFilter* linkedFilter = nullptr) const;
-
- private:
-  static std::shared_ptr<ParsedStylesheetCache> sharedParsedStylesheets();
 
   InlinerOptions options_;
   // The options of a parse are part of its key.

@@ -17,6 +17,6 @@ class ReportRecorder;
 // parsing and put back into the serialized output.
 Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
                                             std::optional<std::string_view> css, ParseMode mode,
-                                            ReportRecorder* report = nullptr);
+                                            ReportRecorder* report);
 
 }  // namespace parvane

@@ -63,13 +63,15 @@ TEST(InlineInto, KeptOutputMatchesAFreshOne) {
     for (const std::string& html : documents) {
       Result<std::string> fresh = inliner.inlineDocument(html);
       ASSERT_TRUE(fresh.ok());
-      ASSERT_TRUE(inliner.inlineDocumentInto(html, output).ok());
+      Result<std::string> into = inliner.inlineDocument(html, {.output = &output});
+      ASSERT_TRUE(into.ok());
       EXPECT_EQ(output, fresh.value());
+      EXPECT_EQ(into.value(), "") << "the output went to the caller's string";
 
       InlineReport freshReport;
       InlineReport keptReport;
-      ASSERT_TRUE(inliner.inlineDocument(html, freshReport).ok());
-      ASSERT_TRUE(inliner.inlineDocumentInto(html, output, &keptReport).ok());
+      ASSERT_TRUE(inliner.inlineDocument(html, {.report = &freshReport}).ok());
+      ASSERT_TRUE(inliner.inlineDocument(html, {.output = &output, .report = &keptReport}).ok());
       EXPECT_EQ(output, fresh.value());
       EXPECT_EQ(keptReport.dropped.size(), freshReport.dropped.size());
       EXPECT_EQ(keptReport.unmatched.size(), freshReport.unmatched.size());
@@ -77,7 +79,11 @@ TEST(InlineInto, KeptOutputMatchesAFreshOne) {
 
       Result<std::string> fragment = inliner.inlineFragment(html, "p{margin:0}");
       ASSERT_TRUE(fragment.ok());
-      ASSERT_TRUE(inliner.inlineFragmentInto(html, "p{margin:0}", output).ok());
+      InlineReport fragmentReport;
+      ASSERT_TRUE(
+          inliner
+              .inlineFragment(html, "p{margin:0}", {.output = &output, .report = &fragmentReport})
+              .ok());
       EXPECT_EQ(output, fragment.value());
     }
   }

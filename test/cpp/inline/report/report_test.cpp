@@ -12,7 +12,7 @@ InlineReport reportOf(std::string_view html, InlinerOptions options = {}) {
   options.loadRemoteStylesheets = false;
   Inliner inliner(std::move(options));
   InlineReport report;
-  Result<std::string> inlined = inliner.inlineDocument(html, report);
+  Result<std::string> inlined = inliner.inlineDocument(html, {.report = &report});
   EXPECT_TRUE(inlined) << html;
   if (inlined) {
     EXPECT_EQ(inlined.value(), inliner.inlineDocument(html).value());
@@ -126,6 +126,33 @@ TEST(InlineReport, ListsUnmatchedSelectorsWithTheirSources) {
   EXPECT_EQ(report.unmatched[1].selector, ".absent");
   EXPECT_EQ(report.unmatched[1].source.kind, CssSourceKind::ExtraCss);
   EXPECT_EQ(report.unmatched[2].selector, "#none");
+}
+
+// A fragment's report names its own CSS after extraCss, and counts what it inlined, as a
+// document's does; the fragment's output is the same with and without a report.
+TEST(InlineReport, AFragmentIsReportedWithItsCssLast) {
+  InlinerOptions options;
+  options.loadRemoteStylesheets = false;
+  options.extraCss = ".absent { margin: 0 }";
+  Inliner inliner(std::move(options));
+  const std::string_view html = "<style>h1 { color: red }</style><p>x</p>";
+  const std::string_view css =
+      "p { color: blue } li { color: green } @media print { p { top: 0 } }";
+  InlineReport report;
+  Result<std::string> inlined = inliner.inlineFragment(html, css, {.report = &report});
+  ASSERT_TRUE(inlined);
+  EXPECT_EQ(inlined.value(), inliner.inlineFragment(html, css).value());
+  ASSERT_EQ(report.unmatched.size(), 3u);
+  EXPECT_EQ(report.unmatched[0].source.kind, CssSourceKind::StyleElement);
+  EXPECT_EQ(report.unmatched[1].source.kind, CssSourceKind::ExtraCss);
+  EXPECT_EQ(report.unmatched[2].selector, "li");
+  EXPECT_EQ(report.unmatched[2].source.kind, CssSourceKind::FragmentCss);
+  EXPECT_EQ(sourceKindName(report.unmatched[2].source.kind), "css");
+  ASSERT_EQ(report.dropped.size(), 1u);
+  EXPECT_EQ(report.dropped[0].source.kind, CssSourceKind::FragmentCss);
+  ASSERT_EQ(report.properties.size(), 1u);
+  EXPECT_EQ(report.properties[0].name, "color");
+  EXPECT_EQ(report.properties[0].uses, 1u);
 }
 
 TEST(InlineReport, CountsTheElementsEachInlinedPropertyIsWrittenOn) {
