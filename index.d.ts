@@ -365,7 +365,8 @@ export function inlineFragmentAsync(
 export type RuleSource =
   | { type: 'style'; /** Position among the document's `<style>` elements, from 0. */ index: number }
   | { type: 'link'; /** The stylesheet link's href as written. */ href: string }
-  | { type: 'extraCss' };
+  | { type: 'extraCss' }
+  | { /** The CSS text of {@link inlineFragmentReport}. */ type: 'css' };
 
 /**
  * Why a rule, or one selector of a rule's selector list, never reaches a style attribute. More
@@ -472,7 +473,7 @@ export interface InlineReport {
 }
 
 export interface ReportedInline {
-  /** Exactly what {@link inline} returns for the same arguments. */
+  /** Exactly what {@link inline} (or {@link inlineFragment}) returns for the same arguments. */
   html: string;
   report: InlineReport;
   /** With {@link ReportOptions.plainText}: {@link toPlainText} of `html`. */
@@ -498,6 +499,25 @@ export function inlineReport(html: string, options?: ReportOptions | null): Repo
 
 /** {@link inlineReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
 export function inlineReportAsync(html: string, options?: ReportOptions | null): Promise<ReportedInline>;
+
+/**
+ * {@link inlineFragment}, with the report that {@link inlineReport} gives of a document: its
+ * `html` is exactly what `inlineFragment` returns, and the fragment's own CSS, applied last, is
+ * the source `{ type: 'css' }`.
+ * @throws {ParvaneError}
+ */
+export function inlineFragmentReport(
+  html: string,
+  css: string,
+  options?: ReportOptions | null,
+): ReportedInline;
+
+/** {@link inlineFragmentReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
+export function inlineFragmentReportAsync(
+  html: string,
+  css: string,
+  options?: ReportOptions | null,
+): Promise<ReportedInline>;
 
 /**
  * The text part of an e-mail from its HTML: blocks on their own lines, headings and paragraphs

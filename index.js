@@ -42,4 +42,6 @@ exports.inlineAsync = api.inlineAsync;
 exports.inlineFragmentAsync = api.inlineFragmentAsync;
 exports.inlineReport = api.inlineReport;
 exports.inlineReportAsync = api.inlineReportAsync;
+exports.inlineFragmentReport = api.inlineFragmentReport;
+exports.inlineFragmentReportAsync = api.inlineFragmentReportAsync;
 exports.toPlainText = api.toPlainText;

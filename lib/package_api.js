@@ -12,8 +12,8 @@ function named(name, fn) {
 }
 
 // { inline, inlineFragment, version, inlineAsync, inlineFragmentAsync, inlineReport,
-//   inlineReportAsync, toPlainText } over `backend`, which has those functions and
-// `optionFields`.
+//   inlineReportAsync, inlineFragmentReport, inlineFragmentReportAsync, toPlainText } over
+// `backend`, which has those functions and `optionFields`.
 function packageApi(backend) {
   const withFieldValues = fieldPassingCalls(backend.optionFields);
 
@@ -37,16 +37,30 @@ function packageApi(backend) {
     });
   };
 
-  // inlineReport and inlineReportAsync add the mail-client support of the used CSS to the
-  // backend's report. With the plainText option, the report's result carries the inlined
-  // document's plain text. The option is the package's own, read once the backend has read the
-  // others.
-  const inlineReport = documentCall('inlineReport', backend.inlineReport);
-  const inlineReportAsync = documentCall('inlineReportAsync', backend.inlineReportAsync);
+  // The report functions add the mail-client support of the used CSS to the backend's report.
+  // With the plainText option, the report's result carries the inlined HTML's plain text. The
+  // option is the package's own, read once the backend has read the others.
   const withPlainText = (result, wordwrap) => {
     if (wordwrap !== undefined) result.text = backend.toPlainText(result.html, wordwrap);
     return result;
   };
+  const reported = (result, options) =>
+    withPlainText(withEmailSupport(result), reportedWordwrap(options));
+  const reportedLater = (pending, options) => {
+    let wordwrap;
+    try {
+      wordwrap = reportedWordwrap(options);
+    } catch (error) {
+      pending.catch(() => {});
+      throw error;
+    }
+    return pending.then((result) => withPlainText(withEmailSupport(result), wordwrap));
+  };
+  const inlineReport = documentCall('inlineReport', backend.inlineReport);
+  const inlineReportAsync = documentCall('inlineReportAsync', backend.inlineReportAsync);
+  const inlineFragmentReport = fragmentCall('inlineFragmentReport', backend.inlineFragmentReport);
+  const inlineFragmentReportAsync =
+      fragmentCall('inlineFragmentReportAsync', backend.inlineFragmentReportAsync);
 
   return {
     inline: documentCall('inline', backend.inline),
@@ -55,19 +69,16 @@ function packageApi(backend) {
     inlineAsync: documentCall('inlineAsync', backend.inlineAsync),
     inlineFragmentAsync: fragmentCall('inlineFragmentAsync', backend.inlineFragmentAsync),
     inlineReport: named('inlineReport', (html, options) => {
-      const result = withEmailSupport(inlineReport(html, options));
-      return withPlainText(result, reportedWordwrap(options));
+      return reported(inlineReport(html, options), options);
     }),
     inlineReportAsync: named('inlineReportAsync', (html, options) => {
-      const pending = inlineReportAsync(html, options);
-      let wordwrap;
-      try {
-        wordwrap = reportedWordwrap(options);
-      } catch (error) {
-        pending.catch(() => {});
-        throw error;
-      }
-      return pending.then((result) => withPlainText(withEmailSupport(result), wordwrap));
+      return reportedLater(inlineReportAsync(html, options), options);
+    }),
+    inlineFragmentReport: named('inlineFragmentReport', (html, css, options) => {
+      return reported(inlineFragmentReport(html, css, options), options);
+    }),
+    inlineFragmentReportAsync: named('inlineFragmentReportAsync', (html, css, options) => {
+      return reportedLater(inlineFragmentReportAsync(html, css, options), options);
     }),
     toPlainText: named('toPlainText', (html, options) => {
       return backend.toPlainText(html, wordwrapOf(options, ''));

@@ -1,9 +1,9 @@
 'use strict';
 // The package over the WebAssembly build, with the native add-on's API: inline, inlineFragment,
-// inlineReport, version, toPlainText and the asynchronous forms, which run on the calling thread. The module
-// takes the add-on's arguments (lib/package_api.js): its options are converted by the add-on's
-// own conversion, compiled in, so that both accept, refuse and word alike. The host
-// (node_host.js, or the browser's) is what differs.
+// inlineReport, inlineFragmentReport, version, toPlainText and the asynchronous forms, which run
+// on the calling thread. The module takes the add-on's arguments (lib/package_api.js): its
+// options are converted by the add-on's own conversion, compiled in, so that both accept, refuse
+// and word alike. The host (node_host.js, or the browser's) is what differs.
 //
 // http(s) stylesheets come through a loader: the one given to setHttpLoader, called with the URL
 // and returning the body (a string or bytes), or a Promise of it in the asynchronous forms;
@@ -12,6 +12,7 @@
 const { packageApi } = require('../package_api.js');
 const {
   WasmInstance, CALL_DOCUMENT, CALL_FRAGMENT, CALL_DOCUMENT_WITH_REPORT,
+  CALL_FRAGMENT_WITH_REPORT,
 } = require('./instance.js');
 
 const NO_SYNC_LOADER = 'No loader for http(s) stylesheets: the WebAssembly build loads them ' +
@@ -62,6 +63,9 @@ function untilAborted(promise, signal) {
   });
 }
 
+// The calls that take a CSS text of their own.
+const fragmentKinds = new Set([CALL_FRAGMENT, CALL_FRAGMENT_WITH_REPORT]);
+
 // A load that waits for a Promise: the call is run again once it settled.
 class PendingLoad extends Error {}
 
@@ -88,7 +92,7 @@ function createPackage(host) {
   }
 
   function runNow(kind, html, css, options, fields) {
-    const converted = prepare(html, css, kind === CALL_FRAGMENT, options, fields);
+    const converted = prepare(html, css, fragmentKinds.has(kind), options, fields);
     try {
       if (converted.signal?.aborted) throw abortError(converted.signal);
       return instance.run(kind, converted, html, css, loadNow);
@@ -135,7 +139,7 @@ function createPackage(host) {
   }
 
   function later(kind, html, css, options, fields) {
-    const converted = prepare(html, css, kind === CALL_FRAGMENT, options, fields);
+    const converted = prepare(html, css, fragmentKinds.has(kind), options, fields);
     return runLater(converted, kind, html, css);
   }
 
@@ -158,6 +162,10 @@ function createPackage(host) {
       later(CALL_FRAGMENT, html, css, options, fields).then((result) => result.html),
     inlineReportAsync: (html, options, ...fields) =>
       later(CALL_DOCUMENT_WITH_REPORT, html, undefined, options, fields),
+    inlineFragmentReport: (html, css, options, ...fields) =>
+      runNow(CALL_FRAGMENT_WITH_REPORT, html, css, options, fields),
+    inlineFragmentReportAsync: (html, css, options, ...fields) =>
+      later(CALL_FRAGMENT_WITH_REPORT, html, css, options, fields),
   };
   Object.defineProperty(backend.version, 'name', { value: 'version' });
 

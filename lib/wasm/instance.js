@@ -28,6 +28,7 @@ const { ENOENT, ERANGE } = WASI_ERRNO;
 const CALL_DOCUMENT = 0;
 const CALL_FRAGMENT = 1;
 const CALL_DOCUMENT_WITH_REPORT = 2;
+const CALL_FRAGMENT_WITH_REPORT = 3;
 
 class WasmInstance {
   // host: { instantiate(imports) -> WebAssembly.Instance, domainToAscii(domain) -> string
@@ -295,7 +296,9 @@ class WasmInstance {
                                                  cssPointer, cssSize);
       if (status !== 0) throw this.failure();
       const output = this.text(this.exports.parvane_output(), this.exports.parvane_output_size());
-      if (kind !== CALL_DOCUMENT_WITH_REPORT) return { html: output };
+      if (kind !== CALL_DOCUMENT_WITH_REPORT && kind !== CALL_FRAGMENT_WITH_REPORT) {
+        return { html: output };
+      }
       const report = JSON.parse(this.text(this.exports.parvane_report(),
                                           this.exports.parvane_report_size()));
       return { html: output, report };
@@ -331,6 +334,7 @@ module.exports = {
   CALL_DOCUMENT,
   CALL_FRAGMENT,
   CALL_DOCUMENT_WITH_REPORT,
+  CALL_FRAGMENT_WITH_REPORT,
   FILE_READ,
   FILE_MISSING,
   FILE_OS_ERROR,

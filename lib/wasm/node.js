@@ -14,5 +14,7 @@ exports.version = api.version;
 exports.inlineAsync = api.inlineAsync;
 exports.inlineFragmentAsync = api.inlineFragmentAsync;
 exports.inlineReportAsync = api.inlineReportAsync;
+exports.inlineFragmentReport = api.inlineFragmentReport;
+exports.inlineFragmentReportAsync = api.inlineFragmentReportAsync;
 exports.toPlainText = api.toPlainText;
 exports.setHttpLoader = api.setHttpLoader;

@@ -5,6 +5,8 @@ import parvane, {
   inlineAsync,
   inlineFragment,
   inlineFragmentAsync,
+  inlineFragmentReport,
+  inlineFragmentReportAsync,
   inlineReport,
   inlineReportAsync,
   toPlainText,
@@ -34,11 +36,15 @@ const clipped: boolean = report.size.overGmailClip;
 const suggestions: (string | undefined)[] = report.declarations.map((entry) => entry.suggestion);
 const gmailNotes: string[] | undefined = report.emailSupport[0]?.notes.gmail;
 const reported: Promise<{ html: string }> = inlineReportAsync('<p>x');
+const fragmentSource: string = inlineFragmentReport('<p>x', 'p{}').report.unmatched[0]?.source.type ?? '';
+const reportedFragment: Promise<{ html: string }> = inlineFragmentReportAsync('<p>x', '', {
+  plainText: true,
+});
 const code: ParvaneErrorCode = 'StringExpected';
 function codeOf(error: ParvaneError): ParvaneErrorCode {
   return error.code;
 }
-export { html, fragment, later, laterFragment, report, clipped, suggestions, gmailNotes, reported, code, codeOf, version, parvane };
+export { html, fragment, later, laterFragment, report, clipped, suggestions, gmailNotes, reported, fragmentSource, reportedFragment, code, codeOf, version, parvane };
 
 import juice from 'parvane/juice';
 

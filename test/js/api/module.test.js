@@ -23,11 +23,12 @@ test('version returns the version of package.json and CMakeLists.txt whatever ar
   }
 });
 
-test('the add-on registers inline, inlineFragment, version, the async forms, toPlainText and ' +
-     'the option fields in that order', { skip: addonOnly }, () => {
+test('the add-on registers inline, inlineFragment, version, the async forms, the report forms, ' +
+     'toPlainText and the option fields in that order', { skip: addonOnly }, () => {
   const addon = require(addonPath);
   const functions = ['inline', 'inlineFragment', 'version', 'inlineAsync', 'inlineFragmentAsync',
-                     'inlineReport', 'inlineReportAsync', 'toPlainText'];
+                     'inlineReport', 'inlineReportAsync', 'inlineFragmentReport',
+                     'inlineFragmentReportAsync', 'toPlainText'];
   assert.deepEqual(Object.keys(addon), [...functions, 'optionFields']);
   assert.ok(Array.isArray(addon.optionFields));
   for (const name of functions) {

@@ -1,12 +1,16 @@
 'use strict';
-// inlineReport and inlineReportAsync: the same HTML as inline, and what became of the CSS.
+// inlineReport, inlineFragmentReport and their async forms: the same HTML as inline and
+// inlineFragment, and what became of the CSS.
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
-const { inline, inlineReport, inlineReportAsync } = require('parvane');
+const {
+  inline, inlineFragment, inlineReport, inlineReportAsync, inlineFragmentReport,
+  inlineFragmentReportAsync,
+} = require('parvane');
 const { assertThrowsCode, repoRoot, tempFolder } = require('../helpers.js');
 
 const { corpusFiles, missingTestData } = require('../../test_data.js');
@@ -119,6 +123,38 @@ test('arguments and failures are those of inline', async () => {
     return true;
   });
   await assert.rejects(inlineReportAsync(missing), { code: 'GenericFailure' });
+});
+
+test('a fragment is reported as a document is, its own CSS last as { type: "css" }',
+     async () => {
+  const html = '<style>h1 { color: red }</style><p class="a">x</p>';
+  const css = 'p { color: blue; box-shadow: 0 0 1px red } li { margin: 0 } a::after { content: "" }';
+  const options = { extraCss: '.absent { top: 0 }', plainText: true };
+  const result = inlineFragmentReport(html, css, options);
+  assert.equal(result.html, inlineFragment(html, css, { extraCss: options.extraCss }));
+  assert.equal(result.text, 'x');
+  assert.deepEqual(result.report.unmatched, [
+    { selector: 'h1', source: { type: 'style', index: 0 } },
+    { selector: '.absent', source: { type: 'extraCss' } },
+    { selector: 'li', source: { type: 'css' } },
+  ]);
+  assert.deepEqual(result.report.dropped, [
+    { rule: 'a::after', reason: 'pseudo-element', detail: 'after', source: { type: 'css' } },
+  ]);
+  assert.deepEqual(result.report.properties,
+                   [{ name: 'color', uses: 1 }, { name: 'box-shadow', uses: 1 }]);
+  assert.ok(result.report.emailSupport.some((entry) => entry.name === 'box-shadow'));
+  assert.deepEqual(await inlineFragmentReportAsync(html, css, options), result);
+
+  assertThrowsCode(() => inlineFragmentReport('<p>x</p>', 1), 'StringExpected');
+  assertThrowsCode(() => inlineFragmentReport('', '', { keepAtRules: 1 }), 'BooleanExpected');
+  const missing = '<link rel="stylesheet" href="/nonexistent/x.css"><p>x</p>';
+  assert.throws(() => inlineFragment(missing, ''), (expected) => {
+    assert.throws(() => inlineFragmentReport(missing, ''),
+                  { code: expected.code, message: expected.message });
+    return true;
+  });
+  await assert.rejects(inlineFragmentReportAsync(missing, ''), { code: 'GenericFailure' });
 });
 
 test('the command prints the report as tables on standard error after the document', () => {
