@@ -222,14 +222,15 @@ std::size_t propertyHash(std::string_view name) {
 class OwnNames {
  public:
   explicit OwnNames(StyleMergeScratch& scratch) : scratch_(scratch) {
+    // At most two thirds full, so that probes stay short.
     std::size_t size = 16;
-    while (size < 2 * scratch.ownCount) size *= 2;
+    while (2 * size < 3 * scratch.ownCount) size *= 2;
     mask_ = size - 1;
     scratch.nameTable.assign(size, 0);
     for (std::size_t i = 0; i < scratch.ownCount; ++i) {
       StyleMergeScratch::OwnDeclaration& own = scratch.own[i];
       if (own.dropped) continue;
-      std::uint32_t& slot = slotFor(own.name);
+      std::uint32_t& slot = slotFor(scratch.nameOf(own));
       own.nextSameName = slot;
       slot = static_cast<std::uint32_t>(i + 1);
     }
@@ -242,7 +243,7 @@ class OwnNames {
   std::uint32_t& slotFor(std::string_view name) {
     for (std::size_t at = propertyHash(name) & mask_;; at = (at + 1) & mask_) {
       std::uint32_t& slot = scratch_.nameTable[at];
-      if (slot == 0 || sameProperty(scratch_.own[slot - 1].name, name)) return slot;
+      if (slot == 0 || sameProperty(scratch_.nameOf(scratch_.own[slot - 1]), name)) return slot;
     }
   }
 
@@ -285,6 +286,12 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
                          StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
                          bool validateValues, bool keepImportant, Text text) {
   scratch.ownCount = 0;
+  scratch.texts.clear();
+  // At most one declaration per ";" and one after the last: reserved once, so that a huge
+  // attribute does not leave the list at twice its size while it grows.
+  std::size_t mostDeclarations =
+      static_cast<std::size_t>(std::count(existing.begin(), existing.end(), ';')) + 1;
+  if (mostDeclarations > scratch.own.capacity()) scratch.own.reserve(mostDeclarations);
   css::DeclarationParser parser = css::parseDeclarations(existing);
   while (std::optional<css::DeclarationItem> item = parser.next()) {
     const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
@@ -311,9 +318,10 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     }
     if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
     StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
-    own.written.clear();
-    appendDeclaration(own.written, declaration->name, value, minify);
-    own.name.assign(declaration->name.view());
+    own.textStart = static_cast<std::uint32_t>(scratch.texts.size());
+    scratch.texts.append(declaration->name.view());
+    own.nameSize = static_cast<std::uint32_t>(scratch.texts.size() - own.textStart);
+    appendDeclaration(scratch.texts, declaration->name, value, minify);
     own.important = !dropped && css::isImportant(value);
     own.overridden = false;
     own.dropped = dropped;
@@ -344,7 +352,7 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
   for (std::size_t i = 0; i < scratch.ownCount; ++i) {
     if (scratch.own[i].overridden) continue;
     startDeclaration();
-    out.append(scratch.own[i].written);
+    out.append(scratch.writtenOf(i));
   }
   for (const Declaration& item : declarations) {
     if (!css::isImportant(valueOf(item))) continue;

@@ -111,10 +111,13 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
 // Room the style attribute merge reuses from element to element, so that merging allocates
 // nothing once it has met an attribute as large.
 struct StyleMergeScratch {
-  // One declaration of the existing attribute.
+  // One declaration of the existing attribute. Its texts stand in `texts`, one after the other:
+  // the name (escapes resolved), then "name: value" as it is written back, which runs to where
+  // the next declaration's texts start. An attribute of millions of declarations costs a few
+  // words each, not two strings each.
   struct OwnDeclaration {
-    std::string written;  // "name: value" as it is written back
-    std::string name;     // escapes resolved
+    std::uint32_t textStart = 0;
+    std::uint32_t nameSize = 0;
     std::uint32_t nextSameName = 0;
     bool important = false;
     bool overridden = false;
@@ -122,8 +125,19 @@ struct StyleMergeScratch {
     bool dropped = false;
   };
 
+  std::string_view nameOf(const OwnDeclaration& item) const {
+    return std::string_view(texts).substr(item.textStart, item.nameSize);
+  }
+  // The text written back for the `index`th declaration of the attribute.
+  std::string_view writtenOf(std::size_t index) const {
+    std::size_t start = own[index].textStart + own[index].nameSize;
+    std::size_t end = index + 1 < ownCount ? own[index + 1].textStart : texts.size();
+    return std::string_view(texts).substr(start, end - start);
+  }
+
   std::vector<OwnDeclaration> own;
   std::size_t ownCount = 0;
+  std::string texts;
   // Open addressing by property name: index + 1 of the last own declaration with each name.
   std::vector<std::uint32_t> nameTable;
 };
