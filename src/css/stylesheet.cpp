@@ -14,10 +14,12 @@
 namespace parvane::css {
 namespace {
 
-// Room for one declaration per 30 bytes of CSS, and a rule per three declarations.
+// Room for one declaration per 30 bytes of CSS, and a rule per three declarations. A short text
+// gets room for one: a document may hold a hundred thousand <style> elements of one rule each,
+// and the vectors grow by doubling past the guess anyway.
 std::size_t declarationCapacity(std::size_t cssLength) {
   return std::max<std::size_t>(
-      static_cast<std::size_t>(std::llround(static_cast<double>(cssLength) / 30.0)), 16);
+      static_cast<std::size_t>(std::llround(static_cast<double>(cssLength) / 30.0)), 1);
 }
 
 // Whether the item at the tokenizer starts like a custom property declaration ("--name:"),
@@ -41,7 +43,8 @@ void reserveFor(ParsedStylesheet& sheet, std::size_t cssLength) {
   if (declarations > sheet.declarations.capacity()) {
     sheet.declarations.reserve(std::max(declarations, 2 * sheet.declarations.capacity()));
   }
-  std::size_t rules = sheet.rules.size() + declarationCapacity(cssLength) / 3;
+  std::size_t rules =
+      sheet.rules.size() + std::max<std::size_t>(declarationCapacity(cssLength) / 3, 1);
   if (rules > sheet.rules.capacity()) {
     sheet.rules.reserve(std::max(rules, 2 * sheet.rules.capacity()));
   }
@@ -144,7 +147,7 @@ class StylesheetParser {
       }
       std::string_view selector = flat.selectorText == selectorText
                                       ? selectorText
-                                      : sheet_.resolvedSelectors.emplace_back(flat.selectorText);
+                                      : resolvedSelectors().emplace_back(flat.selectorText);
       std::uint64_t start = sheet_.declarations.size();
       for (Declaration& declaration : flat.declarations) {
         if (keeps(declaration)) sheet_.declarations.push_back(std::move(declaration));
@@ -160,6 +163,11 @@ class StylesheetParser {
         sheet_.declarations.resize(start);
       }
     }
+  }
+
+  std::deque<std::string>& resolvedSelectors() {
+    if (!sheet_.resolvedSelectors) sheet_.resolvedSelectors.emplace();
+    return *sheet_.resolvedSelectors;
   }
 
   // Whether every at-rule around a flattened rule is of a kept name.

@@ -80,8 +80,9 @@ struct ParsedStylesheet {
   // kept <style> element, whichever source they came from.
   std::string importText;
   // The selector texts that nesting made and the rules' views refer to; a deque, so that they
-  // stay where they are as more are added.
-  std::deque<std::string> resolvedSelectors;
+  // stay where they are as more are added. Made on first use: an empty deque already holds a
+  // block of its own, which a document of many small <style> elements would pay for each.
+  std::optional<std::deque<std::string>> resolvedSelectors;
   // The nested rules that a limit of nesting skipped, in source order.
   std::vector<SkippedNestedRule> skippedNestedRules;
 

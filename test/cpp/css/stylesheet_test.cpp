@@ -225,7 +225,7 @@ TEST(ParseStylesheet, ListsArePresizedFromTheTextLength) {
     std::size_t rules;
   };
   const CapacityCase cases[] = {
-      {0, 16, 5}, {45, 16, 5}, {600, 20, 6}, {1005, 34, 11}, {975, 33, 11}, {3000, 100, 33},
+      {0, 1, 1}, {45, 2, 1}, {600, 20, 6}, {1005, 34, 11}, {975, 33, 11}, {3000, 100, 33},
   };
   for (const CapacityCase& c : cases) {
     std::string css(c.length, ' ');
