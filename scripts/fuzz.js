@@ -14,7 +14,7 @@ const { testDataDir } = require('../test/test_data.js');
 const root = path.resolve(__dirname, '..');
 const buildDir = path.join(root, 'build-fuzz');
 const targets = ['html_parser_fuzzer', 'css_fuzzer', 'selector_fuzzer', 'url_fuzzer',
-                 'inline_fuzzer'];
+                 'inline_fuzzer', 'code_blocks_fuzzer'];
 
 function run(command, args) {
   console.error(`> ${command} ${args.join(' ')}`);
@@ -44,12 +44,12 @@ function parallelJobs() {
   return Number.isInteger(requested) && requested > 0 ? Math.min(requested, 4) : 4;
 }
 
-function build(jobs) {
+function build(jobs, chosen) {
   run('cmake', ['-S', root, '-B', buildDir, '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
                 '-DCMAKE_CXX_COMPILER=clang++', '-DPARVANE_BUILD_FUZZ=ON',
                 '-DPARVANE_BUILD_ADDON=OFF', '-DPARVANE_BUILD_TESTS=OFF',
                 '-DPARVANE_BUILD_BENCH=OFF']);
-  run('cmake', ['--build', buildDir, '-j', String(jobs), '--target', ...targets]);
+  run('cmake', ['--build', buildDir, '-j', String(jobs), '--target', ...chosen]);
 }
 
 // Runs one target; resolves to true when it ended without a finding.
@@ -80,7 +80,7 @@ function fuzz(target, seconds) {
 async function main() {
   const { seconds, chosen } = parseArguments(process.argv.slice(2));
   const jobs = parallelJobs();
-  build(jobs);
+  build(jobs, chosen);
   writeSeeds(testDataDir, path.join(buildDir, 'seeds'));
   const queue = [...chosen];
   let allPassed = true;

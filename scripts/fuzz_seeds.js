@@ -71,6 +71,9 @@ function writeSeeds(dataDir, seedsDir) {
       ...corpus.map((html) => `\x00\x00\x07${html}\0p { color: red }\0\0`),
       ...cases.map(({ data }, i) => `${String.fromCharCode(i % 256)}\x03\x07${data}\0${styles[i % styles.length] ?? ''}\0https://example.com/a/\0a { b: c }`),
     ],
+    // Flags, then the document cut at its tags, each piece followed by the choice of a block.
+    code_blocks: corpus.map((html, i) => String.fromCharCode(i % 32) +
+        html.slice(0, 4096).split(/(?=<)/).map((piece, j) => `${piece}\0${String.fromCharCode(j % 10)}`).join('')),
   };
   for (const [name, inputs] of Object.entries(seeds)) {
     const dir = path.join(seedsDir, name);
