@@ -44,22 +44,24 @@ Document runParser(DocumentSink& sink, std::string_view input, InputLifetime lif
 
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
                    std::size_t nodeLimit, InputLifetime lifetime, AttributeOrder order,
-                   TreeObserver* observer) {
+                   TreeObserver* observer, std::stop_token stop) {
   if (mode == ParseMode::Fragment) {
-    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime, order, observer);
+    return parseHtmlFragment(input, capacity, ns::html, "", nodeLimit, lifetime, order, observer,
+                             std::move(stop));
   }
   Document document = Document::withCapacity(capacity, nodeLimit);
   document.setAttributeOrder(order);
-  DocumentSink sink(std::move(document), observer);
+  DocumentSink sink(std::move(document), observer, std::move(stop));
   return runParser(sink, input, lifetime, nullptr);
 }
 
 Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom contextNamespace,
                            std::string_view contextLocalName, std::size_t nodeLimit,
-                           InputLifetime lifetime, AttributeOrder order, TreeObserver* observer) {
+                           InputLifetime lifetime, AttributeOrder order, TreeObserver* observer,
+                           std::stop_token stop) {
   Document document = Document::withCapacity(capacity, nodeLimit);
   document.setAttributeOrder(order);
-  DocumentSink sink(std::move(document), observer);
+  DocumentSink sink(std::move(document), observer, std::move(stop));
   OpenElement context;
   context.ns = contextNamespace;
   context.local = sink.intern(contextLocalName);

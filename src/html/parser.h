@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -21,12 +22,13 @@ enum class InputLifetime { EndsWithParse, OutlivesDocument };
 // markup is repaired as the WHATWG HTML standard prescribes. Parsing stops early, with the
 // document marked as over its limit, once the tree holds more than `nodeLimit` nodes: the
 // standard's repair of misnested formatting elements can make a tree quadratic in its input.
-// `observer`, when given, learns of every element as it is made.
+// `observer`, when given, learns of every element as it is made. Parsing also stops, leaving an
+// unfinished document, once `stop` is requested.
 Document parseHtml(std::string_view input, std::size_t capacity, ParseMode mode,
                    std::size_t nodeLimit = Document::kNoNodeLimit,
                    InputLifetime lifetime = InputLifetime::EndsWithParse,
                    AttributeOrder order = AttributeOrder::ClassFirst,
-                   TreeObserver* observer = nullptr);
+                   TreeObserver* observer = nullptr, std::stop_token stop = {});
 
 // Parses a fragment as the content of a context element named `contextLocalName` in the
 // namespace `contextNamespace`, one of the ns:: atoms. Node 2 is the context element and node 3 the
@@ -36,6 +38,6 @@ Document parseHtmlFragment(std::string_view input, std::size_t capacity, Atom co
                            std::size_t nodeLimit = Document::kNoNodeLimit,
                            InputLifetime lifetime = InputLifetime::EndsWithParse,
                            AttributeOrder order = AttributeOrder::ClassFirst,
-                           TreeObserver* observer = nullptr);
+                           TreeObserver* observer = nullptr, std::stop_token stop = {});
 
 }  // namespace parvane

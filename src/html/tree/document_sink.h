@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <utility>
 
@@ -16,8 +17,8 @@ namespace parvane {
 // element it makes.
 class DocumentSink {
  public:
-  DocumentSink(Document document, TreeObserver* observer)
-      : document_(std::move(document)), observer_(observer) {}
+  DocumentSink(Document document, TreeObserver* observer, std::stop_token stop = {})
+      : document_(std::move(document)), observer_(observer), stop_(std::move(stop)) {}
 
   NodeId documentNode() const { return kDocumentNode; }
   // Names are interned in the document's own table, after the static atoms.
@@ -64,6 +65,9 @@ class DocumentSink {
 
   // Once true, the tree builder stops: the input's tree grew past the document's node limit.
   bool treeLimitExceeded() const { return document_.nodeLimitExceeded(); }
+  // Once true, the tree builder stops too, leaving the document unfinished: the caller asks its
+  // token and throws the document away.
+  bool stopRequested() const { return stop_.stop_requested(); }
 
   Document finish() { return std::move(document_); }
 
@@ -88,6 +92,7 @@ class DocumentSink {
 
   Document document_;
   TreeObserver* observer_;
+  std::stop_token stop_;
   bool writing_ = false;
 };
 

@@ -61,7 +61,15 @@ void TreeBuilder::startFragment(OpenElement context, NodeId root) {
 }
 
 void TreeBuilder::run() {
+  // The sink's stop is asked once every so many tokens: a few microseconds of parsing apart, and
+  // too seldom to cost anything measurable.
+  constexpr std::uint32_t kStopCheckInterval = 1024;
+  std::uint32_t untilStopCheck = kStopCheckInterval;
   while (!stopped_ && !sink_.treeLimitExceeded()) {
+    if (--untilStopCheck == 0) {
+      if (sink_.stopRequested()) break;
+      untilStopCheck = kStopCheckInterval;
+    }
     Token raw = tokenizer_.next();
     TreeToken token;
     token.type = raw.type;

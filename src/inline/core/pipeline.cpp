@@ -224,10 +224,10 @@ Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions&
                              : AttributeOrder::ClassFirst;
   if (mode == ParseMode::Fragment && options.fragmentContext) {
     return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
-                             InputLifetime::OutlivesDocument, order, &sources);
+                             InputLifetime::OutlivesDocument, order, &sources, options.stopToken);
   }
   return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument, order,
-                   &sources);
+                   &sources, options.stopToken);
 }
 
 }  // namespace
@@ -238,6 +238,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
   StyleSources sources;
   Document document = parseInput(html, mode, options_, nodeLimit, sources);
+  if (options_.stopToken.stop_requested()) return InlinerError::stopped();
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements and linked
