@@ -316,6 +316,10 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
       if (!rewritten) continue;
       value = *rewritten;
     }
+    if ((scratch.ownCount + 1) % StyleMergeScratch::kStopCheckInterval == 0 &&
+        scratch.stop.stop_requested()) {
+      break;
+    }
     if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
     StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
     own.textStart = static_cast<std::uint32_t>(scratch.texts.size());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,10 @@ struct StyleMergeScratch {
   std::string texts;
   // Open addressing by property name: index + 1 of the last own declaration with each name.
   std::vector<std::uint32_t> nameTable;
+  // The call's stop, asked every kStopCheckInterval own declarations: once it is requested the
+  // merge ends early, incomplete, and the caller, asking the same token, throws it away.
+  std::stop_token stop;
+  static constexpr std::size_t kStopCheckInterval = 4096;
 };
 
 // Changes the attribute's own declarations as they are merged.

@@ -64,6 +64,7 @@ StyleEmission::StyleEmission(const Document& document, StyleMap styles,
       styles_(std::move(styles)),
       options_(options),
       texts_(options.minifyCss, options.formattedSources) {
+  mergeScratch_.stop = options.stop;
   if (options.resolveCssVariables) variables_.emplace();
 }
 
@@ -147,6 +148,11 @@ bool StyleEmission::writeStyledAttributes(std::string& out, const ElementNodeDat
       merged = writeMergedStyleValue(out, attribute.value, declarations, options_.minifyCss,
                                      mergeScratch_, rewriteOwn ? &*variables_ : nullptr,
                                      options_.validateValues, options_.keepImportant);
+    }
+    if (mergeScratch_.ownCount >= StyleMergeScratch::kStopCheckInterval - 1 &&
+        options_.stop.stop_requested()) {
+      error_ = InlinerError::stopped();
+      return false;
     }
     if (!merged) {
       if (!options_.keepInvalidStyleAttributes) {
