@@ -58,10 +58,17 @@ Expected<CurlLibrary, std::string> useLibrary(void* library, std::string_view na
   resolve("curl_global_init", curl.globalInit);
   resolve("curl_easy_init", curl.easyInit);
   resolve("curl_easy_setopt", curl.easySetopt);
-  resolve("curl_easy_perform", curl.easyPerform);
   resolve("curl_easy_getinfo", curl.easyGetinfo);
   resolve("curl_easy_cleanup", curl.easyCleanup);
   resolve("curl_easy_strerror", curl.easyStrerror);
+  resolve("curl_multi_init", curl.multiInit);
+  resolve("curl_multi_add_handle", curl.multiAddHandle);
+  resolve("curl_multi_remove_handle", curl.multiRemoveHandle);
+  resolve("curl_multi_perform", curl.multiPerform);
+  resolve("curl_multi_poll", curl.multiPoll);
+  resolve("curl_multi_wakeup", curl.multiWakeup);
+  resolve("curl_multi_info_read", curl.multiInfoRead);
+  resolve("curl_multi_cleanup", curl.multiCleanup);
   if (resolve.missing != nullptr) {
     ::dlclose(library);
     return std::string(name) + " has no function " + resolve.missing + ", so it is not libcurl";

@@ -14,10 +14,19 @@ struct CurlLibrary {
   CURLcode (*globalInit)(long flags);
   CURL* (*easyInit)();
   CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...);
-  CURLcode (*easyPerform)(CURL* handle);
   CURLcode (*easyGetinfo)(CURL* handle, CURLINFO info, ...);
   void (*easyCleanup)(CURL* handle);
   const char* (*easyStrerror)(CURLcode code);
+  // A transfer runs in a multi handle of its own, whose wait a stop can interrupt at once.
+  CURLM* (*multiInit)();
+  CURLMcode (*multiAddHandle)(CURLM* multi, CURL* handle);
+  CURLMcode (*multiRemoveHandle)(CURLM* multi, CURL* handle);
+  CURLMcode (*multiPerform)(CURLM* multi, int* running);
+  CURLMcode (*multiPoll)(CURLM* multi, curl_waitfd* extra, unsigned count, int timeoutMs,
+                         int* ready);
+  CURLMcode (*multiWakeup)(CURLM* multi);
+  CURLMsg* (*multiInfoRead)(CURLM* multi, int* left);
+  CURLMcode (*multiCleanup)(CURLM* multi);
 };
 
 // The oldest libcurl that has CURLOPT_PROTOCOLS_STR, which limits requests and redirects to

@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <variant>
 
@@ -176,10 +177,58 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* st
   return size * count;
 }
 
-// libcurl calls this at least about once a second while a transfer waits, and ends the transfer
-// when it returns non-zero.
+// libcurl calls this while the transfer runs, and ends it when it returns non-zero.
 int checkStop(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
   return static_cast<Transfer*>(state)->stop.stop_requested() ? 1 : 0;
+}
+
+// Runs the transfer in a multi handle of its own, so that a stop wakes its wait at once instead
+// of at libcurl's next progress call, about a second later while nothing arrives. The stop
+// ends it as the progress callback would, with CURLE_ABORTED_BY_CALLBACK.
+// A failure of the multi handle itself (out of memory, in practice) is told as the easy code.
+CURLcode easyCodeOf(CURLMcode code) {
+  return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+}
+
+CURLcode performStoppably(const CurlLibrary& curl, CURL* easy, const std::stop_token& stop) {
+  CURLM* multi = curl.multiInit();
+  if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+  if (CURLMcode added = curl.multiAddHandle(multi, easy); added != CURLM_OK) {
+    curl.multiCleanup(multi);
+    return easyCodeOf(added);
+  }
+  CURLcode result = CURLE_OK;
+  {
+    std::stop_callback wake(stop, [&] { curl.multiWakeup(multi); });
+    int running = 1;
+    while (running > 0) {
+      if (stop.stop_requested()) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      if (CURLMcode performed = curl.multiPerform(multi, &running); performed != CURLM_OK) {
+        result = easyCodeOf(performed);
+        break;
+      }
+      if (running == 0) break;
+      // The time-outs are libcurl's, which the poll's own bound does not shorten.
+      if (CURLMcode polled = curl.multiPoll(multi, nullptr, 0, 1000, nullptr); polled != CURLM_OK) {
+        result = easyCodeOf(polled);
+        break;
+      }
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl.multiInfoRead(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+          result = message->data.result;
+        }
+      }
+    }
+  }
+  curl.multiRemoveHandle(multi, easy);
+  curl.multiCleanup(multi);
+  return result;
 }
 
 long clampedMilliseconds(std::chrono::milliseconds limit) {
@@ -285,7 +334,7 @@ Result<std::string> DefaultStylesheetLoader::loadFromUrl(std::string_view locati
   if (context.stop.stop_requested()) {
     return InlinerError::network(std::string(location), stoppedText());
   }
-  CURLcode code = curl.easyPerform(easy);
+  CURLcode code = performStoppably(curl, easy, context.stop);
   if (code != CURLE_OK) return curlFailure(curl, location, code, errorBuffer, transfer);
   // An error page is no stylesheet: used as one, its text would become rules.
   long status = 0;
