@@ -3,6 +3,7 @@
 // thread, and abortable.
 
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment, inlineAsync, inlineFragmentAsync } = require('parvane');
 const { assertThrowsCode, tempFolder } = require('../helpers.js');
@@ -93,6 +94,33 @@ describe('an AbortSignal', () => {
                                                error.cause.message === 'no longer needed');
       await closed;
     });
+  });
+
+  // In a process whose pool has one thread, calls aborted while they parse, match and write
+  // must each give that thread back, or the read queued after them would never run.
+  test('aborted while computing: rejects, and the pool thread is free for the next task', () => {
+    const script = `
+      const fs = require('node:fs');
+      const { inlineAsync } = require(${JSON.stringify(require.resolve('parvane'))});
+      const html = '<style>td{color:red}.c{padding:1px}</style><table>' +
+                   '<tr><td class=c>cell</td><td style="margin:0">text</td></tr>'.repeat(200000);
+      (async () => {
+        const outcomes = [];
+        for (const afterMs of [0, 5, 20, 60]) {
+          const controller = new AbortController();
+          const call = inlineAsync(html, { signal: controller.signal });
+          await new Promise((resolve) => setTimeout(resolve, afterMs));
+          controller.abort();
+          outcomes.push(await call.then(() => 'finished', (error) => error.name));
+        }
+        await fs.promises.readFile(${JSON.stringify(__filename)});
+        console.log(JSON.stringify(outcomes));
+      })();`;
+    const child = spawnSync(process.execPath, ['-e', script], {
+      encoding: 'utf8', timeout: 60000, env: { ...process.env, UV_THREADPOOL_SIZE: '1' },
+    });
+    assert.equal(child.status, 0, child.stderr);
+    assert.deepEqual(JSON.parse(child.stdout), ['AbortError', 'AbortError', 'AbortError', 'AbortError']);
   });
 
   test('never aborted: the result is the synchronous one', async () => {
