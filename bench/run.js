@@ -21,6 +21,8 @@ const { runAll } = require('./compare/runner.js');
 const { markdown } = require('./compare/report.js');
 const { chart } = require('./compare/chart.js');
 const { memoryPerCall, memoryMarkdown } = require('./memory_per_call.js');
+const { hostileTable, hostileText } = require('./hostile.js');
+const { abortLatencyTable, abortLatencyMarkdown } = require('./abort_latency.js');
 
 const args = process.argv.slice(2);
 const asJson = args.includes('--json');
@@ -112,8 +114,15 @@ async function main() {
     const { json, text } = await runComparison(cpp.results);
     // Each call in a fresh process: the peak resident growth of one call, which no timing moves.
     const memory = memoryPerCall();
-    console.log(asJson ? JSON.stringify({ ...json, memory }, null, 2)
-                       : `${text}\n\nMemory of one call (peak resident growth):\n\n${memoryMarkdown(memory)}`);
+    console.error('> hostile documents');
+    const hostile = hostileTable();
+    console.error('> abort latency');
+    const abortLatency = abortLatencyTable();
+    console.log(asJson ? JSON.stringify({ ...json, memory, hostile, abortLatency }, null, 2)
+                       : `${text}\n\nMemory of one call (peak resident growth):\n\n${memoryMarkdown(memory)}` +
+                         `\n\nHostile documents (time at 1×, 2×, 10×; memory of one call at 10×):\n\n` +
+                         `${hostileText(hostile)}\n\nAbort: how soon an aborted call frees its thread:\n\n` +
+                         abortLatencyMarkdown(abortLatency));
   } else if (asJson) {
     console.log(JSON.stringify({ machine: machine(), cpp: cpp.results }, null, 2));
   }
