@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fuzz_input.h"
 #include "parvane/parvane.h"
 
@@ -103,10 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loweredInput.find("pvcb") == std::string::npos && lowered.find("pvcb") != std::string::npos) {
     std::abort();
   }
-  // A block in plain text before any markup stays in the body, so it comes out at least once.
+  // A block in plain text before any markup stays in the body, so it comes out at least once,
+  // read as the parser reads every input: bytes that are not UTF-8 become U+FFFD, and CR LF and
+  // lone CR become LF.
   std::size_t markup = html.find_first_of("<&>");
-  std::string_view lead = std::string_view(html).substr(0, markup);
-  for (const std::string& block : blocksOf(lead, options.codeBlocks)) {
+  std::string lead = parvane::utf8Lossy(html.substr(0, markup));
+  std::string normalized;
+  for (std::size_t i = 0; i < lead.size(); ++i) {
+    if (lead[i] == '\r' && i + 1 < lead.size() && lead[i + 1] == '\n') continue;
+    normalized.push_back(lead[i] == '\r' ? '\n' : lead[i]);
+  }
+  for (const std::string& block : blocksOf(normalized, options.codeBlocks)) {
     if (kept.value().find(block) == std::string::npos) std::abort();
   }
   return 0;
