@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const { describe, test } = require('node:test');
 const { inline, inlineFragment, inlineAsync, inlineFragmentAsync } = require('parvane');
-const { assertThrowsCode, tempFolder } = require('../helpers.js');
+const { assertThrowsCode, nativeOnly, tempFolder } = require('../helpers.js');
 const servers = require('../servers.js');
 const { sampleDocuments } = require('../../test_data.js');
 
@@ -98,7 +98,9 @@ describe('an AbortSignal', () => {
 
   // In a process whose pool has one thread, calls aborted while they parse, match and write
   // must each give that thread back, or the read queued after them would never run.
-  test('aborted while computing: rejects, and the pool thread is free for the next task', () => {
+  test('aborted while computing: rejects, and the pool thread is free for the next task',
+       { skip: nativeOnly('the add-on\'s libuv thread pool, which the WebAssembly build does not use') },
+       () => {
     const script = `
       const fs = require('node:fs');
       const { inlineAsync } = require(${JSON.stringify(require.resolve('parvane'))});
