@@ -248,6 +248,8 @@ PARVANE_ATOM(readonly, "readonly")
 PARVANE_ATOM(multiple, "multiple")
 PARVANE_ATOM(size, "size")
 PARVANE_ATOM(contenteditable, "contenteditable")
+PARVANE_ATOM(placeholder, "placeholder")
+PARVANE_ATOM(is, "is")
 
 PARVANE_NAMESPACE(html, "http://www.w3.org/1999/xhtml")
 PARVANE_NAMESPACE(svg, "http://www.w3.org/2000/svg")

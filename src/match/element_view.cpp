@@ -1,6 +1,9 @@
 #include "match/element_view.h"
 
+#include "base/ascii_case.h"
+#include "match/directionality.h"
 #include "match/form_state.h"
+#include "match/language.h"
 
 namespace parvane {
 
@@ -21,6 +24,28 @@ bool anyClassNameEquals(std::string_view value, std::string_view name,
     pos = end;
   }
   return false;
+}
+
+// The names the custom element rules reserve for elements of SVG and MathML.
+constexpr std::string_view kReservedHyphenatedNames[] = {
+    "annotation-xml", "color-profile",    "font-face",      "font-face-src",
+    "font-face-uri",  "font-face-format", "font-face-name", "missing-glyph"};
+
+// Whether the parser made the element as a custom element not yet defined, which an e-mail's
+// elements always stay: an HTML element with a hyphenated name the rules do not reserve, or with
+// an is attribute. Chromium reads a name that holds a hyphen and starts with a lower-case letter
+// as a custom element name whatever its other characters.
+bool isUndefinedCustomElement(const ElementData& element) {
+  if (element.name.ns != ns::html) return false;
+  if (element.attribute(atoms::is)) return true;
+  std::string_view name = element.name.local.view();
+  if (name.find('-') == std::string_view::npos || name.empty() || name[0] < 'a' || name[0] > 'z') {
+    return false;
+  }
+  for (std::string_view reserved : kReservedHyphenatedNames) {
+    if (name == reserved) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -131,11 +156,27 @@ bool ElementView::matchPseudoClass(selectors::PseudoClass pseudoClass) const {
     case selectors::PseudoClass::ReadOnly:
     case selectors::PseudoClass::ReadWrite:
       return matchesFormState(*this, pseudoClass);
+    case selectors::PseudoClass::PlaceholderShown:
+      return matchesFormState(*this, pseudoClass);
+    case selectors::PseudoClass::Defined:
+      return !isUndefinedCustomElement(*element_);
     default:
-      // The dynamic ones (:hover, :focus, :active, :visited, :indeterminate) describe a state no
-      // parsed document is in.
+      // The dynamic ones (:hover, :focus, :active, :visited, :target, :indeterminate) describe a
+      // state no parsed document is in.
       return false;
   }
+}
+
+std::optional<std::string_view> ElementView::ownLanguage() const {
+  return statedLanguage(*this);
+}
+
+std::optional<std::string_view> ElementView::documentLanguage() const {
+  return parvane::documentLanguage(*document_);
+}
+
+std::optional<selectors::Direction> ElementView::ownDirection() const {
+  return ownDirectionality(*this);
 }
 
 bool ElementView::isLink() const {

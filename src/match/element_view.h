@@ -46,6 +46,9 @@ class ElementView {
                         const selectors::AttributeTest& test) const;
 
   bool matchPseudoClass(selectors::PseudoClass pseudoClass) const;
+  std::optional<std::string_view> ownLanguage() const;
+  std::optional<std::string_view> documentLanguage() const;
+  std::optional<selectors::Direction> ownDirection() const;
   // An HTML a, area or link element with an href attribute, whatever its value.
   bool isLink() const;
 

@@ -1,6 +1,8 @@
 #include "match/form_state.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "base/ascii_case.h"
@@ -18,7 +20,8 @@ bool hasAttribute(const ElementView& element, Atom name) {
   return element.element().attribute(name) != nullptr;
 }
 
-// The input's type keyword, lower case; a missing or unknown type is the Text state.
+}  // namespace
+
 std::string_view inputType(const ElementView& input) {
   static constexpr std::array<std::string_view, 22> kTypes = {
       "hidden", "text",  "search",         "tel",    "url",   "email", "password", "date",  "month",
@@ -32,6 +35,8 @@ std::string_view inputType(const ElementView& input) {
   }
   return "text";
 }
+
+namespace {
 
 template <std::size_t N>
 bool isOneOf(std::string_view type, const std::array<std::string_view, N>& types) {
@@ -242,16 +247,90 @@ bool isEditable(const ElementView& element) {
   return false;
 }
 
+// An input or textarea is read-write by its own attributes and type alone, inside an editing
+// host too; every other element by being editable.
 bool isReadWrite(const ElementView& element) {
   if (isHtml(element, atoms::input)) {
-    if (isOneOf(inputType(element), kReadOnlyCapableTypes) &&
-        !hasAttribute(element, atoms::readonly) && !isActuallyDisabled(element)) {
-      return true;
-    }
-  } else if (isHtml(element, atoms::textarea)) {
-    if (!hasAttribute(element, atoms::readonly) && !isActuallyDisabled(element)) return true;
+    return isOneOf(inputType(element), kReadOnlyCapableTypes) &&
+           !hasAttribute(element, atoms::readonly) && !isActuallyDisabled(element);
+  }
+  if (isHtml(element, atoms::textarea)) {
+    return !hasAttribute(element, atoms::readonly) && !isActuallyDisabled(element);
   }
   return isEditable(element);
+}
+
+// The input types that show a placeholder.
+constexpr std::array<std::string_view, 7> kPlaceholderTypes = {"text",  "search",   "tel",   "url",
+                                                               "email", "password", "number"};
+
+bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A valid floating-point number of the HTML standard, -?(d+|d*.d+)([eE][+-]?d+)?, whose value
+// is finite.
+bool isValidFloatingPointNumber(std::string_view text) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    std::size_t start = at;
+    while (at < text.size() && isAsciiDigit(text[at])) ++at;
+    return at - start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t whole = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (digits() == 0) return false;
+  } else if (whole == 0) {
+    return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  if (at != text.size()) return false;
+  double value = 0;
+  std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+  return read.ec == std::errc() && std::isfinite(value);
+}
+
+bool consistsOf(std::string_view text, bool (*allowed)(char)) {
+  for (char c : text) {
+    if (!allowed(c)) return false;
+  }
+  return true;
+}
+
+// Whether an input's value, its value attribute as the type's value sanitization leaves it, is
+// empty: text-like types strip line breaks, url and email also trim white space, and a number
+// that does not read as one becomes empty.
+bool hasEmptyValue(const ElementView& input, std::string_view type) {
+  const std::string_view* value = input.element().attribute(atoms::value);
+  if (!value) return true;
+  if (type == "number") return !isValidFloatingPointNumber(*value);
+  if (type == "url" || type == "email") return consistsOf(*value, isAsciiWhitespace);
+  return consistsOf(*value, [](char c) { return c == '\n' || c == '\r'; });
+}
+
+bool hasOnlyEmptyText(const ElementView& element) {
+  const Document& document = element.document();
+  for (NodeId child = document.node(element.id()).firstChild(); child != kNoNode;
+       child = document.node(child).nextSibling) {
+    const TextData* text = document.node(child).asText();
+    if (text && !text->text.empty()) return false;
+  }
+  return true;
+}
+
+// An input or textarea with a placeholder attribute, even an empty one, and an empty value.
+bool showsPlaceholder(const ElementView& element) {
+  if (!hasAttribute(element, atoms::placeholder)) return false;
+  if (isHtml(element, atoms::textarea)) return hasOnlyEmptyText(element);
+  if (!isHtml(element, atoms::input)) return false;
+  std::string_view type = inputType(element);
+  return isOneOf(type, kPlaceholderTypes) && hasEmptyValue(element, type);
 }
 
 }  // namespace
@@ -277,6 +356,8 @@ bool matchesFormState(const ElementView& element, PseudoClass pseudoClass) {
       return element.hasNamespace(ns::html) && isReadWrite(element);
     case PseudoClass::ReadOnly:
       return element.hasNamespace(ns::html) && !isReadWrite(element);
+    case PseudoClass::PlaceholderShown:
+      return showsPlaceholder(element);
     default:
       return false;
   }

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
 #include "selectors/element_concept.h"
+#include "selectors/language_range.h"
 #include "selectors/match_caches.h"
 #include "selectors/selector.h"
 
@@ -99,6 +101,70 @@ bool matchesStructural(StructuralKind kind, const E& element, MatchCaches& cache
   return false;
 }
 
+// The entry of an inherited state at the element: that of the nearest of it and its ancestors
+// that has one filed or states one by itself (`own` gives 0 where it states none), else `top()`.
+// The entry is filed for every element the walk passed, so each element is walked once.
+template <SelectorElement E, class Own, class Top>
+std::uint32_t inheritedEntry(const E& element, ElementIndexCache& cache, Own own, Top top) {
+  std::uint32_t entry = 0;
+  std::optional<E> stop;
+  for (std::optional<E> at = element; at; at = at->parentElement()) {
+    if ((entry = cache.get(at->id()))) {
+      stop = at;
+      break;
+    }
+    if ((entry = own(*at))) {
+      cache.set(at->id(), entry);
+      stop = at;
+      break;
+    }
+  }
+  if (!entry) entry = top();
+  for (std::optional<E> at = element; at && !(stop && at->id() == stop->id());
+       at = at->parentElement()) {
+    cache.set(at->id(), entry);
+  }
+  return entry;
+}
+
+// The element's language: its own, else its nearest ancestor's that states one, else the
+// document's.
+template <SelectorElement E>
+std::optional<std::string_view> languageOf(const E& element, InheritedStates& states) {
+  auto entryFor = [&](std::optional<std::string_view> language) -> std::uint32_t {
+    if (!language) return 1;
+    states.languages.push_back(*language);
+    return static_cast<std::uint32_t>(states.languages.size() + 1);
+  };
+  auto own = [&](const E& at) -> std::uint32_t {
+    std::optional<std::string_view> language = at.ownLanguage();
+    return language ? entryFor(language) : 0;
+  };
+  auto top = [&] {
+    if (!states.documentLanguage) states.documentLanguage = entryFor(element.documentLanguage());
+    return states.documentLanguage;
+  };
+  std::uint32_t entry = inheritedEntry(element, states.language, own, top);
+  if (entry == 1) return std::nullopt;
+  return states.languages[entry - 2];
+}
+
+// The element's directionality: its own, else its nearest ancestor's that has one, else
+// left-to-right.
+template <SelectorElement E>
+Direction directionOf(const E& element, InheritedStates& states) {
+  auto entryFor = [](Direction direction) -> std::uint32_t {
+    return direction == Direction::LeftToRight ? 1 : 2;
+  };
+  auto own = [&](const E& at) -> std::uint32_t {
+    std::optional<Direction> direction = at.ownDirection();
+    return direction ? entryFor(*direction) : 0;
+  };
+  auto top = [&] { return entryFor(Direction::LeftToRight); };
+  return inheritedEntry(element, states.direction, own, top) == 1 ? Direction::LeftToRight
+                                                                  : Direction::RightToLeft;
+}
+
 template <SelectorElement E, class Engine>
 bool matchesPart(const LocalNameSelector& type, const E& element, Engine&) {
   return element.hasLocalName(element.isHtmlElementInHtmlDocument() ? type.lowerName : type.name);
@@ -133,6 +199,18 @@ bool matchesPart(const AttributeSelector& attribute, const E& element, Engine&) 
 template <SelectorElement E, class Engine>
 bool matchesPart(const PseudoClassSelector& pseudo, const E& element, Engine&) {
   return element.matchPseudoClass(pseudo.pseudoClass);
+}
+
+template <SelectorElement E, class Engine>
+bool matchesPart(const LanguageSelector& language, const E& element, Engine& engine) {
+  std::optional<std::string_view> own = languageOf(element, engine.context().caches.inherited());
+  return own && languageMatchesRange(*own, language.range);
+}
+
+template <SelectorElement E, class Engine>
+bool matchesPart(const DirectionSelector& direction, const E& element, Engine& engine) {
+  return direction.direction &&
+         directionOf(element, engine.context().caches.inherited()) == *direction.direction;
 }
 
 template <SelectorElement E, class Engine>
@@ -194,6 +272,8 @@ bool matchesComponent(const Component& component, const E& element, Engine& engi
     PARVANE_MATCH_CASE(NamespaceSelector)
     PARVANE_MATCH_CASE(AttributeSelector)
     PARVANE_MATCH_CASE(PseudoClassSelector)
+    PARVANE_MATCH_CASE(LanguageSelector)
+    PARVANE_MATCH_CASE(DirectionSelector)
     PARVANE_MATCH_CASE(StructuralSelector)
     PARVANE_MATCH_CASE(NthSelector)
     PARVANE_MATCH_CASE(LogicalSelector)

@@ -32,6 +32,12 @@ concept SelectorElement = std::copyable<E> &&
   { element.hasClass(text, caseSensitivity) } -> std::same_as<bool>;
   { element.attributeMatches(ns, name, test) } -> std::same_as<bool>;
   { element.matchPseudoClass(pseudoClass) } -> std::same_as<bool>;
+  // The language the element states by itself, and the one the document states for its root
+  // elements; none where they state none.
+  { element.ownLanguage() } -> std::same_as<std::optional<std::string_view>>;
+  { element.documentLanguage() } -> std::same_as<std::optional<std::string_view>>;
+  // The directionality the element has by itself, none where it takes its parent's.
+  { element.ownDirection() } -> std::same_as<std::optional<Direction>>;
 };
 
 }  // namespace parvane::selectors

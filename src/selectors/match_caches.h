@@ -105,6 +105,18 @@ class HasMemo {
   std::vector<Argument> arguments_;
 };
 
+// What each element inherits, worked out once per element: its language, as an entry of the
+// languages the document states (0 = not yet known, 1 = none, n = languages[n - 2]), and its
+// directionality (0 = not yet known, 1 = left-to-right, 2 = right-to-left). The texts view the
+// document's attribute values.
+struct InheritedStates {
+  ElementIndexCache language;
+  std::vector<std::string_view> languages;
+  // The entry for elements that inherit from the document; 0 until asked.
+  std::uint32_t documentLanguage = 0;
+  ElementIndexCache direction;
+};
+
 // The matcher's memory across the selections of one inline call: sibling indices of the nth
 // family, results of :has(), and the chain memo of the selection under way. Results for an `of S`
 // filter or a :has() argument are filed under the argument's source text, since the same text
@@ -120,6 +132,7 @@ class MatchCaches {
   ElementIndexCache& hasResults(std::string_view key) { return lookup(hasResults_, key); }
   HasMemo& hasMemo(std::string_view key) { return lookup(hasMemos_, key); }
   ChainMemo& chains() { return chains_; }
+  InheritedStates& inherited() { return inherited_; }
 
   // Forgets what is filed per argument text once that may hold more than `maxEntries` element
   // entries over a document of `nodeCount` nodes: a stylesheet of many distinct :has() or `of S`
@@ -151,6 +164,7 @@ class MatchCaches {
   Keyed<ElementIndexCache> hasResults_;
   Keyed<HasMemo> hasMemos_;
   ChainMemo chains_;
+  InheritedStates inherited_;
 };
 
 }  // namespace parvane::selectors

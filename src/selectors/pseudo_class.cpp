@@ -18,7 +18,8 @@ constexpr PseudoClassName kPseudoClassNames[] = {
     {"checked", PseudoClass::Checked},    {"indeterminate", PseudoClass::Indeterminate},
     {"required", PseudoClass::Required},  {"optional", PseudoClass::Optional},
     {"read-only", PseudoClass::ReadOnly}, {"read-write", PseudoClass::ReadWrite},
-    {"default", PseudoClass::Default},
+    {"default", PseudoClass::Default},    {"target", PseudoClass::Target},
+    {"defined", PseudoClass::Defined},    {"placeholder-shown", PseudoClass::PlaceholderShown},
 };
 
 }  // namespace

@@ -26,7 +26,13 @@ enum class PseudoClass : std::uint8_t {
   ReadOnly,
   ReadWrite,
   Default,
+  Target,
+  Defined,
+  PlaceholderShown,
 };
+
+// The directionality of an element, which :dir() asks for.
+enum class Direction : std::uint8_t { LeftToRight, RightToLeft };
 
 // The pseudo-class a (non-functional) name stands for, matched ASCII case-insensitively, or the
 // unsupported-pseudo-class error carrying the name.

@@ -95,6 +95,26 @@ std::optional<SelectorParseError> Parser::parseFunctionalPseudo(std::string_view
     return parseNth(NthKind::LastOfType, false, compound, specificity);
   }
 
+  if (nameIs(name, "lang") || nameIs(name, "dir")) {
+    // One keyword, as browsers read these: no string, no list.
+    skipWhitespace();
+    std::optional<Token> keyword = next();
+    if (!keyword || keyword->kind != TokenKind::Ident) return unexpected(keyword);
+    std::string argument(keyword->text.view());
+    if (auto error = expectCloseParenthesis()) return error;
+    ++specificity.classes;
+    if (nameIs(name, "lang")) {
+      compound.push_back(LanguageSelector{std::move(argument)});
+    } else if (nameIs(argument, "ltr")) {
+      compound.push_back(DirectionSelector{Direction::LeftToRight});
+    } else if (nameIs(argument, "rtl")) {
+      compound.push_back(DirectionSelector{Direction::RightToLeft});
+    } else {
+      compound.push_back(DirectionSelector{std::nullopt});
+    }
+    return std::nullopt;
+  }
+
   std::size_t argumentStart = tokens_.position();
   if (nameIs(name, "has")) {
     if (insideHas_) return parseError(SelectorParseErrorKind::NestedHas, name);

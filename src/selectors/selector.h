@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -69,6 +70,16 @@ struct PseudoClassSelector {
   PseudoClass pseudoClass;
 };
 
+// :lang(range): the element's language, stated on it or inherited, falls under the range.
+struct LanguageSelector {
+  std::string range;
+};
+
+// :dir(ltr) and :dir(rtl); any other keyword is valid and matches nothing.
+struct DirectionSelector {
+  std::optional<Direction> direction;
+};
+
 // The tree-structural pseudo-classes that take no argument and are not nth forms.
 enum class StructuralKind : std::uint8_t { Root, Empty, Scope, OnlyChild, OnlyOfType };
 
@@ -108,10 +119,10 @@ struct HasSelector {
 // Matches only the element whose :has() is being evaluated.
 struct RelativeAnchorComponent {};
 
-using Component =
-    std::variant<CombinatorComponent, LocalNameSelector, NamespaceSelector, IdSelector,
-                 ClassSelector, AttributeSelector, PseudoClassSelector, StructuralSelector,
-                 NthSelector, LogicalSelector, HasSelector, RelativeAnchorComponent>;
+using Component = std::variant<CombinatorComponent, LocalNameSelector, NamespaceSelector,
+                               IdSelector, ClassSelector, AttributeSelector, PseudoClassSelector,
+                               LanguageSelector, DirectionSelector, StructuralSelector, NthSelector,
+                               LogicalSelector, HasSelector, RelativeAnchorComponent>;
 
 // One complex selector, stored for matching from the subject outward: the components of the
 // rightmost compound, then a combinator, then the compound to its left, and so on.

@@ -180,7 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
              "id=c contenteditable=bogus></p></div><div contenteditable=''><p id=d></p></div>",
              "[id]:read-write", "a d"},
         Case{"SvgElementsAreNeither", "<svg id=s><text id=t></text></svg>",
-             "[id]:read-only, [id]:read-write", ""}),
+             "[id]:read-only, [id]:read-write", ""},
+        // In an editing host an input or textarea keeps its own state; every other element,
+        // form controls among them, is editable there.
+        Case{"ControlsInAnEditingHostAreReadWriteByTheirOwnState",
+             "<div contenteditable><input id=a readonly><input id=b><textarea id=c "
+             "readonly></textarea><input id=d type=checkbox><select id=e></select><button "
+             "id=f></button><input id=h disabled><span id=j contenteditable=false><b "
+             "id=k></b></span><svg id=l></svg><img id=m></div><input id=n type=checkbox "
+             "contenteditable>",
+             "[id]:read-write", "b e f m"},
+        Case{"ControlsInAnEditingHostAreReadOnlyByTheirOwnState",
+             "<div contenteditable><input id=a readonly><input id=b><textarea id=c "
+             "readonly></textarea><input id=d type=checkbox><select id=e></select><button "
+             "id=f></button><input id=h disabled><span id=j contenteditable=false><b "
+             "id=k></b></span><svg id=l></svg><img id=m></div><input id=n type=checkbox "
+             "contenteditable>",
+             "[id]:read-only", "a c d h j k n"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(Specificity, FollowsSelectorsLevel4) {
       {":hover", counts(0, 1, 0)},
       {":link", counts(0, 1, 0)},
       {":root", counts(0, 1, 0)},
+      {"p:lang(en):dir(rtl)", counts(0, 2, 1)},
       {":scope", counts(0, 1, 0)},
       {":empty", counts(0, 1, 0)},
       {":first-child", counts(0, 1, 0)},
