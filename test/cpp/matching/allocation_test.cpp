@@ -40,7 +40,7 @@ std::size_t matchAll(const Document& document, selectors::SelectorList list,
 }
 
 TEST(Matching, AllocatesNothingOnceTheCachesHoldTheirEntries) {
-  Document document = parse(R"(<div id=a class="x y" lang=en><p class=x>t</p><!--c-->
+  Document document = parse(R"(<div id=a class="x y" lang=en><p class=x dir=auto>t</p><!--c-->
       <ul><li><li class=k><li><li class=k></ul><a href=x>l</a></div><svg><a href=y /></svg>)");
   const char* selectors[] = {
       "div p",
@@ -62,6 +62,10 @@ TEST(Matching, AllocatesNothingOnceTheCachesHoldTheirEntries) {
       ":link",
       "li:nth-child(2 of .k)",
       "div:has(> ul > .k)",
+      "li:lang(en)",
+      ":dir(ltr)",
+      ":defined",
+      ":placeholder-shown",
   };
   SelectionCaches caches;
   for (const char* text : selectors) {
