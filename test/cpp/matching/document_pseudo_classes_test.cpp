@@ -3,24 +3,11 @@
 // answers are Chromium's.
 #include <gtest/gtest.h>
 
+#include "match_cases.h"
 #include "test_document.h"
 
 namespace parvane::testing {
 namespace {
-
-struct Case {
-  std::string_view markup;
-  std::string_view selector;
-  std::string_view expected;
-};
-
-void expectMatches(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Document document = parse(c.markup);
-    EXPECT_EQ(matchingIds(document, c.selector), c.expected)
-        << "markup: " << c.markup << "\nselector: " << c.selector;
-  }
-}
 
 constexpr std::string_view kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // shalom
 
@@ -108,7 +95,7 @@ TEST(DocumentPseudoClasses, DirFollowsTheDirAttributeOfHtmlElements) {
 }
 
 TEST(DocumentPseudoClasses, DirAutoTakesTheFirstStrongCharacter) {
-  std::vector<Case> cases = {
+  std::vector<MatchCase> cases = {
       {"<p dir=auto id=a>@</p><p dir=auto id=b>hello @</p><p dir=auto id=c>123 @</p>"
        "<div dir=rtl><p dir=auto id=d>123</p><p dir=auto id=e>   </p></div>",
        "p:dir(rtl)", "a c"},
@@ -144,7 +131,7 @@ TEST(DocumentPseudoClasses, DirAutoTakesTheFirstStrongCharacter) {
        "<input dir=auto id=l type=email value=\"@\"></div>",
        "[id]:dir(rtl)", "a c f i j l"},
   };
-  for (Case& c : cases) {
+  for (const MatchCase& c : cases) {
     std::string markup = withHebrew(c.markup);
     Document document = parse(markup);
     EXPECT_EQ(matchingIds(document, c.selector), c.expected)

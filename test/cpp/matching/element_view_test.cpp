@@ -2,26 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "match_cases.h"
 #include "test_document.h"
 
 namespace parvane::testing {
 namespace {
 
 using selectors::CaseSensitivity;
-
-struct Case {
-  std::string_view markup;
-  std::string_view selector;
-  std::string_view expected;
-};
-
-void expectMatches(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Document document = parse(c.markup);
-    EXPECT_EQ(matchingIds(document, c.selector), c.expected)
-        << "markup: " << c.markup << "\nselector: " << c.selector;
-  }
-}
 
 ElementView elementWithId(const Document& document, std::string_view id) {
   for (NodeId node : document.elements()) {
