@@ -88,6 +88,10 @@ TEST(DocumentPseudoClasses, DirFollowsTheDirAttributeOfHtmlElements) {
        "<math id=e dir=ltr></math></div>",
        "[id]:dir(rtl)", "c d e"},
       {"<p id=a dir=auto>x</p><p id=b dir=rtl></p>", ":dir(auto), :dir(foo)", ""},
+      // The keyword is matched whole: with white space around it the attribute is invalid.
+      {"<div dir=rtl><p id=a dir=\" ltr\"></p><p id=b dir=\"ltr \"></p><p id=c dir=\"\"></p><p "
+       "id=d dir=Auto>abc</p></div>",
+       "p:dir(rtl)", "a b c"},
       {"<div dir=rtl><input id=a type=tel><input id=b type=tel dir=rtl><input id=c type=TEL "
        "dir=foo><input id=d></div>",
        "input:dir(rtl)", "b d"},
@@ -100,6 +104,9 @@ TEST(DocumentPseudoClasses, DirAutoTakesTheFirstStrongCharacter) {
        "<div dir=rtl><p dir=auto id=d>123</p><p dir=auto id=e>   </p></div>",
        "p:dir(rtl)", "a c"},
       {"<p dir=auto id=a></p>", "p:dir(ltr)", "a"},
+      // The text of the head counts for the root.
+      {"<html dir=auto><head><title>@</title></head><body><p id=a>abc</p></body></html>",
+       "p:dir(rtl)", "a"},
       // Skipped: bdi, script, style, textarea and elements with a valid dir; not skipped:
       // comments (not text), an invalid dir, alt text (not text), nested elements.
       {"<div dir=auto id=a><bdi>@</bdi>abc</div><div dir=auto id=b><span dir=ltr>abc</span>@"
