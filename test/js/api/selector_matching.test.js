@@ -55,3 +55,24 @@ describe('class and id selectors ignore ASCII case in quirks mode only', () => {
     { doctype: html401, css: '[class=Foo]{a:1}', body, expected: body },
   ]);
 });
+
+// The bidirectional classes come from a generated table and a number's validity from the
+// library's number reading, which differ between the add-on and the WebAssembly build.
+describe('pseudo-classes the document decides match in either build', () => {
+  checkInlinedBodies([
+    { css: ':dir(rtl){a:1}', body: '<p dir="auto">1 \u{10800}</p><p dir="auto">\u202b x</p>',
+      expected: '<p dir="auto" style="a: 1;">1 \u{10800}</p><p dir="auto">\u202b x</p>' },
+    { css: 'p:dir(rtl){a:1}', body: '<div dir="rtl"><p>x</p><p dir="ltr">x</p></div>',
+      expected: '<div dir="rtl"><p style="a: 1;">x</p><p dir="ltr">x</p></div>' },
+    { css: ':placeholder-shown{a:1}',
+      body: '<input type="number" placeholder="" value="1e999"><input type="number" ' +
+            'placeholder="" value="1E+5"><input type="number" placeholder="" value="1.">',
+      expected: '<input type="number" placeholder="" value="1e999" style="a: 1;"><input ' +
+                'type="number" placeholder="" value="1E+5"><input type="number" ' +
+                'placeholder="" value="1." style="a: 1;">' },
+    { css: 'p:lang(de){a:1}', body: '<p lang="de-CH">x</p><p lang="de-">x</p>',
+      expected: '<p lang="de-CH" style="a: 1;">x</p><p lang="de-">x</p>' },
+    { css: 'p, x-y:not(:defined), b:not(:target){a:1}', body: '<x-y></x-y><b></b>',
+      expected: '<x-y style="a: 1;"></x-y><b style="a: 1;"></b>' },
+  ]);
+});
