@@ -9,6 +9,7 @@
 #include "base/ascii_case.h"
 #include "base/atoms.h"
 #include "css/block_scanner.h"
+#include "css/media_conditions.h"
 #include "css/selector_text.h"
 #include "css/tokenizer.h"
 #include "css/white_space.h"
@@ -25,8 +26,16 @@ constexpr int kMaxDepth = 32;
 // number within it, so that both orders interleave as in the source.
 constexpr int kSeqBits = 20;
 
+// One condition of a kept rule: "media", "supports" or "container" and its prelude.
+struct ConditionPart {
+  std::string_view kind;
+  std::string_view prelude;
+};
+
 struct KeptRule {
   std::string_view selector;
+  // The conditions of the at-rules around it, outermost first.
+  std::vector<ConditionPart> condition;
   // The elements it matches, each with the largest specificity of the selectors that match it.
   std::vector<std::pair<NodeId, std::uint32_t>> matches;
 };
@@ -40,9 +49,12 @@ struct KeptDeclaration {
   bool written = false;    // written important
 };
 
-bool isConditionalGroupRule(std::string_view name) {
-  return equalsIgnoringAsciiCase(name, "media") || equalsIgnoringAsciiCase(name, "supports") ||
-         equalsIgnoringAsciiCase(name, "container");
+// The name of a conditional group rule, lower-cased, or none.
+std::optional<std::string_view> conditionalGroupRule(std::string_view name) {
+  for (std::string_view kind : {"media", "supports", "container"}) {
+    if (equalsIgnoringAsciiCase(name, kind)) return kind;
+  }
+  return std::nullopt;
 }
 
 // Reads the style rules of kept conditional rules out of the kept text.
@@ -89,6 +101,7 @@ class KeptRuleReader {
     bool atRule = tokens_.input()[start] == '@';
     std::optional<css::Token> keyword;
     if (atRule) keyword = tokens_.next();
+    std::size_t preludeStart = tokens_.position();
     css::ScanStop stop = css::scanToStop(
         tokens_,
         css::ScanStops{.semicolon = atRule, .openCurly = true, .closeCurly = insideCondition});
@@ -98,16 +111,22 @@ class KeptRuleReader {
     }
     std::string_view prelude = tokens_.slice(start, tokens_.position());
     css::consumeStop(tokens_);
-    if (atRule && keyword && keyword->kind == css::TokenKind::AtKeyword &&
-        isConditionalGroupRule(keyword->text.view()) && depth < kMaxDepth) {
+    std::optional<std::string_view> kind;
+    if (atRule && keyword && keyword->kind == css::TokenKind::AtKeyword) {
+      kind = conditionalGroupRule(keyword->text.view());
+    }
+    if (kind && depth < kMaxDepth) {
+      condition_.push_back(ConditionPart{
+          *kind, css::trimWhiteSpace(tokens_.slice(preludeStart, start + prelude.size()))});
       readBlockRules(depth + 1);
+      condition_.pop_back();
       return;
     }
     if (atRule || !insideCondition) {
       css::consumeBlockContents(tokens_);
       return;
     }
-    rules_.push_back(KeptRule{css::trimWhiteSpace(prelude), {}});
+    rules_.push_back(KeptRule{css::trimWhiteSpace(prelude), condition_, {}});
     css::DeclarationParser block(tokens_, css::DeclarationParser::Input::BlockContents);
     while (std::optional<css::DeclarationItem> item = block.next()) {
       auto* declaration = std::get_if<css::Declaration>(&*item);
@@ -147,6 +166,7 @@ class KeptRuleReader {
   css::Tokenizer tokens_;
   std::vector<KeptRule>& rules_;
   std::vector<KeptDeclaration>& declarations_;
+  std::vector<ConditionPart> condition_;
   std::uint64_t order_ = 0;
 };
 
@@ -248,6 +268,67 @@ bool inverted(const Contender& a, const Contender& b) {
   return css::propertiesOverlap(a.name, b.name) && beatsInSource(a, b) && beatsAsWritten(b, a);
 }
 
+bool sameProperty(const Contender& a, const Contender& b) {
+  if (a.name.starts_with("--") || b.name.starts_with("--")) return a.name == b.name;
+  return equalsAsciiCaseInsensitive(a.name, b.name);
+}
+
+// The value as it is compared, without its importance and outer white space.
+std::string_view comparedValue(const Contender& contender) {
+  std::string_view value = contender.kept            ? contender.kept->declaration.value
+                           : contender.slot->inlined ? contender.slot->inlined->value()
+                                                     : contender.slot->ownValue;
+  return css::trimWhiteSpace(css::importantStripped(value));
+}
+
+bool conditionPartImplied(const std::vector<ConditionPart>& given, const ConditionPart& needed) {
+  if (needed.kind == "media" && css::matchesEveryScreen(needed.prelude)) return true;
+  return std::any_of(given.begin(), given.end(), [&](const ConditionPart& part) {
+    if (part.kind != needed.kind) return false;
+    if (part.kind == "media") return css::mediaListImplies(part.prelude, needed.prelude);
+    return part.prelude == needed.prelude;
+  });
+}
+
+// Decides whether an inversion of a pair can show: it cannot where both give the same value,
+// nor where, whenever both apply, a third declaration of the property applies that beats the
+// one the source preferred, since then neither is the winner the reader sees. The style
+// attribute applies always; a kept rule where its conditions hold.
+class InversionJudge {
+ public:
+  explicit InversionJudge(const std::vector<KeptRule>& rules) : rules_(rules) {}
+
+  bool matters(const Contest& contest, const Contender& a, const Contender& b) {
+    if (!inverted(a, b)) return false;
+    if (sameProperty(a, b) && comparedValue(a) == comparedValue(b)) return false;
+    return std::none_of(
+        contest.contenders.begin(), contest.contenders.end(), [&](const Contender& third) {
+          return &third != &a && &third != &b && sameProperty(third, a) && sameProperty(third, b) &&
+                 beatsInSource(third, a) && (appliesWith(a, third) || appliesWith(b, third));
+        });
+  }
+
+ private:
+  // Whether `other` applies wherever `given` does.
+  bool appliesWith(const Contender& given, const Contender& other) {
+    if (!other.kept) return true;
+    if (!given.kept) return rules_[other.kept->rule].condition.empty();
+    auto key = std::make_pair(given.kept->rule, other.kept->rule);
+    auto [at, added] = implied_.try_emplace(key, false);
+    if (added) {
+      const std::vector<ConditionPart>& needed = rules_[other.kept->rule].condition;
+      const std::vector<ConditionPart>& conditions = rules_[given.kept->rule].condition;
+      at->second = std::all_of(needed.begin(), needed.end(), [&](const ConditionPart& part) {
+        return conditionPartImplied(conditions, part);
+      });
+    }
+    return at->second;
+  }
+
+  const std::vector<KeptRule>& rules_;
+  std::map<std::pair<std::size_t, std::size_t>, bool> implied_;
+};
+
 }  // namespace
 
 PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
@@ -311,13 +392,13 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
   // An inlined important declaration that a kept important one must beat is written normal,
   // as an important style attribute declaration beats every rule; the pass below makes it
   // important again where it must still beat another.
+  InversionJudge judge(rules);
   for (Contest& contest : contests) {
     for (const Contender& inlined : contest.contenders) {
       if (inlined.kept || !inlined.slot->inlined || !inlined.important) continue;
       if (std::any_of(contest.contenders.begin(), contest.contenders.end(),
                       [&](const Contender& other) {
-                        return other.kept && css::propertiesOverlap(other.name, inlined.name) &&
-                               beatsInSource(other, inlined);
+                        return other.kept && judge.matters(contest, other, inlined);
                       })) {
         inlined.slot->written = false;
       }
@@ -329,7 +410,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
     for (Contest& contest : contests) {
       for (const Contender& a : contest.contenders) {
         for (const Contender& b : contest.contenders) {
-          if (&a == &b || a.writtenImportant() || !inverted(a, b)) continue;
+          if (&a == &b || a.writtenImportant() || !judge.matters(contest, a, b)) continue;
           if (a.kept) {
             a.kept->written = true;
           } else {
@@ -346,7 +427,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
   for (const Contest& contest : contests) {
     for (const Contender& a : contest.contenders) {
       for (const Contender& b : contest.contenders) {
-        if (&a == &b || !inverted(a, b)) continue;
+        if (&a == &b || !judge.matters(contest, a, b)) continue;
         const KeptDeclaration* declaration = a.kept ? a.kept : b.kept;
         auto [at, added] = conflictOf.try_emplace(declaration, result.conflicts.size());
         if (added) {
