@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "css/media_conditions.h"
+#include "css/media_scoped_text.h"
 #include "css/stylesheet.h"
 #include "html/parser.h"
 #include "inline/cascade/cascade.h"
@@ -279,12 +281,24 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   const bool styleElementsRead = options_.inlineStyleTags || options_.keepAtRules;
   std::vector<std::string_view> hrefs;
   if (!linkedSheets.empty()) hrefs = linkedStylesheetHrefs(document, sources);
+  // With preserveCascade, a style sheet whose media attribute some screen fails applies as
+  // the kept rules of that @media do, since a browser applies it only where the media match.
+  auto addUnderMedia = [&](std::string_view css, NodeId element, CssSourceRef source) {
+    const ElementNodeData* data = document.node(element).asElement();
+    const std::string_view* media = data ? data->element.attribute(atoms::media) : nullptr;
+    if (!options_.preserveCascade || !options_.keepAtRules || !media ||
+        css::matchesEveryScreen(*media)) {
+      stylesheet.add(css, source);
+      return;
+    }
+    stylesheet.add(css::mediaScopedText(css, *media), source);
+  };
   std::size_t styleElements = 0;
   for (const StyleSource& source : sources.inDocumentOrder()) {
     if (source.kind == StyleSource::Kind::StyleElement) {
       std::size_t index = styleElements++;
       if (auto text = document.firstChildText(source.element); text && styleElementsRead) {
-        stylesheet.add(*text, {Source::StyleElement, index});
+        addUnderMedia(*text, source.element, {Source::StyleElement, index});
       }
       continue;
     }
@@ -292,7 +306,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     if (!href || hrefs.empty()) continue;
     std::size_t index = static_cast<std::size_t>(
         std::lower_bound(hrefs.begin(), hrefs.end(), *href) - hrefs.begin());
-    stylesheet.add(linkedSheets[index], {Source::LinkedStylesheet, index});
+    addUnderMedia(linkedSheets[index], source.element, {Source::LinkedStylesheet, index});
   }
   if (options_.extraCss) stylesheet.add(*options_.extraCss, {Source::ExtraCss});
   if (fragmentCss) stylesheet.add(*fragmentCss, {Source::FragmentCss});

@@ -32,16 +32,39 @@ test('off by default, and without keepAtRules there is nothing to preserve', () 
 });
 
 test('what no writing can preserve is reported with the rule and the elements', () => {
-  // An inlined important declaration must lose to the kept rule on the first div but beat a
-  // less specific kept important one there too: the style attribute cannot do both, and the
-  // kept rule that must win is reported.
+  // An inlined important declaration must lose to the kept rule on the div but beat a less
+  // specific kept important one, which applies without the first on wider screens: the style
+  // attribute cannot do both, and the kept rule that must win is reported.
   const html = '<style>.a { color: red !important; } @media (max-width: 600px) { ' +
-               '.a.b { color: blue !important; } div { color: green !important; } }</style>' +
-               '<div class="a b">x</div>';
+               '.a.b { color: blue !important; } } @media (max-width: 800px) { ' +
+               'div { color: green !important; } }</style><div class="a b">x</div>';
   const { report } = inlineReport(html, { keepAtRules: true, preserveCascade: true });
   assert.deepEqual(report.cascade, [{ selector: '.a.b', property: 'color', elements: [4] }]);
   assert.deepEqual(inlineReport(responsive, { keepAtRules: true, preserveCascade: true })
                        .report.cascade, []);
+});
+
+test('an inversion that cannot show is not reported', () => {
+  // The inlined `.w` width must beat the `*` rule and lose to the `table` one; written normal,
+  // it loses to both, which shows only where the `*` rule applies without the `table` one.
+  const cases = [
+    // A narrower width implies the wider one: the table rule applies wherever the * rule does.
+    { narrow: '*[class*=w]', wide: 'table[class*=w]', widths: ['300px', '320px'], cascade: [] },
+    // Reversed, the * rule alone applies between 505px and 650px, where it must lose.
+    { narrow: 'table[class*=w]', wide: '*[class*=w]', widths: ['320px', '300px'],
+      cascade: [{ selector: 'table[class*=w]', property: 'width', elements: [4] }] },
+    // Of one value, which of the two wins does not show.
+    { narrow: 'table[class*=w]', wide: '*[class*=w]', widths: ['320px', '100%'], cascade: [] },
+  ];
+  for (const { narrow, wide, widths, cascade } of cases) {
+    const html = `<style>
+      @media (max-width: 505px) { ${narrow} { width: ${widths[0]} !important; } }
+      @media (max-width: 650px) { ${wide} { width: ${widths[1]} !important; } }
+      .w { width: 100% !important; }
+      </style><table class="w"><tr><td>x</td></tr></table>`;
+    const { report } = inlineReport(html, { keepAtRules: true, preserveCascade: true });
+    assert.deepEqual(report.cascade, cascade, `${narrow} ${widths}`);
+  }
 });
 
 test('--preserve-cascade', () => {

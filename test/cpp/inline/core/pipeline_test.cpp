@@ -419,6 +419,21 @@ INSTANTIATE_TEST_SUITE_P(
                      preservingCascade,
                      keptBefore("@media (max-width:600px){p{color:blue}} ",
                                 "<p style=\"margin: 0;color: red !important\">t</p>")},
+        // A browser applies a style element's rules only where its media attribute matches.
+        DocumentCase{"StyleElementMediaIsKeptAsAnAtRule",
+                     "<style>p{color:red}</style><style media=\"(max-width:600px)\">p{color:blue}"
+                     "@media print{p{margin:0}}</style><p>t</p>",
+                     preservingCascade,
+                     keptBefore("@media (max-width:600px) {\np{color:blue !important}\n} "
+                                "@media print{p{margin:0}} ",
+                                "<p style=\"color: red;\">t</p>")},
+        DocumentCase{"StyleElementForEveryScreenIsInlined",
+                     "<style media=\"only screen\">p{color:blue}</style><p>t</p>",
+                     preservingCascade, body("<p style=\"color: blue;\">t</p>")},
+        DocumentCase{"StyleElementMediaIgnoredWithoutTheOption",
+                     "<style media=\"print\">p{color:blue}</style><p>t</p>",
+                     [](InlinerOptions& o) { o.keepAtRules = true; },
+                     body("<p style=\"color: blue;\">t</p>")},
         DocumentCase{"OffByDefault",
                      "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
                      "<div class=c>t</div>",
