@@ -102,13 +102,6 @@ std::string_view importantStripped(std::string_view value) {
   return ending.important ? value.substr(0, ending.bang) : value;
 }
 
-bool propertiesOverlap(std::string_view a, std::string_view b) {
-  if (a.starts_with("--") || b.starts_with("--")) return a == b;
-  if (a.size() > b.size()) std::swap(a, b);
-  if (!equalsAsciiCaseInsensitive(b.substr(0, a.size()), a)) return false;
-  return b.size() == a.size() || b[a.size()] == '-';
-}
-
 bool isValidValue(std::string_view name, std::string_view value) {
   // A value that starts with a visible byte other than a comment's "/" holds a token, and one
   // without "!" cannot be important.

@@ -89,11 +89,6 @@ bool isImportant(std::string_view value);
 // when it is not important.
 std::string_view importantStripped(std::string_view value);
 
-// Whether two properties set some longhand in common as far as their names tell: the same
-// property (ASCII case-insensitively; custom properties exactly), or a shorthand and one of its
-// longhands ("border", "border-top-color").
-bool propertiesOverlap(std::string_view a, std::string_view b);
-
 // False for a declaration a browser drops whatever its property: one with no value (only white
 // space or comments, "!important" aside) unless it is a custom property, and one that is
 // "!important" twice over.

@@ -12,6 +12,7 @@
 #include "css/media_conditions.h"
 #include "css/selector_text.h"
 #include "css/tokenizer.h"
+#include "css/values/property_families.h"
 #include "css/white_space.h"
 #include "match/selection.h"
 #include "selectors/parser.h"

@@ -6,6 +6,7 @@
 #include "base/ascii_case.h"
 #include "css/declarations.h"
 #include "css/value_closing.h"
+#include "css/values/property_families.h"
 #include "css/values/value_check.h"
 #include "css/white_space.h"
 #include "html/escape.h"
