@@ -4,7 +4,8 @@
 // inlined, on a desktop screen in light mode and on a phone screen in dark mode. A document
 // listed in test/render/known_failures.json under a view, with the reason, is expected to differ
 // there until its fault is mended; the list can only shrink, since a listed document that renders
-// the same fails too.
+// the same fails too. The corpus and juice's cases are checked once more with preserveCascade,
+// against a list of their own.
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -15,15 +16,16 @@ const { checkDocuments, differingByView, fixtureDocuments, missingBrowser, repor
 const { missingTestData } = require('../../test_data.js');
 const { nativeOnly } = require('../helpers.js');
 
-const knownFailures =
-    JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', 'known_failures.json')));
+const knownFailuresIn = (file) =>
+  JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', file)));
+const knownFailures = knownFailuresIn('known_failures.json');
 
 // Each view's differing documents must be exactly those listed for it.
-function checkAgainstKnownFailures(results) {
+function checkAgainstKnownFailures(results, list = knownFailures) {
   const differing = differingByView(results);
   const names = new Set(results.map((result) => result.name));
   for (const view of views) {
-    const listed = Object.keys(knownFailures[view.name] ?? {}).filter((name) => names.has(name));
+    const listed = Object.keys(list[view.name] ?? {}).filter((name) => names.has(name));
     const unexpected = differing[view.name].filter((name) => !listed.includes(name));
     const mended = listed.filter((name) => !differing[view.name].includes(name));
     assert.deepEqual(unexpected, [], `${view.name}: new differences\n${report(results)}`);
@@ -48,4 +50,13 @@ test('the corpus and juice\'s cases render like the documents as written',
        console.log(report(results).split('\n').filter((line) => !line.startsWith(' ')).slice(-2)
                        .join('\n'));
        checkAgainstKnownFailures(results);
+     });
+
+test('with preserveCascade, the corpus and juice\'s cases render like the documents as written',
+     { skip: browserMissing ?? missingTestData('corpus') ?? false, timeout: 900_000 }, async () => {
+       const results = await checkDocuments(sharedDocuments(),
+                                            { inlineOptions: { preserveCascade: true } });
+       console.log(report(results).split('\n').filter((line) => !line.startsWith(' ')).slice(-2)
+                       .join('\n'));
+       checkAgainstKnownFailures(results, knownFailuresIn('known_failures_preserve_cascade.json'));
      });
