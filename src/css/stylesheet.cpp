@@ -141,7 +141,9 @@ class StylesheetParser {
     for (FlatRule& flat : flattenStyleRule(tokens_, selectorText, sheet_.skippedNestedRules)) {
       if (!flat.conditions.empty()) {
         if (options_.keepAtRules && keepsConditions(flat)) {
+          std::size_t keptBefore = sheet_.atRuleText->size();
           appendFlatRuleText(*sheet_.atRuleText, flat);
+          sheet_.keptAtRules.push_back(KeptAtRule{keptBefore, sheet_.declarations.size()});
         }
         continue;
       }

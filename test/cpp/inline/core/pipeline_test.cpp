@@ -434,6 +434,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "<style media=\"print\">p{color:blue}</style><p>t</p>",
                      [](InlinerOptions& o) { o.keepAtRules = true; },
                      body("<p style=\"color: blue;\">t</p>")},
+        DocumentCase{"NestedAtRuleFlattenedByResolveNesting",
+                     "<style>.c{width:300px; @media (max-width:600px){width:100%}}</style>"
+                     "<div class=c>t</div>",
+                     [](InlinerOptions& o) {
+                       preservingCascade(o);
+                       o.resolveNesting = true;
+                     },
+                     keptBefore("@media (max-width:600px){.c{width: 100% !important}} ",
+                                "<div class=\"c\" style=\"width: 300px;\">t</div>")},
         DocumentCase{"OffByDefault",
                      "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
                      "<div class=c>t</div>",
