@@ -12,8 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "base/ascii_case.h"
-
 namespace parvane::binding {
 
 namespace {
@@ -234,7 +232,9 @@ BindingResult<void> convertFragmentContext(ValueSource& source, Field field,
   if (!valid) {
     return BindingError{ErrorCode::InvalidArg, "Expected an element name, got \"" + name + "\""};
   }
-  for (char& c : name) c = toAsciiLower(c);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   conversion.result.inliner.fragmentContext = std::move(name);
   return {};
 }
