@@ -107,36 +107,14 @@ BindingResult<napi_value> plainTextNow(napi_env env, napi_callback_info info) {
   return createOutputString(env, text.value());
 }
 
+// The callback of one inline function: now or on the thread pool, of a document or a fragment,
+// with or without the report.
+template <bool later, InputKind kind, bool withReport>
 napi_value inlineCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Document, false); });
-}
-
-napi_value inlineFragmentCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Fragment, false); });
-}
-
-napi_value inlineAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Document, false); });
-}
-
-napi_value inlineFragmentAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Fragment, false); });
-}
-
-napi_value inlineReportCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Document, true); });
-}
-
-napi_value inlineReportAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Document, true); });
-}
-
-napi_value inlineFragmentReportCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineNow(env, info, InputKind::Fragment, true); });
-}
-
-napi_value inlineFragmentReportAsyncCallback(napi_env env, napi_callback_info info) {
-  return runCallback(env, [&] { return inlineLater(env, info, InputKind::Fragment, true); });
+  return runCallback(env, [&] {
+    return later ? inlineLater(env, info, kind, withReport)
+                 : inlineNow(env, info, kind, withReport);
+  });
 }
 
 napi_value toPlainTextCallback(napi_env env, napi_callback_info info) {
@@ -175,15 +153,15 @@ struct Export {
 
 // The order of the table is the order of the properties on the exports object.
 constexpr std::array kExports = {
-    Export{"inline", inlineCallback},
-    Export{"inlineFragment", inlineFragmentCallback},
+    Export{"inline", inlineCallback<false, InputKind::Document, false>},
+    Export{"inlineFragment", inlineCallback<false, InputKind::Fragment, false>},
     Export{"version", versionCallback},
-    Export{"inlineAsync", inlineAsyncCallback},
-    Export{"inlineFragmentAsync", inlineFragmentAsyncCallback},
-    Export{"inlineReport", inlineReportCallback},
-    Export{"inlineReportAsync", inlineReportAsyncCallback},
-    Export{"inlineFragmentReport", inlineFragmentReportCallback},
-    Export{"inlineFragmentReportAsync", inlineFragmentReportAsyncCallback},
+    Export{"inlineAsync", inlineCallback<true, InputKind::Document, false>},
+    Export{"inlineFragmentAsync", inlineCallback<true, InputKind::Fragment, false>},
+    Export{"inlineReport", inlineCallback<false, InputKind::Document, true>},
+    Export{"inlineReportAsync", inlineCallback<true, InputKind::Document, true>},
+    Export{"inlineFragmentReport", inlineCallback<false, InputKind::Fragment, true>},
+    Export{"inlineFragmentReportAsync", inlineCallback<true, InputKind::Fragment, true>},
     Export{"toPlainText", toPlainTextCallback},
     Export{"optionFields", nullptr},
 };
