@@ -60,7 +60,7 @@ napi_value referenced(napi_env env, napi_ref reference) {
 // Runs on a pool thread: no JavaScript value may be touched here.
 void execute(napi_env, void* data) {
   AsyncInline& call = **static_cast<SharedCall*>(data);
-  call.request.options.stopToken = call.stop.get_token();
+  call.request.stop = call.stop.get_token();
   try {
     Result<void> inlined = runInlineRequest(call.request, call.output, &call.report);
     if (inlined) {

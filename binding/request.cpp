@@ -84,7 +84,8 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   Inliner inliner(std::move(request.options));
-  const CallOptions call{.output = &output, .report = request.withReport ? report : nullptr};
+  const CallOptions call{
+      .output = &output, .report = request.withReport ? report : nullptr, .stop = request.stop};
   Result<std::string> inlined =
       request.css ? inliner.inlineFragment(request.html.view(), request.css->view(), call)
                   : inliner.inlineDocument(request.html.view(), call);

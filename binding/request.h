@@ -3,6 +3,7 @@
 #include <node_api.h>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "errors.h"
@@ -21,6 +22,8 @@ struct InlineRequest {
   std::optional<TextBuffer> css;  // present exactly for a fragment
   InlinerOptions options;
   std::optional<napi_value> signal;
+  // Stops the run once the signal aborts (the asynchronous forms only).
+  std::stop_token stop{};
   // Whether the call also reports what became of the CSS.
   bool withReport = false;
 };

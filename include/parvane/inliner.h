@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct CallOptions {
   std::string* output = nullptr;
   // Filled with what became of the call's CSS when the call succeeds.
   InlineReport* report = nullptr;
+  // Stops the call once a stop is requested, from any thread: its loads, parsing and cascade end
+  // early and the call fails. Each call has its own, so that calls sharing an inliner are stopped
+  // one by one.
+  std::stop_token stop{};
 };
 
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
@@ -59,7 +64,8 @@ class Inliner {
   // The code-block pass runs the pipeline over the texts it shielded.
   friend Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
                                                      std::optional<std::string_view> css,
-                                                     ParseMode mode, ReportRecorder* report);
+                                                     ParseMode mode, const std::stop_token& stop,
+                                                     ReportRecorder* report);
 
   static std::shared_ptr<ParsedStylesheetCache> sharedParsedStylesheets();
 
@@ -69,7 +75,8 @@ class Inliner {
   // Fragment mode. The text of each linked stylesheet goes through `linkedFilter`, when given,
   // before it is parsed.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
-                        std::string& output, ParseMode mode, ReportRecorder* report = nullptr,
+                        std::string& output, ParseMode mode, const std::stop_token& stop,
+                        ReportRecorder* report = nullptr,
                         LinkedStylesheetFilter* linkedFilter = nullptr) const;
 
   InlinerOptions options_;

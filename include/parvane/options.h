@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -59,8 +58,6 @@ struct InlinerOptions {
   LoadLimits loadLimits;
   // Where linked stylesheets may be read from: files beneath a folder, URLs of listed origins.
   LoadConfinement loadConfinement;
-  // Stops the call's loads once a stop is requested, from any thread; the call then fails.
-  std::stop_token stopToken;
   InvalidStyleAttributes invalidStyleAttributes = InvalidStyleAttributes::Error;
   // Keep the rules only a reader's browser can match (:hover, ::before, ...) in the <style>
   // element that opens the head, beside the kept at-rules; with importantUninlinable their

@@ -47,7 +47,7 @@ constexpr int kPrefixDraws = 4;
 
 Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
                                             std::optional<std::string_view> css, ParseMode mode,
-                                            ReportRecorder* report) {
+                                            const std::stop_token& stop, ReportRecorder* report) {
   const InlinerOptions& options = inliner.options();
   // extraCss is read as it is, but its text must not hold anything that looks like a placeholder.
   std::vector<std::string_view> inputs{html};
@@ -55,15 +55,15 @@ Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_
   if (options.extraCss) inputs.push_back(*options.extraCss);
   for (int draw = 1;; ++draw) {
     PlaceholderTable placeholders(options.codeBlocks, inputs);
-    std::string shieldedHtml = shieldHtmlCodeBlocks(html, mode, placeholders, options.stopToken);
+    std::string shieldedHtml = shieldHtmlCodeBlocks(html, mode, placeholders, stop);
     std::optional<std::string> shieldedCss;
     if (css) shieldedCss = shieldCssCodeBlocks(*css, placeholders);
-    if (options.stopToken.stop_requested()) return InlinerError::stopped();
+    if (stop.stop_requested()) return InlinerError::stopped();
 
     LinkedStylesheetShield linkedShield(placeholders);
     std::string output;
     Result<void> done =
-        inliner.inlineTo(shieldedHtml, shieldedCss, output, mode, report, &linkedShield);
+        inliner.inlineTo(shieldedHtml, shieldedCss, output, mode, stop, report, &linkedShield);
     if (done) {
       std::size_t inputBytes = linkedShield.loadedBytes();
       for (std::string_view input : inputs) inputBytes += input.size();

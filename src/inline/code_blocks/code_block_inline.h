@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,6 @@ class ReportRecorder;
 // parsing and put back into the serialized output.
 Result<std::string> inlineKeepingCodeBlocks(const Inliner& inliner, std::string_view html,
                                             std::optional<std::string_view> css, ParseMode mode,
-                                            ReportRecorder* report);
+                                            const std::stop_token& stop, ReportRecorder* report);
 
 }  // namespace parvane

@@ -45,11 +45,11 @@ Result<std::string> Inliner::run(std::string_view html, std::optional<std::strin
   output.clear();
   if (options_.codeBlocks.empty()) {
     // inlineTo reserves the output once the computed styles tell how much they add.
-    if (Result<void> done = inlineTo(html, css, output, mode, report); !done) {
+    if (Result<void> done = inlineTo(html, css, output, mode, call.stop, report); !done) {
       return std::move(done).error();
     }
   } else {
-    Result<std::string> kept = inlineKeepingCodeBlocks(*this, html, css, mode, report);
+    Result<std::string> kept = inlineKeepingCodeBlocks(*this, html, css, mode, call.stop, report);
     if (!kept) return std::move(kept).error();
     output = std::move(kept).value();
   }

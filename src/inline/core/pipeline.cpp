@@ -217,7 +217,7 @@ std::size_t treeNodeLimit(const InlinerOptions& options, std::size_t inputBytes)
 
 // `html` outlives the document, which lives only within the inline call.
 Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions& options,
-                    std::size_t nodeLimit, StyleSources& sources) {
+                    std::size_t nodeLimit, StyleSources& sources, const std::stop_token& stop) {
   // The capacity is a hint, and nearly every node takes at least one byte of the input; holding
   // it to the input length keeps a huge hint from failing an allocation that would never be used.
   std::size_t capacity = std::min<std::size_t>(options.preallocateNodeCapacity, html.size());
@@ -226,21 +226,21 @@ Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions&
                              : AttributeOrder::ClassFirst;
   if (mode == ParseMode::Fragment && options.fragmentContext) {
     return parseHtmlFragment(html, capacity, ns::html, *options.fragmentContext, nodeLimit,
-                             InputLifetime::OutlivesDocument, order, &sources, options.stopToken);
+                             InputLifetime::OutlivesDocument, order, &sources, stop);
   }
   return parseHtml(html, capacity, mode, nodeLimit, InputLifetime::OutlivesDocument, order,
-                   &sources, options.stopToken);
+                   &sources, stop);
 }
 
 }  // namespace
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
-                               std::string& output, ParseMode mode, ReportRecorder* report,
-                               LinkedStylesheetFilter* linkedFilter) const {
+                               std::string& output, ParseMode mode, const std::stop_token& stop,
+                               ReportRecorder* report, LinkedStylesheetFilter* linkedFilter) const {
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
   StyleSources sources;
-  Document document = parseInput(html, mode, options_, nodeLimit, sources);
-  if (options_.stopToken.stop_requested()) return InlinerError::stopped();
+  Document document = parseInput(html, mode, options_, nodeLimit, sources, stop);
+  if (stop.stop_requested()) return InlinerError::stopped();
   if (document.nodeLimitExceeded()) return InlinerError::treeTooLarge(nodeLimit, html.size());
 
   // Each source is parsed on its own, in cascade order: the style elements and linked
@@ -259,7 +259,8 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
       .validateValues = options_.validateValues};
   std::vector<std::string> linkedSheets;
   if (options_.loadRemoteStylesheets) {
-    if (Result<void> linked = gatherLinkedStylesheets(document, sources, options_, linkedSheets);
+    if (Result<void> linked =
+            gatherLinkedStylesheets(document, sources, options_, stop, linkedSheets);
         !linked) {
       return linked;
     }
@@ -356,9 +357,9 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     emission.pseudoElements = &*pseudoElements;
   }
   const CascadeExtras extras{options_.excludedProperties,
-                             pseudoElements ? &*pseudoElements : nullptr, options_.stopToken};
+                             pseudoElements ? &*pseudoElements : nullptr, stop};
   StyleMap styles = applyRules(document, sources, stylesheet, extras, report);
-  if (options_.stopToken.stop_requested()) return InlinerError::stopped();
+  if (stop.stop_requested()) return InlinerError::stopped();
   PreservedCascade preserved;
   if (options_.preserveCascade && options_.keepAtRules && stylesheet.atRuleText()) {
     preserved =
@@ -371,7 +372,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   // Every head opens with the kept text, so one copy over the limit is enough to refuse.
   if (keptTextLength > byteLimit) return InlinerError::outputTooLarge(byteLimit, inputBytes);
-  emission.stop = options_.stopToken;
+  emission.stop = stop;
   emission.outputLimit =
       byteLimit > kNoOutputLimit - output.size() ? kNoOutputLimit : output.size() + byteLimit;
   emission.inputBytes = inputBytes;

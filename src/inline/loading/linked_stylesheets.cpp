@@ -49,13 +49,13 @@ std::vector<std::string_view> linkedStylesheetHrefs(const Document& document,
 }
 
 Result<void> gatherLinkedStylesheets(const Document& document, const StyleSources& sources,
-                                     const InlinerOptions& options,
+                                     const InlinerOptions& options, const std::stop_token& stop,
                                      std::vector<std::string>& sheets) {
   if (!options.loadRemoteStylesheets) return {};
   assert(options.loader != nullptr);
   const Url* base = options.baseUrl ? &*options.baseUrl : nullptr;
   LoadedStylesheetCache* cache = options.cache.get();
-  const LoadContext context{options.loadLimits, options.stopToken, &options.loadConfinement};
+  const LoadContext context{options.loadLimits, stop, &options.loadConfinement};
 
   for (std::string_view href : linkedStylesheetHrefs(document, sources)) {
     StylesheetLocation location = resolveLocation(href, base);

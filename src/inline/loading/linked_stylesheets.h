@@ -60,12 +60,12 @@ std::vector<std::string_view> linkedStylesheetHrefs(const Document& document,
 // whatever their order in the document (where they apply in it is the caller's business); each is
 // resolved against `baseUrl`, served from the cache when it holds the location, and otherwise
 // loaded by the options' loader and stored in the cache. The cache's lock is never held while
-// loading; each load runs under the options' limits and stop token. The first failed load ends
-// the gathering with its error, and so does a requested stop before a load.
+// loading; each load runs under the options' limits and the call's stop token. The first failed
+// load ends the gathering with its error, and so does a requested stop before a load.
 //
 // Throws CachePoisonedError when the cache's lock was poisoned by an earlier failed holder.
 Result<void> gatherLinkedStylesheets(const Document& document, const StyleSources& sources,
-                                     const InlinerOptions& options,
+                                     const InlinerOptions& options, const std::stop_token& stop,
                                      std::vector<std::string>& sheets);
 
 }  // namespace parvane

@@ -97,9 +97,9 @@ TEST(Stop, ARequestedStopEndsTheComputingWithAnError) {
     std::stop_source stop;
     InlinerOptions options;
     options.loader = std::make_shared<StoppingLoader>(stop);
-    options.stopToken = stop.get_token();
     if (withBlocks) options.codeBlocks = codeBlockPreset("handlebars").value();
-    Result<std::string> result = Inliner(std::move(options)).inlineDocument(html);
+    Result<std::string> result =
+        Inliner(std::move(options)).inlineDocument(html, {.stop = stop.get_token()});
     ASSERT_FALSE(result) << withBlocks;
     EXPECT_EQ(result.error().display(), "Inline call stopped") << withBlocks;
   }

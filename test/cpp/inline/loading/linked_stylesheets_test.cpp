@@ -54,8 +54,8 @@ LinkingDocument documentLinking(const std::vector<std::string>& hrefs) {
 }
 
 Result<void> gather(const LinkingDocument& linking, const InlinerOptions& options,
-                    std::vector<std::string>& sheets) {
-  return gatherLinkedStylesheets(linking.document, linking.sources, options, sheets);
+                    std::vector<std::string>& sheets, const std::stop_token& stop = {}) {
+  return gatherLinkedStylesheets(linking.document, linking.sources, options, stop, sheets);
 }
 
 TEST(ResolveLocation, FollowsTheFirstMatchingRow) {
@@ -176,9 +176,9 @@ TEST(Gather, LoadsRunUnderTheOptionsLimitsAndStopWhenAsked) {
   InlinerOptions options;
   options.loader = loader;
   options.loadLimits.maxStylesheetSize = 1234;
-  options.stopToken = loader->stop.get_token();
   std::vector<std::string> css;
-  Result<void> gathered = gather(documentLinking({"a.css", "b.css"}), options, css);
+  Result<void> gathered =
+      gather(documentLinking({"a.css", "b.css"}), options, css, loader->stop.get_token());
   ASSERT_FALSE(gathered);
   EXPECT_EQ(gathered.error().display(), "Stylesheet load stopped: b.css");
   EXPECT_EQ(loader->limitsSeen, std::vector<std::size_t>{1234});
