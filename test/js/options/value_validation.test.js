@@ -73,8 +73,8 @@ test('the table of values per syntax feature agrees with Chromium\'s CSS.support
      });
 
 // The documents the rendering check lists as differing because an invalid value won the cascade.
-function invalidValueDocuments() {
-  const known = JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', 'known_failures.json')));
+function invalidValueDocuments(list = 'known_failures.json') {
+  const known = JSON.parse(fs.readFileSync(path.join(repoRoot, 'test', 'render', list)));
   const names = Object.values(known).flatMap((listed) => Object.entries(listed))
       .filter(([, reason]) => /invalid/.test(reason))
       .map(([name]) => name);
@@ -87,6 +87,19 @@ test('with validateValues, the documents an invalid value broke render as writte
        const files = invalidValueDocuments();
        assert.ok(files.length > 0);
        const results = await checkDocuments(files, { inlineOptions: on });
+       const differing = results.filter((result) =>
+         Object.values(result.views).some((view) => view.differing > 0));
+       assert.deepEqual(differing.map((result) => result.name), [], report(differing));
+     });
+
+// With both options every document of the corpus renders as written on the phone in dark mode.
+test('with validateValues and preserveCascade, the documents an invalid value broke render as written',
+     { skip: missingBrowser() ?? missingTestData('corpus') ?? false, timeout: 300_000 },
+     async () => {
+       const files = invalidValueDocuments('known_failures_preserve_cascade.json');
+       assert.ok(files.length > 0);
+       const results = await checkDocuments(files,
+                                            { inlineOptions: { ...on, preserveCascade: true } });
        const differing = results.filter((result) =>
          Object.values(result.views).some((view) => view.differing > 0));
        assert.deepEqual(differing.map((result) => result.name), [], report(differing));
