@@ -126,9 +126,7 @@ class StylesheetParser {
     }
     tokens_.seek(block.position());
     if (options_.keepUninlinable) {
-      appendUninlinableRule(*sheet_.atRuleText, selectorText,
-                            std::span<const Declaration>(sheet_.declarations).subspan(start),
-                            options_.importantUninlinable, options_.inlinePseudoElements);
+      keepUninlinable(selectorText, start);
       if (!recordRule) sheet_.declarations.resize(start);
     }
     if (recordRule) {
@@ -154,11 +152,7 @@ class StylesheetParser {
       for (Declaration& declaration : flat.declarations) {
         if (keeps(declaration)) sheet_.declarations.push_back(std::move(declaration));
       }
-      if (options_.keepUninlinable) {
-        appendUninlinableRule(*sheet_.atRuleText, selector,
-                              std::span<const Declaration>(sheet_.declarations).subspan(start),
-                              options_.importantUninlinable, options_.inlinePseudoElements);
-      }
+      if (options_.keepUninlinable) keepUninlinable(selector, start);
       if (recordRule) {
         sheet_.rules.push_back(StyleRule{selector, {start, sheet_.declarations.size()}});
       } else {
@@ -170,6 +164,18 @@ class StylesheetParser {
   std::deque<std::string>& resolvedSelectors() {
     if (!sheet_.resolvedSelectors) sheet_.resolvedSelectors.emplace();
     return *sheet_.resolvedSelectors;
+  }
+
+  // Keeps the uninlinable selectors of a rule whose declarations start at `start`, in their
+  // place in cascade order.
+  void keepUninlinable(std::string_view selectorText, std::uint64_t start) {
+    std::size_t keptBefore = sheet_.atRuleText->size();
+    appendUninlinableRule(*sheet_.atRuleText, selectorText,
+                          std::span<const Declaration>(sheet_.declarations).subspan(start),
+                          options_.importantUninlinable, options_.inlinePseudoElements);
+    if (sheet_.atRuleText->size() > keptBefore) {
+      sheet_.keptAtRules.push_back(KeptAtRule{keptBefore, start});
+    }
   }
 
   // Whether every at-rule around a flattened rule is of a kept name.

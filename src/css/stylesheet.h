@@ -51,8 +51,9 @@ struct DeclarationRange {
 };
 
 // Where a kept top-level at-rule stands (also one that resolveNesting wrote around a nested
-// rule): its start in ParsedStylesheet::atRuleText, and the number of the sheet's declarations
-// before it, which places its rules among the style rules in cascade order.
+// rule, and a rule kept by keepUninlinable): its start in ParsedStylesheet::atRuleText, and the
+// number of the sheet's declarations before it, which places its rules among the style rules in
+// cascade order.
 struct KeptAtRule {
   std::size_t textStart = 0;
   std::uint64_t declarationsBefore = 0;

@@ -68,6 +68,44 @@ bool isUninlinableSelector(std::string_view selector) {
   return false;
 }
 
+std::optional<std::string> selectorInReaderState(std::string_view selector) {
+  Tokenizer tokens(selector);
+  std::vector<bool> openBlocks;
+  std::size_t openNots = 0;
+  std::string out;
+  std::size_t copied = 0;
+  while (std::optional<Token> token = tokens.next()) {
+    if (opensBlock(token->kind)) {
+      bool isNot =
+          token->kind == TokenKind::Function && equalsIgnoringAsciiCase(token->text, "not");
+      openBlocks.push_back(isNot);
+      openNots += isNot;
+      continue;
+    }
+    if (token->kind == TokenKind::CloseParenthesis ||
+        token->kind == TokenKind::CloseSquareBracket ||
+        token->kind == TokenKind::CloseCurlyBracket) {
+      if (!openBlocks.empty()) {
+        openNots -= openBlocks.back();
+        openBlocks.pop_back();
+      }
+      continue;
+    }
+    if (token->kind != TokenKind::Colon || openNots > 0) continue;
+    std::optional<Token> name = tokens.peek();
+    if (!name || name->kind == TokenKind::Colon) return std::nullopt;
+    if (name->kind != TokenKind::Ident) continue;
+    std::string_view text = name->text.view();
+    if (text.starts_with('-') || isOneOf(text, kLegacyPseudoElements)) return std::nullopt;
+    if (!isOneOf(text, kDynamicPseudoClasses)) continue;
+    out.append(selector.substr(copied, token->start - copied)).append(":is(*, ._)");
+    copied = name->end;
+    tokens.seek(name->end);
+  }
+  out.append(selector.substr(copied));
+  return out;
+}
+
 void appendUninlinableRule(std::string& out, std::string_view selectorText,
                            std::span<const Declaration> declarations, bool important,
                            bool generatedContentWritten) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ namespace parvane::css {
 // :-ms-input-placeholder, anywhere but in the argument of :not(). Such a selector never matches
 // an element of the document as written.
 bool isUninlinableSelector(std::string_view selector);
+
+// The selector as it matches while the reader's state holds: each pseudo-class of user action
+// or navigation outside :not() written ":is(*, ._)", which matches every element with a
+// pseudo-class's specificity ("a:hover" as "a:is(*, ._)"). None for a selector with a
+// pseudo-element or a vendor pseudo-class, which selects no element of the document itself.
+std::optional<std::string> selectorInReaderState(std::string_view selector);
 
 // Appends, for the selectors of a rule's selector list that are uninlinable, one rule
 // "a:hover, b::before{name: value;name: value} " with the rule's declarations; nothing when the

@@ -12,6 +12,7 @@
 #include "css/media_conditions.h"
 #include "css/selector_text.h"
 #include "css/tokenizer.h"
+#include "css/uninlinable_rules.h"
 #include "css/values/property_families.h"
 #include "css/white_space.h"
 #include "match/selection.h"
@@ -35,6 +36,9 @@ struct ConditionPart {
 
 struct KeptRule {
   std::string_view selector;
+  // For a rule with a pseudo-class of the reader's state (:hover), the selector that matches as
+  // it does in that state; empty for the others, which match as written.
+  std::string selectorInState;
   // The conditions of the at-rules around it, outermost first.
   std::vector<ConditionPart> condition;
   // The elements it matches, each with the largest specificity of the selectors that match it.
@@ -72,13 +76,17 @@ class KeptRuleReader {
       std::size_t start = tokens_.position();
       auto place = std::find_if(places.begin(), places.end(),
                                 [&](const KeptRulePlace& p) { return p.textStart == start; });
-      // Only the at-rules kept from a stylesheet have a known place; anything else is passed.
-      if (place == places.end() || tokens_.input()[start] != '@') {
+      // Only the rules kept from a stylesheet have a known place; anything else is passed.
+      if (place == places.end()) {
         skipItem(false);
         continue;
       }
       order_ = (2 * place->declarationsBefore) << kSeqBits;
-      readItem(false, 0);
+      if (tokens_.input()[start] == '@') {
+        readItem(false, 0);
+      } else {
+        readKeptStyleRule();
+      }
     }
   }
 
@@ -127,7 +135,42 @@ class KeptRuleReader {
       css::consumeBlockContents(tokens_);
       return;
     }
-    rules_.push_back(KeptRule{css::trimWhiteSpace(prelude), condition_, {}});
+    addRule(css::trimWhiteSpace(prelude));
+  }
+
+  // A style rule of the kept text. One with a pseudo-class of the reader's state applies while
+  // that state holds, and only then; its state is compared as written.
+  void addRule(std::string_view selector) {
+    std::string inState;
+    bool stateful = false;
+    css::forEachSelectorSegment(selector, [&](std::string_view member) {
+      std::optional<std::string> matching = css::selectorInReaderState(member);
+      stateful = stateful || !matching || *matching != member;
+      if (!matching) return;
+      if (!inState.empty()) inState.append(", ");
+      inState.append(*matching);
+    });
+    KeptRule& rule = rules_.emplace_back(KeptRule{selector, {}, condition_, {}});
+    if (stateful) {
+      rule.selectorInState = std::move(inState);
+      rule.condition.push_back(ConditionPart{"state", selector});
+    }
+    readDeclarations();
+  }
+
+  // A rule kept by keepUninlinable ("a:hover{…}").
+  void readKeptStyleRule() {
+    std::size_t start = tokens_.position();
+    if (css::scanToStop(tokens_, css::ScanStops{.openCurly = true}) != css::ScanStop::OpenCurly) {
+      return;
+    }
+    std::string_view prelude = css::trimWhiteSpace(tokens_.slice(start, tokens_.position()));
+    css::consumeStop(tokens_);
+    addRule(prelude);
+  }
+
+  // The declarations of the style rule just added, whose "{" has been read, and its "}".
+  void readDeclarations() {
     css::DeclarationParser block(tokens_, css::DeclarationParser::Input::BlockContents);
     while (std::optional<css::DeclarationItem> item = block.next()) {
       auto* declaration = std::get_if<css::Declaration>(&*item);
@@ -175,7 +218,8 @@ void matchRules(const Document& document, std::vector<KeptRule>& rules) {
   SelectionCaches caches;
   for (KeptRule& rule : rules) {
     std::map<NodeId, std::uint32_t> matched;
-    css::forEachSelectorSegment(rule.selector, [&](std::string_view text) {
+    std::string_view selector = rule.selectorInState.empty() ? rule.selector : rule.selectorInState;
+    css::forEachSelectorSegment(selector, [&](std::string_view text) {
       auto list = selectors::parseSelectorList(text, document.atoms());
       if (!list || list.value().empty()) return;
       Selection selection = select(document, std::move(list).value(), caches);

@@ -85,6 +85,25 @@ TEST(UninlinableRules, StyleRulesStillRecorded) {
   EXPECT_EQ(keptOnly.atRuleText, "a:hover{color: blue} ");
 }
 
+TEST(UninlinableRules, SelectorInReaderState) {
+  struct Case {
+    std::string_view selector;
+    std::optional<std::string_view> inState;
+  };
+  const Case cases[] = {
+      {"a:hover", "a:is(*, ._)"},
+      {"A:HOVER > b:focus-within", "A:is(*, ._) > b:is(*, ._)"},
+      {".x:not(:hover):focus", ".x:not(:hover):is(*, ._)"},
+      {"p:first-child", "p:first-child"},
+      {"a:hover::before", std::nullopt},
+      {"a:before", std::nullopt},
+      {"input:-ms-input-placeholder", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(selectorInReaderState(c.selector), c.inState) << c.selector;
+  }
+}
+
 TEST(KeptImports, OpenTheKeptTextAsWritten) {
   constexpr std::string_view css =
       "@charset \"utf-8\"; @import url(https://fonts.example/a.css); a:hover{color:blue} "

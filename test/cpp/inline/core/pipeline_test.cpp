@@ -443,6 +443,28 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      keptBefore("@media (max-width:600px){.c{width: 100% !important}} ",
                                 "<div class=\"c\" style=\"width: 300px;\">t</div>")},
+        // A rule of the reader's state (:hover, :focus) applies to what its selector matches
+        // in that state, and wins or loses there as in the source.
+        DocumentCase{"KeptStateRuleThatWinsIsMadeImportant",
+                     "<style>a{color:blue} .b.x{color:green} a:hover{color:red}</style>"
+                     "<a>x</a><a class=\"b x\">y</a>",
+                     [](InlinerOptions& o) {
+                       preservingCascade(o);
+                       o.keepUninlinable = true;
+                     },
+                     keptBefore("a:hover{color: red !important} ",
+                                "<a style=\"color: blue;\">x</a>"
+                                "<a class=\"b x\" style=\"color: green !important;\">y</a>")},
+        DocumentCase{"StateRuleInsideKeptMedia",
+                     "<style>a{color:blue} @media (max-width:600px){a:focus{color:red}} "
+                     "a::before{color:pink}</style><a>x</a>",
+                     [](InlinerOptions& o) {
+                       preservingCascade(o);
+                       o.keepUninlinable = true;
+                     },
+                     keptBefore("@media (max-width:600px){a:focus{color:red !important}} "
+                                "a::before{color: pink} ",
+                                "<a style=\"color: blue;\">x</a>")},
         DocumentCase{"OffByDefault",
                      "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
                      "<div class=c>t</div>",
