@@ -16,12 +16,14 @@ std::string_view withoutByteOrderMark(std::string_view input) {
   return input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input;
 }
 
-std::string_view preprocessInput(std::string_view raw, std::string& storage) {
+namespace {
+
+// Where the run from `i` that needs no rewriting ends: the first carriage return or invalid
+// sequence at or after `i`, or the end. Sixteen (or eight) ASCII bytes at a time while no byte has
+// its high bit set or is a carriage return.
+std::size_t cleanRunEnd(std::string_view raw, std::size_t i) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
   std::size_t size = raw.size();
-  std::size_t i = 0;
-  // Fast path: find the first byte that needs rewriting, sixteen (or eight) ASCII bytes at a
-  // time while no byte has its high bit set or is a carriage return.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kCarriageReturns = kOnes * '\r';
@@ -47,39 +49,42 @@ std::string_view preprocessInput(std::string_view raw, std::string& storage) {
     if (i >= size) break;
     unsigned char c = bytes[i];
     if (c < 0x80) {
-      if (c == '\r') break;
+      if (c == '\r') return i;
       ++i;
       continue;
     }
     Utf8Sequence sequence = utf8SequenceAt(raw, i);
-    if (!sequence.valid) break;
+    if (!sequence.valid) return i;
     i += sequence.length;
   }
-  if (i == size) return raw;
+  return size;
+}
+
+}  // namespace
+
+std::string_view preprocessInput(std::string_view raw, std::string& storage) {
+  std::size_t size = raw.size();
+  std::size_t end = cleanRunEnd(raw, 0);
+  if (end == size) return raw;
   storage.clear();
   storage.reserve(size + size / 8);
-  storage.append(raw.substr(0, i));
-  while (i < size) {
-    unsigned char c = bytes[i];
-    if (c == '\r') {
+  // Clean runs are copied whole and the scan resumes after each rewrite, so that one carriage
+  // return early in a large document does not leave the rest to a byte-at-a-time copy.
+  std::size_t start = 0;
+  for (;;) {
+    storage.append(raw.substr(start, end - start));
+    if (end == size) break;
+    if (raw[end] == '\r') {
       storage.push_back('\n');
-      i += (i + 1 < size && bytes[i + 1] == '\n') ? 2 : 1;
-      continue;
-    }
-    if (c < 0x80) {
-      storage.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    // Each maximal subpart of an ill-formed sequence becomes a single U+FFFD, as the WHATWG
-    // Encoding standard's UTF-8 decoder makes it.
-    Utf8Sequence sequence = utf8SequenceAt(raw, i);
-    if (sequence.valid) {
-      storage.append(raw.substr(i, sequence.length));
+      end += (end + 1 < size && raw[end + 1] == '\n') ? 2 : 1;
     } else {
+      // Each maximal subpart of an ill-formed sequence becomes a single U+FFFD, as the WHATWG
+      // Encoding standard's UTF-8 decoder makes it.
       storage.append(tokenizer_scan::kReplacementCharacter);
+      end += utf8SequenceAt(raw, end).length;
     }
-    i += sequence.length;
+    start = end;
+    end = cleanRunEnd(raw, start);
   }
   return storage;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "html/tokenizer/tokenizer.h"
 
 namespace parvane {
@@ -73,6 +74,41 @@ TEST(ParserTokenizer, PreprocessingFindsARewriteAtEveryPosition) {
         std::string storage;
         EXPECT_EQ(preprocessInput(input, storage), expected)
             << "length " << length << ", at " << at;
+      }
+    }
+  }
+}
+
+// The rewrite a byte at a time, which the scan over runs of clean bytes must agree with.
+std::string preprocessedByteByByte(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size();) {
+    if (raw[i] == '\r') {
+      out.push_back('\n');
+      i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    Utf8Sequence sequence = utf8SequenceAt(raw, i);
+    out.append(sequence.valid ? raw.substr(i, sequence.length) : "\xEF\xBF\xBD");
+    i += sequence.length;
+  }
+  return out;
+}
+
+// After a rewrite the scan resumes over many bytes at once: any second rewrite, at any distance
+// after the first and before the end, must be found as well.
+TEST(ParserTokenizer, PreprocessingFindsEveryRewriteAfterTheFirst) {
+  const std::string_view pieces[] = {"\r", "\r\n", "\r\r", "\xFF", "\xC3", "\xE2\x82", "\xC3\xA9"};
+  for (std::string_view first : pieces) {
+    for (std::string_view second : pieces) {
+      for (std::size_t gap = 0; gap <= 40; ++gap) {
+        for (std::size_t tail : {0, 1, 7, 17}) {
+          std::string input = "ab" + std::string(first) + std::string(gap, 'c') +
+                              std::string(second) + std::string(tail, 'd');
+          std::string storage;
+          EXPECT_EQ(preprocessInput(input, storage), preprocessedByteByByte(input))
+              << "gap " << gap << ", tail " << tail;
+        }
       }
     }
   }
