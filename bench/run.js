@@ -23,6 +23,8 @@ const { chart } = require('./compare/chart.js');
 const { memoryPerCall, memoryMarkdown } = require('./memory_per_call.js');
 const { hostileTable, hostileText } = require('./hostile.js');
 const { abortLatencyTable, abortLatencyMarkdown } = require('./abort_latency.js');
+const { scaling: measureScaling, scalingMarkdown } = require('./scaling.js');
+const { growth: measureGrowth, growthMarkdown } = require('./growth.js');
 
 const args = process.argv.slice(2);
 const asJson = args.includes('--json');
@@ -77,8 +79,12 @@ async function runComparison(cpp) {
   // The load average at both ends shows how busy the machine was besides this run.
   const loadBefore = os.loadavg()[0];
   const run = await runAll(tools, inputs, (line) => console.error(line));
+  console.error('> threads and workers (bench/scaling.js)');
+  const scaling = await measureScaling();
+  console.error('> growth per template (bench/growth.js)');
+  const growth = measureGrowth();
   const info = { ...machine(), loadAverage: [loadBefore, os.loadavg()[0]] };
-  const report = { inputs, tools, ...run, cpp };
+  const report = { inputs, tools, ...run, cpp, scaling, growth };
   fs.mkdirSync(resultsDir, { recursive: true });
   const title = `Median time per document: ${info.cpu}, ${info.cores} cores`;
   fs.writeFileSync(path.join(resultsDir, 'chart.svg'), chart({ ...report, title }));
@@ -91,12 +97,17 @@ async function runComparison(cpp) {
     unavailable: run.unavailable,
     schedule: run.schedule,
     cpp,
+    scaling,
+    growth,
   };
   fs.writeFileSync(path.join(resultsDir, 'results.json'), `${JSON.stringify(json, null, 2)}\n`);
   const load = info.loadAverage.map((value) => value.toFixed(1)).join(' → ');
   return { json, text: `Machine: ${info.cpu}, ${info.cores} cores, Node.js ${info.node}, ` +
                        `load average ${load} over the run\n\n` +
-                       `${markdown(report)}\n\nChart: ${path.join(resultsDir, 'chart.svg')}` };
+                       `${markdown(report)}\n\nChart: ${path.join(resultsDir, 'chart.svg')}\n\n` +
+                       `Threads and workers:\n\n${scalingMarkdown(scaling)}\n\n` +
+                       `Growth per template, inline() and its floor timed in turn:\n\n` +
+                       `${growthMarkdown(growth)}` };
 }
 
 // Builds in a child process whose output goes to stderr, so that --json leaves stdout clean.

@@ -1,11 +1,14 @@
-// How the cost grows with the size of one document: a corpus template with its body repeated to
-// 100 KiB, 1 MiB and 10 MiB, inlined with the template's own stylesheet, and parsed and
-// serialized with no CSS at all (the floor under any inlining). Time per byte should stay flat.
+// How the cost grows with the size of one document: each template of the scaled set with its
+// body repeated to 100 KiB, 1 MiB and 10 MiB, inlined with the template's own stylesheet, and
+// parsed and serialized with no CSS at all (the floor under any inlining). Time per byte should
+// stay flat. The benchmarks are named BM_InlineScaled/<template>/<size> and
+// BM_ParseSerializeScaled/<template>/<size>.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/test_data_dir.h"
 #include "html/parser.h"
@@ -15,12 +18,20 @@
 namespace parvane {
 namespace {
 
-constexpr const char* kTemplate = "mailgun/billing.html";
+// The JavaScript benchmarks' scaled set (bench/growth.js), and the template this benchmark
+// started with.
+constexpr const char* kTemplates[] = {
+    "postmark/basic-comment-notification.html",
+    "mailchimp/responsive-templates-base_boxed_2column_query.html",
+    "postmark/basic-full-receipt.html",
+    "mailgun/billing.html",
+};
+constexpr std::int64_t kSizes[] = {100 << 10, 1 << 20, 10 << 20};
 // The inliner's default node reservation.
 constexpr std::size_t kNodeCapacity = 32;
 
-std::string readTemplate() {
-  std::ifstream in(test_data::directory() / "corpus" / kTemplate, std::ios::binary);
+std::string readTemplate(const char* name) {
+  std::ifstream in(test_data::directory() / "corpus" / name, std::ios::binary);
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();
@@ -28,8 +39,8 @@ std::string readTemplate() {
 
 // The template up to its body start tag, its body content repeated until the document holds at
 // least `size` bytes, then the rest of the template.
-std::string scaledDocument(std::size_t size) {
-  std::string html = readTemplate();
+std::string scaledDocument(const char* name, std::size_t size) {
+  std::string html = readTemplate(name);
   std::size_t open = html.find("<body");
   std::size_t start = open == std::string::npos ? 0 : html.find('>', open) + 1;
   std::size_t end = html.rfind("</body");
@@ -41,8 +52,8 @@ std::string scaledDocument(std::size_t size) {
   return out;
 }
 
-void BM_InlineScaled(benchmark::State& state) {
-  std::string html = scaledDocument(static_cast<std::size_t>(state.range(0)));
+void BM_InlineScaled(benchmark::State& state, const char* name) {
+  std::string html = scaledDocument(name, static_cast<std::size_t>(state.range(0)));
   InlinerOptions options;
   options.loadRemoteStylesheets = false;
   Inliner inliner(std::move(options));
@@ -50,8 +61,8 @@ void BM_InlineScaled(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 
-void BM_ParseSerializeScaled(benchmark::State& state) {
-  std::string html = scaledDocument(static_cast<std::size_t>(state.range(0)));
+void BM_ParseSerializeScaled(benchmark::State& state, const char* name) {
+  std::string html = scaledDocument(name, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     Document document = parseHtml(html, kNodeCapacity, ParseMode::WholeDocument,
                                   Document::kNoNodeLimit, InputLifetime::OutlivesDocument);
@@ -65,18 +76,31 @@ void BM_ParseSerializeScaled(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 
-BENCHMARK(BM_InlineScaled)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseSerializeScaled)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond);
+using ScaledBenchmark = void (*)(benchmark::State&, const char*);
+
+void registerScaled() {
+  const std::pair<const char*, ScaledBenchmark> kinds[] = {
+      {"BM_InlineScaled/", BM_InlineScaled},
+      {"BM_ParseSerializeScaled/", BM_ParseSerializeScaled},
+  };
+  for (const char* name : kTemplates) {
+    for (const auto& [label, run] : kinds) {
+      benchmark::internal::Benchmark* registered =
+          benchmark::RegisterBenchmark((std::string(label) + name).c_str(), run, name);
+      for (std::int64_t size : kSizes) registered->Arg(size);
+      registered->Unit(benchmark::kMillisecond);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace parvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  parvane::registerScaled();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -60,6 +60,12 @@ function heavyStylesheet(html, count) {
   return rules.join('\n');
 }
 
+// Removes what the floor must not see: the CSS, so that only parsing and serializing are left.
+function withoutCss(document) {
+  return document.replace(/<style\b[^>]*>[\s\S]*?<\/style\s*>/gi, '')
+      .replace(/<link\b[^>]*>/gi, '');
+}
+
 function withStylesheet(html, css) {
   return html.replace(/<\/head\s*>/i, (end) => `<style type="text/css">\n${css}\n</style>\n${end}`);
 }
@@ -95,4 +101,4 @@ function buildInputs() {
   ];
 }
 
-module.exports = { buildInputs, scaled, scaledTemplate, MiB, KiB };
+module.exports = { buildInputs, scaled, scaledTemplate, withoutCss, MiB, KiB };

@@ -6,18 +6,13 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { performance } = require('node:perf_hooks');
+const { withoutCss } = require('./inputs.js');
 
 const benchDir = path.resolve(__dirname, '..');
 const fromBench = (name) => require(require.resolve(name, { paths: [benchDir] }));
 
 // The async forms keep this many calls in flight.
 const asyncConcurrency = { 'parvane-async-1': 1, 'parvane-async-8': 8 };
-
-// Removes what the floor must not see: the CSS, so that only parsing and serializing are left.
-function withoutCss(document) {
-  return document.replace(/<style\b[^>]*>[\s\S]*?<\/style\s*>/gi, '')
-      .replace(/<link\b[^>]*>/gi, '');
-}
 
 // Each tool: how to prepare the documents outside the timed region, and one call on one of them
 // (returning a promise for the async ones).

@@ -63,7 +63,68 @@ function mergeGrowth(mergeBench) {
   return { ratio: time(8000) / time(1000), bigO };
 }
 
-function targets(inputs, results, mergeBench) {
+// Growth per 10 times the bytes from two of scaling_bench's runs of one template: the ratio of
+// their time per byte, times 10 (linear cost gives 10).
+function cppGrowth(scalingBench, kind, template, small, large) {
+  const speed = (size) => scalingBench?.benchmarks
+      .find((b) => b.name === `${kind}/${template}/${size}`)?.bytes_per_second;
+  return speed(small) && speed(large) ? (10 * speed(small)) / speed(large) : null;
+}
+
+const cppSizes = [[102400, 1048576, '1 MiB ÷ 100 KiB'], [1048576, 10485760, '10 MiB ÷ 1 MiB']];
+
+// The targets of scaling over threads, growth per template and the CSS work over the parse.
+function scalingTargets(add, { results, cpp, scaling, growth }) {
+  const ms = (tool, input) => results[tool]?.[input]?.msPerDocument;
+  for (const pool of scaling?.pools ?? []) {
+    if (pool.inFlight === 1) {
+      add('inlineAsync() one in flight ÷ inline() ≥ 0.9', pool.ratio, (v) => v >= 0.9);
+    } else if ([2, 4, 8].includes(pool.inFlight)) {
+      add(`inlineAsync() ${pool.inFlight} in flight, pool of ${pool.inFlight}: ÷ (N × inline()) ≥ 0.75`,
+          pool.efficiency, (v) => v >= 0.75, (v) => v.toFixed(2));
+    }
+  }
+  for (const worker of scaling?.workers ?? []) {
+    if ([2, 4, 8].includes(worker.count)) {
+      add(`${worker.count} worker_threads ÷ (N × one) ≥ 0.8`, worker.efficiency, (v) => v >= 0.8,
+          (v) => v.toFixed(2));
+    }
+  }
+  for (const { template, sizes, steps } of growth ?? []) {
+    steps.forEach((step, i) => {
+      const label = i === 0 ? '1 MiB ÷ 100 KiB' : '10 MiB ÷ 1 MiB';
+      add(`${template} inline() ${label}, per 10× ≤ 11`, step.inline, (v) => v <= 11);
+      add(`${template} floor ${label}, per 10× ≤ 11`, step.floor, (v) => v <= 11);
+    });
+    for (const row of sizes) {
+      add(`${template} inline ÷ floor at ${sizeText(row.bytes)} ≤ 1.4`, row.inlineMs / row.floorMs,
+          (v) => v <= 1.4);
+    }
+  }
+  const scalingBench = cpp.scaling_bench;
+  for (const { template } of growth ?? []) {
+    for (const [kind, which] of [['BM_InlineScaled', 'inline'], ['BM_ParseSerializeScaled', 'floor']]) {
+      for (const [small, large, label] of cppSizes) {
+        const value = cppGrowth(scalingBench, kind, template, small, large);
+        if (value != null) add(`C++ ${template} ${which} ${label}, per 10× ≤ 11`, value, (v) => v <= 11);
+      }
+    }
+  }
+  add('inline ÷ floor on the corpus ≤ 1.4',
+      ms('parvane', 'corpus') && ms('parvane-floor', 'corpus')
+        ? ms('parvane', 'corpus') / ms('parvane-floor', 'corpus') : null, (v) => v <= 1.4);
+  const parseSpeed = (name) => cpp.parse_bench?.benchmarks.find((b) => b.name === name)?.bytes_per_second;
+  for (const [label, name] of [['1 MiB', 'BM_ParseGenerated/1048576'], ['10 MiB', 'BM_ParseGenerated/10485760']]) {
+    const speed = parseSpeed(name);
+    add(`C++ parser on ${label} ≥ 500 MiB/s`, speed ? speed / KiB / KiB : null, (v) => v >= 500,
+        (v) => `${v.toFixed(0)} MiB/s`);
+  }
+  add('WebAssembly ÷ native on the corpus ≤ 1.5',
+      ms('parvane-wasm', 'corpus') && ms('parvane', 'corpus')
+        ? ms('parvane-wasm', 'corpus') / ms('parvane', 'corpus') : null, (v) => v <= 1.5);
+}
+
+function targets(inputs, results, mergeBench, extra) {
   const ms = (tool, input) => results[tool]?.[input]?.msPerDocument;
   const ratio = (a, b) => (a && b ? a / b : null);
   const rows = [];
@@ -98,12 +159,13 @@ function targets(inputs, results, mergeBench) {
     add('merging: 8,000 ÷ 1,000 declarations, linear', merge.ratio, linear,
         (v) => `${times(v)}${merge.bigO ? ` (fits ${merge.bigO})` : ''}`);
   }
+  scalingTargets(add, { results, ...extra });
   const heavy = ratio(ms('parvane', 'heavy'), ms('parvane', 'scaled-1m'));
   if (heavy) rows.push(['parvane: 2,000 rules ÷ template alone at 1 MiB (for reference)', times(heavy), '']);
   return `#### Targets\n\n${table(['target', 'this run', ''], rows)}`;
 }
 
-function markdown({ inputs, tools, results, unavailable, schedule, cpp }) {
+function markdown({ inputs, tools, results, unavailable, schedule, cpp, scaling, growth }) {
   const notRun = Object.entries(unavailable)
       .map(([name, reason]) => `- ${tools.find((tool) => tool.name === name).label}: ${reason}`);
   const notes = [
@@ -118,7 +180,7 @@ function markdown({ inputs, tools, results, unavailable, schedule, cpp }) {
   ];
   if (notRun.length) notes.push(`Not run here:\n${notRun.join('\n')}`);
   return [...inputs.map((input) => inputTable(input, tools, results)), parserTable(cpp.parse_bench),
-          targets(inputs, results, cpp.merge_bench), ...notes]
+          targets(inputs, results, cpp.merge_bench, { cpp, scaling, growth }), ...notes]
       .filter(Boolean)
       .join('\n\n');
 }
