@@ -22,6 +22,7 @@ struct AsyncInline {
   InlineRequest request;
   std::stop_source stop;
   std::string output;
+  PreparedOutput preparedOutput;
   std::optional<BindingResult<void>> outcome;
   InlineReport report;
 
@@ -64,6 +65,10 @@ void execute(napi_env, void* data) {
   try {
     Result<void> inlined = runInlineRequest(call.request, call.output, &call.report);
     if (inlined) {
+      // The request's units have been read: they hold the output's now.
+      if (!call.request.withReport) {
+        call.preparedOutput = prepareOutput(call.output, call.request.htmlUnits);
+      }
       call.outcome.emplace();
     } else {
       call.outcome.emplace(inlinerFailure(inlined.error()));
@@ -86,9 +91,10 @@ void settle(napi_env env, AsyncInline& call) {
   if (!*call.outcome) return rejectWithBindingError(env, call, call.outcome->error());
   // A report may view the input, so its input stays until the report is built.
   if (!call.request.withReport) releaseUnkeptInput(call.request.html);
-  BindingResult<napi_value> text = call.request.withReport
-                                       ? createReportedResult(env, call.output, call.report)
-                                       : createOutputString(env, call.output);
+  BindingResult<napi_value> text =
+      call.request.withReport
+          ? createReportedResult(env, call.output, call.report)
+          : createOutputString(env, call.output, call.preparedOutput, call.request.htmlUnits);
   if (!text) return rejectWithBindingError(env, call, text.error());
   call.settled = true;
   napi_resolve_deferred(env, call.deferred, text.value());
@@ -98,7 +104,8 @@ void complete(napi_env env, napi_status, void* data) {
   std::unique_ptr<SharedCall> shared(static_cast<SharedCall*>(data));
   AsyncInline& call = **shared;
   settle(env, call);
-  keepBuffers({std::move(call.request.html), std::move(call.output)});
+  keepBuffers(
+      {std::move(call.request.html), std::move(call.output), std::move(call.request.htmlUnits)});
   if (call.signal != nullptr) {
     // A failure here leaves a listener that finds the call settled; nothing else depends on it.
     (void)removeAbortListener(env, referenced(env, call.signal), referenced(env, call.listener));

@@ -81,7 +81,7 @@ BindingResult<napi_value> inlineLater(napi_env env, napi_callback_info info, Inp
                                       bool withReport) {
   CallBuffers buffers = takeKeptBuffers();
   BindingResult<InlineRequest> request =
-      readInlineRequest(env, info, kind, std::move(buffers.input));
+      readInlineRequest(env, info, kind, std::move(buffers.input), std::move(buffers.units));
   if (!request) return std::move(request).error();
   request.value().withReport = withReport;
   return startAsyncInline(env, std::move(request).value(), std::move(buffers.output));

@@ -167,7 +167,7 @@ BindingResult<napi_value> createUnpreserved(napi_env env, const UnpreservedCasca
 
 }  // namespace
 
-BindingResult<napi_value> createReportedResult(napi_env env, std::string_view html,
+BindingResult<napi_value> createReportedResult(napi_env env, std::string& html,
                                                const InlineReport& report) {
   BindingResult<napi_value> reportObject = createObject(env);
   if (!reportObject) return reportObject;

@@ -37,7 +37,22 @@ BindingResult<Arguments<N>> readArguments(napi_env env, napi_callback_info info)
   return arguments;
 }
 
-BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
+// The html argument, read now or only copied as units for later.
+struct HtmlText {
+  TextBuffer bytes;
+  std::optional<Utf16Buffer> units;
+  bool pending = false;
+};
+
+BindingResult<void> readHtml(napi_env env, napi_value value, HtmlText& html) {
+  if (!html.units) return readText(env, value, html.bytes);
+  BindingResult<bool> copied = readTextUnits(env, value, *html.units, html.bytes);
+  if (!copied) return std::move(copied).error();
+  html.pending = copied.value();
+  return {};
+}
+
+BindingResult<InlineRequest> completeRequest(napi_env env, HtmlText html,
                                              std::optional<TextBuffer> css,
                                              napi_value optionsArgument,
                                              std::span<const napi_value> optionFields) {
@@ -49,19 +64,28 @@ BindingResult<InlineRequest> completeRequest(napi_env env, TextBuffer html,
   if (!options) return std::move(options).error();
   std::optional<napi_value> signal;
   if (options.value().signal) signal = napiValueOf(*options.value().signal);
-  return InlineRequest{std::move(html), std::move(css), std::move(options).value().inliner, signal};
+  InlineRequest request;
+  request.html = std::move(html.bytes);
+  request.css = std::move(css);
+  request.options = std::move(options).value().inliner;
+  request.signal = signal;
+  if (html.units) request.htmlUnits = std::move(*html.units);
+  request.htmlPending = html.pending;
+  return request;
 }
 
 }  // namespace
 
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               InputKind kind, TextBuffer html) {
+                                               InputKind kind, TextBuffer htmlBytes,
+                                               std::optional<Utf16Buffer> htmlUnits) {
+  HtmlText html{std::move(htmlBytes), std::move(htmlUnits)};
   if (kind == InputKind::Document) {
     BindingResult<Arguments<2 + kMaxOptionFields>> arguments =
         readArguments<2 + kMaxOptionFields>(env, info);
     if (!arguments) return std::move(arguments).error();
     const auto& values = arguments.value().values;
-    if (BindingResult<void> read = readText(env, values[0], html); !read) {
+    if (BindingResult<void> read = readHtml(env, values[0], html); !read) {
       return std::move(read).error();
     }
     return completeRequest(env, std::move(html), std::nullopt, values[1],
@@ -71,7 +95,7 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
       readArguments<3 + kMaxOptionFields>(env, info);
   if (!arguments) return std::move(arguments).error();
   const auto& values = arguments.value().values;
-  if (BindingResult<void> read = readText(env, values[0], html); !read) {
+  if (BindingResult<void> read = readHtml(env, values[0], html); !read) {
     return std::move(read).error();
   }
   TextBuffer css;
@@ -83,6 +107,10 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
 }
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
+  if (request.htmlPending) {
+    transcodeText(request.htmlUnits.view(), request.html);
+    request.htmlPending = false;
+  }
   Inliner inliner(std::move(request.options));
   const CallOptions call{
       .output = &output, .report = request.withReport ? report : nullptr, .stop = request.stop};
@@ -109,7 +137,8 @@ thread_local CallBuffers kept;
 
 CallBuffers takeKeptBuffers() {
   return CallBuffers{std::exchange(kept.input, TextBuffer()),
-                     std::exchange(kept.output, std::string())};
+                     std::exchange(kept.output, std::string()),
+                     std::exchange(kept.units, Utf16Buffer())};
 }
 
 void releaseUnkeptInput(TextBuffer& input) {
@@ -119,6 +148,7 @@ void releaseUnkeptInput(TextBuffer& input) {
 void keepBuffers(CallBuffers buffers) {
   if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
   if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);
+  if (buffers.units.capacityBytes() <= kKeptCapacity) kept.units = std::move(buffers.units);
 }
 
 }  // namespace parvane::binding

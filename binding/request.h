@@ -26,15 +26,21 @@ struct InlineRequest {
   std::stop_token stop{};
   // Whether the call also reports what became of the CSS.
   bool withReport = false;
+  // While `htmlPending`, the html is still the UTF-16 units of its string, which runInlineRequest
+  // transcodes into `html` first: on a pool thread, for an asynchronous call.
+  Utf16Buffer htmlUnits;
+  bool htmlPending = false;
 };
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
 // synchronous functions always have; the first failure is returned. Arguments after the options
 // are the values of its fields, read by the package's JavaScript in the order of
 // optionFieldNames(); without them the fields are read here. The html text is read
-// into `html`, whose storage the request then holds.
+// into `html`, whose storage the request then holds; with `htmlUnits`, its units are only copied
+// there (readTextUnits), to be transcoded when the request runs.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
-                                               InputKind kind, TextBuffer html = {});
+                                               InputKind kind, TextBuffer html = {},
+                                               std::optional<Utf16Buffer> htmlUnits = {});
 
 // Runs the request, on any thread, writing the output over `output` and filling `report` when
 // the request asks for one. The run takes the request's options; its texts stay. May throw what
@@ -45,10 +51,12 @@ Result<void> runInlineRequest(InlineRequest& request, std::string& output,
 // The message an inliner failure carries in JavaScript; its code is GenericFailure.
 BindingError inlinerFailure(const InlinerError& error);
 
-// The buffers of a call: the html argument's UTF-8 text and the output.
+// The buffers of a call: the html argument's UTF-8 text, the output, and the UTF-16 units an
+// asynchronous call's texts cross in.
 struct CallBuffers {
   TextBuffer input;
   std::string output;
+  Utf16Buffer units;
 };
 
 // Each JavaScript thread keeps the buffers of its last call for the next one, so that a run of

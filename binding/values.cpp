@@ -16,6 +16,12 @@ namespace parvane::binding {
 
 namespace {
 
+// A unit takes at most three bytes, a surrogate pair four for its two units; Node-API writes a
+// terminating NUL after the UTF-8 it reads.
+std::size_t utf8Capacity(std::size_t units) {
+  return units * 3 + 1;
+}
+
 // "number 42", "boolean true": the content of a primitive is shown where it is short and cannot
 // run JavaScript code; objects are described by their type alone.
 std::string describeValue(napi_env env, napi_value value) {
@@ -79,32 +85,43 @@ std::string_view typeName(napi_valuetype type) {
   return "unknown";
 }
 
-BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into) {
-  // The length in UTF-16 units is known without a pass over the text, unlike the UTF-8 length,
-  // and bounds it: a unit takes at most three bytes, a surrogate pair four for its two units.
-  std::size_t units = 0;
-  if (napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
+BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& units,
+                                  TextBuffer& into) {
+  // The length in UTF-16 units is known without a pass over the text, unlike the UTF-8 length.
+  std::size_t length = 0;
+  if (napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &length);
       status != napi_ok) {
     return BindingError{errorCodeOf(status), "Expected a string, got " + describeValue(env, value)};
   }
-  // Node-API writes a terminating NUL, so the buffers hold one unit more than the text.
-  std::size_t capacity = units * 3 + 1;
-  if (units <= kTranscodedUnits) {
-    char16_t* copy = threadUtf16Room(units + 1);
-    if (napi_status status = napi_get_value_string_utf16(env, value, copy, units + 1, &units);
+  if (length <= kTranscodedUnits) {
+    // Node-API writes a terminating NUL, so the copy holds one unit more than the text.
+    if (napi_status status =
+            napi_get_value_string_utf16(env, value, units.prepare(length + 1), length + 1, &length);
         status != napi_ok) {
       return BindingError{errorCodeOf(status), "Failed to read a JavaScript string"};
     }
-    into.setSize(utf16ToUtf8(std::u16string_view(copy, units), into.prepare(capacity)));
-    return {};
+    units.setSize(length);
+    return true;
   }
-  std::size_t length = 0;
+  std::size_t capacity = utf8Capacity(length);
   if (napi_status status =
           napi_get_value_string_utf8(env, value, into.prepare(capacity), capacity, &length);
       status != napi_ok) {
     return BindingError{errorCodeOf(status), "Failed to read a JavaScript string"};
   }
   into.setSize(length);
+  return false;
+}
+
+void transcodeText(std::u16string_view units, TextBuffer& into) {
+  into.setSize(utf16ToUtf8(units, into.prepare(utf8Capacity(units.size()))));
+}
+
+BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into) {
+  Utf16Buffer& units = threadUtf16Buffer();
+  BindingResult<bool> copied = readTextUnits(env, value, units, into);
+  if (!copied) return std::move(copied).error();
+  if (copied.value()) transcodeText(units.view(), into);
   return {};
 }
 
@@ -259,22 +276,12 @@ unsigned continuation(unsigned char byte) {
   return byte & 0x3Fu;
 }
 
-struct Utf16Scratch {
-  std::unique_ptr<char16_t[]> units;
-  std::size_t capacity = 0;
-};
-
-thread_local Utf16Scratch utf16Scratch;
+thread_local Utf16Buffer utf16Scratch;
 
 }  // namespace
 
-char16_t* threadUtf16Room(std::size_t units) {
-  if (units > utf16Scratch.capacity) {
-    utf16Scratch.units.reset();
-    utf16Scratch.units = std::make_unique_for_overwrite<char16_t[]>(units);
-    utf16Scratch.capacity = units;
-  }
-  return utf16Scratch.units.get();
+Utf16Buffer& threadUtf16Buffer() {
+  return utf16Scratch;
 }
 
 std::size_t utf8ToUtf16(std::string_view text, char16_t* out) {
@@ -387,20 +394,27 @@ std::size_t utf16ToUtf8(std::u16string_view units, char* out) {
 
 namespace {
 
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+// Added to a byte's low seven bits, carries into its high bit exactly from 0x44 up: with the
+// high bit set, the byte is 0xC4 or more, the lead of a character above U+00FF.
+constexpr std::uint64_t kAboveLatin1Lead = 0x3C3C3C3C3C3C3C3Cull;
+
+std::uint64_t wordAt(std::string_view text, std::size_t i) {
+  std::uint64_t value;
+  std::memcpy(&value, text.data() + i, sizeof(value));
+  return value;
+}
+
 bool isAscii(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  auto word = [&](std::size_t i) {
-    std::uint64_t value;
-    std::memcpy(&value, text.data() + i, sizeof(value));
-    return value;
-  };
   // Thirty-two bytes a step: the words are or-ed together and tested once.
   std::size_t i = 0;
   for (; i + 32 <= text.size(); i += 32) {
-    if (((word(i) | word(i + 8) | word(i + 16) | word(i + 24)) & kHighBits) != 0) return false;
+    std::uint64_t words =
+        wordAt(text, i) | wordAt(text, i + 8) | wordAt(text, i + 16) | wordAt(text, i + 24);
+    if ((words & kHighBits) != 0) return false;
   }
   for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    if ((word(i) & kHighBits) != 0) return false;
+    if ((wordAt(text, i) & kHighBits) != 0) return false;
   }
   for (; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
@@ -408,26 +422,84 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
+// Whether every character of `text`, valid UTF-8, is at most U+00FF: its only leads are then
+// 0xC2 and 0xC3.
+bool fitsLatin1(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word = wordAt(text, i);
+    if ((((word & kLowBits) + kAboveLatin1Lead) & word & kHighBits) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0xC4) return false;
+  }
+  // A lead cut short by the end of the text is left to the UTF-16 form, which replaces it.
+  return text.empty() || static_cast<unsigned char>(text.back()) < 0xC0;
+}
+
+// Rewrites `text`, which fitsLatin1, as Latin-1 over itself, from its start: no character takes
+// more bytes there than in UTF-8. Returns the number of Latin-1 bytes.
+std::size_t toLatin1InPlace(std::string& text) {
+  const char* in = text.data();
+  const char* end = in + text.size();
+  char* written = text.data();
+  while (in < end) {
+    if (end - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, sizeof(word));
+      if ((word & kHighBits) == 0) {
+        std::memmove(written, in, sizeof(word));
+        in += 8;
+        written += 8;
+        continue;
+      }
+    }
+    auto lead = static_cast<unsigned char>(*in);
+    if (lead < 0x80) {
+      *written++ = *in++;
+      continue;
+    }
+    *written++ =
+        static_cast<char>(((lead & 0x03u) << 6) | (static_cast<unsigned char>(in[1]) & 0x3Fu));
+    in += 2;
+  }
+  return static_cast<std::size_t>(written - text.data());
+}
+
 }  // namespace
 
-BindingResult<napi_value> createOutputString(napi_env env, std::string_view output) {
+PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units) {
+  // V8's UTF-8 decoder walks the text after its first non-ASCII byte twice, a byte at a time, to
+  // size the string and then to fill it; decoding once here, where the text is known to be
+  // valid, and handing over the characters is faster. Latin-1, one byte a character, is written
+  // over the output itself at any size and copied as it is, where V8 would scan UTF-16 units
+  // for whether they fit it before copying them; ASCII is its own Latin-1 form.
+  if (isAscii(output)) return {OutputForm::Latin1, output.size()};
+  if (fitsLatin1(output)) return {OutputForm::Latin1, toLatin1InPlace(output)};
+  if (output.size() > kTranscodedUnits) return {OutputForm::Utf8, output.size()};
+  std::size_t length = utf8ToUtf16(output, units.prepare(output.size()));
+  return {OutputForm::Utf16, length};
+}
+
+BindingResult<napi_value> createOutputString(napi_env env, const std::string& output,
+                                             PreparedOutput prepared, const Utf16Buffer& units) {
   napi_value result;
   napi_status status;
-  // V8's UTF-8 decoder walks the text after its first non-ASCII byte twice, a byte at a time, to
-  // size the string and then to fill it; decoding once into UTF-16 here, where the text is known
-  // to be valid, and handing over the units is faster. ASCII is its own Latin-1 form.
-  if (isAscii(output)) {
-    status = napi_create_string_latin1(env, output.data(), output.size(), &result);
-  } else if (output.size() <= kTranscodedUnits) {
-    char16_t* units = threadUtf16Room(output.size());
-    std::size_t length = utf8ToUtf16(output, units);
-    status = napi_create_string_utf16(env, units, length, &result);
+  if (prepared.form == OutputForm::Latin1) {
+    status = napi_create_string_latin1(env, output.data(), prepared.length, &result);
+  } else if (prepared.form == OutputForm::Utf16) {
+    status = napi_create_string_utf16(env, units.data(), prepared.length, &result);
   } else {
     status = napi_create_string_utf8(env, output.data(), output.size(), &result);
   }
   if (status != napi_ok)
     return BindingError{errorCodeOf(status), "Failed to create the result string"};
   return result;
+}
+
+BindingResult<napi_value> createOutputString(napi_env env, std::string& output) {
+  Utf16Buffer& units = threadUtf16Buffer();
+  return createOutputString(env, output, prepareOutput(output, units), units);
 }
 
 void throwBindingError(napi_env env, ErrorCode code, std::string_view reason) noexcept {

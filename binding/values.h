@@ -51,6 +51,45 @@ class TextBuffer {
   std::size_t size_ = 0;
 };
 
+// UTF-16 units in storage that is not cleared before it is written, reused from one text to the
+// next.
+class Utf16Buffer {
+ public:
+  Utf16Buffer() = default;
+  Utf16Buffer(Utf16Buffer&& other) noexcept
+      : units_(std::move(other.units_)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
+  Utf16Buffer& operator=(Utf16Buffer&& other) noexcept {
+    units_ = std::move(other.units_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
+  std::u16string_view view() const { return {units_.get(), size_}; }
+  const char16_t* data() const { return units_.get(); }
+  // In bytes, as the other kept buffers count theirs.
+  std::size_t capacityBytes() const { return capacity_ * sizeof(char16_t); }
+
+  // Room for `capacity` units, holding nothing yet.
+  char16_t* prepare(std::size_t capacity) {
+    size_ = 0;
+    if (capacity > capacity_) {
+      units_.reset();
+      units_ = std::make_unique_for_overwrite<char16_t[]>(capacity);
+      capacity_ = capacity;
+    }
+    return units_.get();
+  }
+  void setSize(std::size_t size) { size_ = size; }
+
+ private:
+  std::unique_ptr<char16_t[]> units_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
 // The JavaScript type of a value, as napi_typeof reports it.
 BindingResult<napi_valuetype> typeOf(napi_env env, napi_value value);
 // The type as JavaScript's typeof names it, except that null is "null".
@@ -63,6 +102,13 @@ std::string_view typeName(napi_valuetype type);
 // The UTF-8 text of a JavaScript string, read into `into` in one pass, for the long texts of a
 // call.
 BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into);
+// readText in two steps, for a call that runs on a pool thread: the string's UTF-16 units are
+// copied into `units` (true), a plain copy that leaves the JavaScript thread sooner, and
+// transcodeText, on any thread, turns them into UTF-8 later. A string longer than
+// kTranscodedUnits is read as UTF-8 into `into` at once (false).
+BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& units,
+                                  TextBuffer& into);
+void transcodeText(std::u16string_view units, TextBuffer& into);
 BindingResult<bool> toBool(napi_env env, napi_value value);
 // A JavaScript number as an unsigned 32-bit integer, by Node-API's rules (ToUint32).
 BindingResult<std::uint32_t> toUint32(napi_env env, napi_value value);
@@ -106,9 +152,9 @@ class NapiValueSource final : public ValueSource {
 // more memory than the transcoding saves time.
 inline constexpr std::size_t kTranscodedUnits = std::size_t{1} << 20;
 
-// The calling thread's buffer for such a copy, with room for `units` units, kept from one call to
-// the next: what it holds is good until the next request for it.
-char16_t* threadUtf16Room(std::size_t units);
+// The calling thread's buffer for such a copy, kept from one call to the next: what it holds is
+// good until the next use of it.
+Utf16Buffer& threadUtf16Buffer();
 
 // Writes the UTF-16 form of `text`, which must be valid UTF-8, to `out`, which holds at least
 // text.size() units (no character takes more UTF-16 units than UTF-8 bytes); returns the number
@@ -120,8 +166,23 @@ std::size_t utf8ToUtf16(std::string_view text, char16_t* out);
 // U+FFFD, as V8's own UTF-8 writing makes it.
 std::size_t utf16ToUtf8(std::u16string_view units, char* out);
 
-// The JavaScript string of an inline call's output, which the inliner leaves valid UTF-8.
-BindingResult<napi_value> createOutputString(napi_env env, std::string_view output);
+// The JavaScript string of an inline call's output, which the inliner leaves valid UTF-8. The
+// output is used up: a result that fits Latin-1 is rewritten as Latin-1 over it.
+BindingResult<napi_value> createOutputString(napi_env env, std::string& output);
+
+// createOutputString in two steps, for a call that runs on a pool thread: prepareOutput, on any
+// thread, chooses the form the string is made from, rewrites the output as Latin-1 when it fits
+// or transcodes it into `units` when UTF-16 is needed, so that only the making of the string is
+// left to the JavaScript thread.
+enum class OutputForm { Latin1, Utf16, Utf8 };
+struct PreparedOutput {
+  OutputForm form = OutputForm::Utf8;
+  // The Latin-1 bytes at the start of the output, or the UTF-16 units of the buffer.
+  std::size_t length = 0;
+};
+PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units);
+BindingResult<napi_value> createOutputString(napi_env env, const std::string& output,
+                                             PreparedOutput prepared, const Utf16Buffer& units);
 
 // The code of a failed Node-API call.
 inline ErrorCode errorCodeOf(napi_status status) {

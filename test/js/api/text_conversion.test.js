@@ -19,11 +19,13 @@ const texts = [
   ['ASCII', 'plain text'],
   ['Latin-1', 'caf\u00e9 \u00a9 \u00ff'],
   ['other BMP characters', '\u2019\u4e2d\u6587 \u0416 \uffff'],
+  ['the characters either side of U+00FF', '\u00ff\u0100 \u00c0\u013f'],
   ['astral characters', '\u{1F600} \u{10FFFF}x'],
   ['a lone high surrogate', 'a\uD800b'],
   ['a lone low surrogate at the end', 'ab\uDFFF'],
   ['reversed surrogates', '\uDC00\uD800'],
   ['a two-byte string of many units', '\u00e9\u2019'.repeat(5000)],
+  ['a Latin-1 text of more than a million characters', 'caf\u00e9 \u00ff'.repeat(200000)],
   ['a concatenated string', ['x', '\u00e9'.repeat(3), '\u{1F600}'].join('').concat('y'.repeat(100))],
 ];
 
@@ -48,7 +50,7 @@ describe('text conversion', () => {
 test('non-ASCII characters at every distance from the ends of the text', () => {
   for (let length = 0; length <= 40; length++) {
     const run = 'abcdefghij'.repeat(4).slice(0, length);
-    for (const text of [`\u00e9${run}`, `${run}\u2019`, `${run}\u{1F600}${run}`,
+    for (const text of [`\u00e9${run}`, `${run}\u2019`, `${run}\u{1F600}${run}`, `${run}\u0100`,
                         `${run}\uD800${run}`, `${run}\uDC00`]) {
       assert.equal(inlineFragment(text, ''), text.toWellFormed(), `run of ${length}`);
     }
