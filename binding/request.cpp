@@ -148,7 +148,7 @@ void releaseUnkeptInput(TextBuffer& input) {
 void keepBuffers(CallBuffers buffers) {
   if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
   if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);
-  if (buffers.units.capacityBytes() <= kKeptCapacity) kept.units = std::move(buffers.units);
+  if (buffers.units.capacity() <= kKeptCapacity) kept.units = std::move(buffers.units);
 }
 
 }  // namespace parvane::binding

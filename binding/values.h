@@ -14,70 +14,34 @@
 
 namespace parvane::binding {
 
-// The UTF-8 bytes of a JavaScript string, in storage that is not cleared before it is written,
-// since Node-API writes it whole, and that a later read may reuse.
-class TextBuffer {
+// Text in storage that is not cleared before it is written, since Node-API and the transcoders
+// write it whole, and that a later text may reuse.
+template <class Unit>
+class TextStorage {
  public:
-  TextBuffer() = default;
-  TextBuffer(TextBuffer&& other) noexcept
-      : bytes_(std::move(other.bytes_)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        size_(std::exchange(other.size_, 0)) {}
-  TextBuffer& operator=(TextBuffer&& other) noexcept {
-    bytes_ = std::move(other.bytes_);
-    capacity_ = std::exchange(other.capacity_, 0);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-  }
-
-  std::string_view view() const { return {bytes_.get(), size_}; }
-  std::size_t capacity() const { return capacity_; }
-
-  // Room for `capacity` bytes, holding nothing yet.
-  char* prepare(std::size_t capacity) {
-    size_ = 0;
-    if (capacity > capacity_) {
-      bytes_.reset();
-      bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
-      capacity_ = capacity;
-    }
-    return bytes_.get();
-  }
-  void setSize(std::size_t size) { size_ = size; }
-
- private:
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
-};
-
-// UTF-16 units in storage that is not cleared before it is written, reused from one text to the
-// next.
-class Utf16Buffer {
- public:
-  Utf16Buffer() = default;
-  Utf16Buffer(Utf16Buffer&& other) noexcept
+  TextStorage() = default;
+  TextStorage(TextStorage&& other) noexcept
       : units_(std::move(other.units_)),
         capacity_(std::exchange(other.capacity_, 0)),
         size_(std::exchange(other.size_, 0)) {}
-  Utf16Buffer& operator=(Utf16Buffer&& other) noexcept {
+  TextStorage& operator=(TextStorage&& other) noexcept {
     units_ = std::move(other.units_);
     capacity_ = std::exchange(other.capacity_, 0);
     size_ = std::exchange(other.size_, 0);
     return *this;
   }
 
-  std::u16string_view view() const { return {units_.get(), size_}; }
-  const char16_t* data() const { return units_.get(); }
-  // In bytes, as the other kept buffers count theirs.
-  std::size_t capacityBytes() const { return capacity_ * sizeof(char16_t); }
+  std::basic_string_view<Unit> view() const { return {units_.get(), size_}; }
+  const Unit* data() const { return units_.get(); }
+  // In bytes, as the kept buffers are counted.
+  std::size_t capacity() const { return capacity_ * sizeof(Unit); }
 
   // Room for `capacity` units, holding nothing yet.
-  char16_t* prepare(std::size_t capacity) {
+  Unit* prepare(std::size_t capacity) {
     size_ = 0;
     if (capacity > capacity_) {
       units_.reset();
-      units_ = std::make_unique_for_overwrite<char16_t[]>(capacity);
+      units_ = std::make_unique_for_overwrite<Unit[]>(capacity);
       capacity_ = capacity;
     }
     return units_.get();
@@ -85,10 +49,15 @@ class Utf16Buffer {
   void setSize(std::size_t size) { size_ = size; }
 
  private:
-  std::unique_ptr<char16_t[]> units_;
+  std::unique_ptr<Unit[]> units_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
+
+// The UTF-8 bytes of a JavaScript string.
+using TextBuffer = TextStorage<char>;
+// A JavaScript string's UTF-16 units, or those of a result.
+using Utf16Buffer = TextStorage<char16_t>;
 
 // The JavaScript type of a value, as napi_typeof reports it.
 BindingResult<napi_valuetype> typeOf(napi_env env, napi_value value);
