@@ -32,8 +32,7 @@ Document runParser(DocumentSink& sink, std::string_view input, InputLifetime lif
     builder.run();
     // The fragment's nodes are the Document node's only children: the html root leaves the tree,
     // so nothing stands before the first of them.
-    sink.moveChildren(root, sink.documentNode());
-    sink.removeFromParent(root);
+    sink.unwrapRoot(root);
   } else {
     builder.run();
   }

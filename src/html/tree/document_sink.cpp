@@ -69,6 +69,7 @@ void DocumentSink::appendChild(NodeId parent, TextChunk text) {
 
 void DocumentSink::insertBeforeSibling(NodeId sibling, NodeId node) {
   write()->insertBefore(sibling, node);
+  if (observer_ && document_.node(node).asElement()) observer_->treeReordered();
 }
 
 void DocumentSink::insertBeforeSibling(NodeId sibling, TextChunk text) {
@@ -119,6 +120,13 @@ void DocumentSink::replaceChildrenWithCopiesOf(NodeId source, NodeId target) {
 
 void DocumentSink::removeFromParent(NodeId node) {
   write()->detach(node);
+  if (observer_) observer_->treeReordered();
+}
+
+void DocumentSink::unwrapRoot(NodeId root) {
+  auto doc = write();
+  doc->reparentChildren(root, kDocumentNode);
+  doc->detach(root);
 }
 
 void DocumentSink::moveChildren(NodeId node, NodeId newParent) {

@@ -14,7 +14,7 @@ namespace parvane {
 
 // The tree sink: turns the tree builder's node creations and tree edits into a Document, merging
 // adjacent character data into one Text node, and tells the observer, when there is one, of each
-// element it makes.
+// element it makes and of each edit that leaves creation order.
 class DocumentSink {
  public:
   DocumentSink(Document document, TreeObserver* observer, std::stop_token stop = {})
@@ -52,6 +52,9 @@ class DocumentSink {
     write()->addMissingAttributes(element, attributes);
   }
   void removeFromParent(NodeId node);
+  // `root`, the Document node's only child, gives way to its children, which keep their order:
+  // how a fragment's nodes leave the html root they were parsed in.
+  void unwrapRoot(NodeId root);
   void moveChildren(NodeId node, NodeId newParent);
   const QualifiedName& elementName(NodeId element) const;
   bool sameNode(NodeId a, NodeId b) const { return a == b; }
@@ -69,7 +72,10 @@ class DocumentSink {
   // token and throws the document away.
   bool stopRequested() const { return stop_.stop_requested(); }
 
-  Document finish() { return std::move(document_); }
+  Document finish() {
+    if (observer_) observer_->treeFinished(document_);
+    return std::move(document_);
+  }
 
  private:
   // One mutable use of the document at a time; nested use is a programming error.

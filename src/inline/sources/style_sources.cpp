@@ -1,5 +1,7 @@
 #include "inline/sources/style_sources.h"
 
+#include <algorithm>
+
 namespace parvane {
 namespace {
 
@@ -30,7 +32,9 @@ void StyleSources::elementCreated(const Document& document, NodeId element) {
   const ElementData& data = document.node(element).asElement()->element;
   if (isOptOut(data.name, data.attributes)) return optOut(element);
   if (data.name.ns != ns::html) return;
-  if (data.name.local == atoms::style) {
+  if (data.name.local == atoms::template_) {
+    reordered_ = true;
+  } else if (data.name.local == atoms::style) {
     sources_.push_back({StyleSource::Kind::StyleElement, element});
   } else if (data.name.local == atoms::link && isStylesheetLink(data.attributes)) {
     sources_.push_back({StyleSource::Kind::StylesheetLink, element});
@@ -39,6 +43,38 @@ void StyleSources::elementCreated(const Document& document, NodeId element) {
 
 void StyleSources::elementCopied(const Document&, NodeId original, NodeId copy) {
   if (optedOut(original)) optOut(copy);
+}
+
+void StyleSources::treeFinished(const Document& document) {
+  if (!reordered_ || sources_.empty()) return;
+  // The sources were listed as made, so by ascending id; a walk of the tree, passing over the
+  // templates' contents, finds those still in the document in the order it holds them.
+  auto byElement = [](const StyleSource& source, NodeId element) {
+    return source.element < element;
+  };
+  std::vector<StyleSource> inTreeOrder;
+  inTreeOrder.reserve(sources_.size());
+  NodeId id = document.node(kDocumentNode).firstChild();
+  while (id != kNoNode) {
+    const Node& node = document.node(id);
+    bool descend = true;
+    if (const ElementNodeData* element = node.asElement()) {
+      const QualifiedName& name = element->element.name;
+      if (name.ns == ns::html && name.local == atoms::template_) {
+        descend = false;
+      } else if (name.ns == ns::html && (name.local == atoms::style || name.local == atoms::link)) {
+        auto found = std::lower_bound(sources_.begin(), sources_.end(), id, byElement);
+        if (found != sources_.end() && found->element == id) inTreeOrder.push_back(*found);
+      }
+    }
+    if (descend && node.firstChild() != kNoNode) {
+      id = node.firstChild();
+      continue;
+    }
+    while (id != kNoNode && document.node(id).nextSibling == kNoNode) id = document.node(id).parent;
+    if (id != kNoNode) id = document.node(id).nextSibling;
+  }
+  sources_ = std::move(inTreeOrder);
 }
 
 void StyleSources::optOut(NodeId element) {

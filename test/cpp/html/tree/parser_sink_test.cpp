@@ -72,7 +72,8 @@ TEST(Sink, ClassSetLaterKeepsTheOtherAttributes) {
 }
 
 // Writes "+name" for each element made and "name>name" for each copy, naming the element and
-// reading its attributes from the document as the observer is told of it.
+// reading its attributes from the document as the observer is told of it; "~" where the parser
+// leaves creation order, "." at the end.
 class RecordingObserver final : public TreeObserver {
  public:
   void elementCreated(const Document& document, NodeId element) override {
@@ -85,6 +86,8 @@ class RecordingObserver final : public TreeObserver {
            std::string(document.node(copy).asElement()->element.name.local.view());
     EXPECT_LT(original, copy);
   }
+  void treeReordered() override { log += " ~"; }
+  void treeFinished(const Document&) override { log += " ."; }
   std::string log;
 };
 
@@ -95,16 +98,21 @@ TEST(Sink, TellsTheObserverOfEveryElementInCreationOrder) {
     const char* log;
   };
   const Case cases[] = {
-      {"<p id=a>", ParseMode::WholeDocument, " +html +head +body +p#a"},
+      {"<p id=a>", ParseMode::WholeDocument, " +html +head +body +p#a ."},
       // Inserted before the table it was created after.
-      {"<table id=t><b id=f>", ParseMode::WholeDocument, " +html +head +body +table#t +b#f"},
-      {"<p><b id=x>1<p>2", ParseMode::WholeDocument, " +html +head +body +p +b#x +p b>b"},
+      {"<table id=t><b id=f>", ParseMode::WholeDocument, " +html +head +body +table#t +b#f ~ ."},
+      // Reopened formatting keeps creation order; the adoption agency moves the p out of the b.
+      {"<p><b id=x>1<p>2", ParseMode::WholeDocument, " +html +head +body +p +b#x +p b>b ."},
+      {"<b id=x><p>1</b>2", ParseMode::WholeDocument, " +html +head +body +b#x +p ~ b>b ."},
+      // The frameset takes the body out of the tree.
+      {"<div></div><frameset>", ParseMode::WholeDocument, " +html +head +body +div ~ +frameset ."},
       {"<select><button><selectedcontent></selectedcontent></button><option><i>x</i></option>"
        "</select>",
        ParseMode::WholeDocument,
-       " +html +head +body +select +button +selectedcontent +option +i i>i"},
-      // The nameless context element and the html root come first.
-      {"<style>s</style>", ParseMode::Fragment, " + +html +style"},
+       " +html +head +body +select +button +selectedcontent +option +i i>i ."},
+      // The nameless context element and the html root come first; the root gives way to its
+      // children in their order.
+      {"<style>s</style>", ParseMode::Fragment, " + +html +style ."},
   };
   for (const Case& c : cases) {
     RecordingObserver observer;

@@ -227,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "<link rel=stylesheet href=a.css><p>t</p>",
                      linkedFiles({{"a.css", "p{color:red}"}}),
                      body("<p style=\"color: red;\">t</p>")},
+        // The link is put before the table, the style element stays in it: the style comes later.
+        DocumentCase{"FosterParentedLinkBeforeTheTablesStyle",
+                     "<table><style>p{color:green}</style><link rel=stylesheet href=a.css></table>"
+                     "<p>t</p>",
+                     linkedFiles({{"a.css", "p{color:red}"}}),
+                     body("<table></table><p style=\"color: green;\">t</p>")},
+        // A template's contents are no part of the document: its sheets neither load nor apply.
+        DocumentCase{"TemplateSheetsNeitherLoadNorApply",
+                     "<p>t</p><template><style>p{color:red}</style>"
+                     "<link rel=stylesheet href=missing.css></template>",
+                     {},
+                     body("<p>t</p><template></template>")},
         DocumentCase{"SourcesInCascadeOrder",
                      "<link rel=stylesheet href=b.css><style>p{a:1;b:1;c:1;d:1}</style>"
                      "<link rel=stylesheet href=a.css><p>t</p>",

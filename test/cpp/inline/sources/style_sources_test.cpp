@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IgnoredLink", "<link rel=stylesheet href=a.css data-parvane=ignore>", "", "link"},
         Case{"SvgLinkIsNotASource", "<svg><link rel=stylesheet href=a.css></svg>", "", ""},
         Case{"StyleInNoscriptIsText", "<noscript><style>a{}</style></noscript>", "", ""},
-        Case{"StyleInTemplateContent", "<template><style>a{}</style></template>", "style(a{})", ""},
+        Case{"StyleInTemplateContent", "<template><style>a{}</style></template>", "", ""},
         Case{"OptedOutElementOnly", "<p data-parvane=ignore>x</p><p>y</p>", "", "p"},
         // The class attribute is held apart from the other attributes, also when it comes later.
         Case{"OptOutKeptWhenAClassComesLater",
@@ -116,6 +116,55 @@ INSTANTIATE_TEST_SUITE_P(
              "<select><button><selectedcontent></selectedcontent></button><option><b "
              "data-parvane=ignore>x</b><style>s</style></option></select>",
              "style(s)", "b b"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Where the parser puts elements elsewhere than in the order it makes them, the sources come in
+// the order the tree holds them, as a browser applies them (each case as Chromium lists
+// document.styleSheets).
+INSTANTIATE_TEST_SUITE_P(
+    TreeOrder, StyleSourcesCase,
+    ::testing::Values(
+        // A link in a table is put before it; a style element stays inside.
+        Case{"LinkFosterParentedBeforeTheTable",
+             "<table><style>s</style><link rel=stylesheet href=a.css></table>",
+             "link(a.css) style(s)", ""},
+        Case{"LinksFosterParentedInTheirOrder",
+             "<table><style>1</style><link rel=stylesheet href=2.css><style>3</style>"
+             "<link rel=stylesheet href=4.css></table>",
+             "link(2.css) link(4.css) style(1) style(3)", ""},
+        Case{"StyleInAFosterParentedElement",
+             "<table><style>t</style><div><style>d</style></div></table>", "style(d) style(t)", ""},
+        Case{"InnerTableFostersIntoTheCell",
+             "<table><tr><td><table><style>i</style><link rel=stylesheet href=i.css></table>"
+             "<style>o</style></td></tr></table>",
+             "link(i.css) style(i) style(o)", ""},
+        Case{"LinkInARowFosteredBeforeTheTable",
+             "<table><tr><style>r</style><link rel=stylesheet href=r.css><td><style>c</style>",
+             "link(r.css) style(r) style(c)", ""},
+        // Misnested formatting elements: the adoption agency moves the block, before the table
+        // when the formatting element was fostered out of it.
+        Case{"AdoptedBlockBeforeTheTable",
+             "<table><style>t</style><b><style>b</style><p><style>p</style></b><style>u</style>"
+             "</table>",
+             "style(b) style(p) style(u) style(t)", ""},
+        Case{"AdoptedBlocksKeepTheirOrder",
+             "<b><style>1</style><i><style>2</style><p><style>3</style></b><style>4</style>",
+             "style(1) style(2) style(3) style(4)", ""},
+        Case{"FormattingElementInATable",
+             "<a><style>1</style><table><style>2</style><a><style>3</style></a></table>",
+             "style(1) style(3) style(2)", ""},
+        // A template's contents are no part of the document, in or out of a table.
+        Case{"TemplateContentsAreNoSources",
+             "<style>1</style><template><style>t</style><link rel=stylesheet href=t.css>"
+             "</template><style>2</style>",
+             "style(1) style(2)", ""},
+        Case{"TemplateInATable",
+             "<table><template><style>t</style></template><link rel=stylesheet href=l.css>"
+             "<style>s</style></table>",
+             "link(l.css) style(s)", ""},
+        // The frameset takes the body, and what is in it, out of the document.
+        Case{"BodyReplacedByAFrameset", "<div><style>d</style></div><frameset></frameset>", "",
+             ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(StyleSources, FragmentStylesAreSources) {
