@@ -277,8 +277,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   CallStylesheet stylesheet(*parsedStylesheets_, cssOptions, report);
   using Source = CssSourceRef::Kind;
   // The style elements and the stylesheet links contribute in document order; a sheet linked
-  // twice applies at each place. The sheets were loaded in the order of their distinct
-  // hrefs.
+  // twice applies at each place. The sheets were loaded in the order of their distinct hrefs.
   const bool styleElementsRead = options_.inlineStyleTags || options_.keepAtRules;
   std::vector<std::string_view> hrefs;
   if (!linkedSheets.empty()) hrefs = linkedStylesheetHrefs(document, sources);
