@@ -426,6 +426,15 @@ bool isAscii(std::string_view text) {
 // 0xC2 and 0xC3.
 bool fitsLatin1(std::string_view text) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: their unsigned maximum with 0xC3 is 0xC3 exactly when none is more.
+  const __m128i highestLead = _mm_set1_epi8(static_cast<char>(0xC3));
+  for (; i + 16 <= text.size(); i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i fits = _mm_cmpeq_epi8(_mm_max_epu8(chunk, highestLead), highestLead);
+    if (_mm_movemask_epi8(fits) != 0xFFFF) return false;
+  }
+#endif
   for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
     std::uint64_t word = wordAt(text, i);
     if ((((word & kLowBits) + kAboveLatin1Lead) & word & kHighBits) != 0) return false;
@@ -444,6 +453,18 @@ std::size_t toLatin1InPlace(std::string& text) {
   const char* end = in + text.size();
   char* written = text.data();
   while (in < end) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at a time; each chunk is loaded before it is stored at or before where
+    // it was.
+    while (end - in >= 16) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      if (_mm_movemask_epi8(chunk) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(written), chunk);
+      in += 16;
+      written += 16;
+    }
+    if (in == end) break;
+#endif
     if (end - in >= 8) {
       std::uint64_t word;
       std::memcpy(&word, in, sizeof(word));
