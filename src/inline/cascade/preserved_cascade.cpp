@@ -52,6 +52,7 @@ struct KeptDeclaration {
   std::uint64_t order = 0;
   bool important = false;  // in the source
   bool written = false;    // written important
+  bool layered = false;    // inside an @layer block
 };
 
 // The name of a conditional group rule, lower-cased, or none.
@@ -124,6 +125,13 @@ class KeptRuleReader {
     if (atRule && keyword && keyword->kind == css::TokenKind::AtKeyword) {
       kind = conditionalGroupRule(keyword->text.view());
     }
+    if (atRule && keyword && keyword->kind == css::TokenKind::AtKeyword &&
+        equalsIgnoringAsciiCase(keyword->text.view(), "layer") && depth < kMaxDepth) {
+      ++layers_;
+      readBlockRules(depth + 1);
+      --layers_;
+      return;
+    }
     if (kind && depth < kMaxDepth) {
       condition_.push_back(ConditionPart{
           *kind, css::trimWhiteSpace(tokens_.slice(preludeStart, start + prelude.size()))});
@@ -184,6 +192,7 @@ class KeptRuleReader {
       kept.rule = rules_.size() - 1;
       kept.order = order_++;
       kept.written = kept.important;
+      kept.layered = layers_ > 0;
       declarations_.push_back(std::move(kept));
     }
     tokens_.seek(block.position());
@@ -211,6 +220,7 @@ class KeptRuleReader {
   std::vector<KeptRule>& rules_;
   std::vector<KeptDeclaration>& declarations_;
   std::vector<ConditionPart> condition_;
+  int layers_ = 0;  // the @layer blocks the reader is in
   std::uint64_t order_ = 0;
 };
 
@@ -287,9 +297,22 @@ std::vector<std::pair<std::string_view, std::pair<std::string_view, bool>>> ownD
   return own;
 }
 
+// How layers order two declarations of one importance, where only one is in a cascade layer:
+// a normal one loses for it, an important one wins. The style attribute stands above layers.
+std::optional<bool> layerOrder(const Contender& a, const Contender& b, bool important) {
+  bool aLayered = a.kept && a.kept->layered;
+  bool bLayered = b.kept && b.kept->layered;
+  if (aLayered == bLayered) return std::nullopt;
+  return aLayered == important;
+}
+
 // Whether a beats b in the source's cascade.
 bool beatsInSource(const Contender& a, const Contender& b) {
   if (a.important != b.important) return a.important;
+  bool aOwn = a.slot && !a.slot->inlined;
+  bool bOwn = b.slot && !b.slot->inlined;
+  if (aOwn != bOwn) return aOwn;
+  if (std::optional<bool> byLayer = layerOrder(a, b, a.important)) return *byLayer;
   if (a.specificity != b.specificity) return a.specificity > b.specificity;
   return a.order > b.order;
 }
@@ -302,6 +325,7 @@ bool beatsAsWritten(const Contender& a, const Contender& b) {
   if (!a.kept) return aImportant || !bImportant;
   if (!b.kept) return aImportant && !bImportant;
   if (aImportant != bImportant) return aImportant;
+  if (std::optional<bool> byLayer = layerOrder(a, b, aImportant)) return *byLayer;
   if (a.specificity != b.specificity) return a.specificity > b.specificity;
   return a.order > b.order;
 }

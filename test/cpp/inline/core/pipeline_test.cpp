@@ -477,6 +477,16 @@ INSTANTIATE_TEST_SUITE_P(
                      keptBefore("@media (max-width:600px){a:focus{color:red !important}} "
                                 "a::before{color: pink} ",
                                 "<a style=\"color: blue;\">x</a>")},
+        // In a cascade layer an important declaration beats the unlayered ones, a normal one
+        // loses to them; the style attribute's own stay above every layer.
+        DocumentCase{"LayeredImportantBeatsInlinedImportant",
+                     "<style>.a{color:red !important;margin:0} @layer b{p{color:blue !important;"
+                     "margin:1px}}</style><p class=a>t</p><p class=a style=\"color:red "
+                     "!important\">u</p>",
+                     preservingCascade,
+                     keptBefore("@layer b{p{color:blue !important;margin:1px}} ",
+                                "<p class=\"a\" style=\"color: red;margin: 0;\">t</p>"
+                                "<p class=\"a\" style=\"margin: 0;color: red !important\">u</p>")},
         DocumentCase{"OffByDefault",
                      "<style>.c{width:300px} @media (max-width:600px){.c{width:100%}}</style>"
                      "<div class=c>t</div>",
