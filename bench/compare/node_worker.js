@@ -14,31 +14,34 @@ const fromBench = (name) => require(require.resolve(name, { paths: [benchDir] })
 // The async forms keep this many calls in flight.
 const asyncConcurrency = { 'parvane-async-1': 1, 'parvane-async-8': 8 };
 
+// The corpus links web fonts: parvane's calls do not fetch them, so that no network is timed.
+const offline = { loadRemoteStylesheets: false };
+
 // Each tool: how to prepare the documents outside the timed region, and one call on one of them
 // (returning a promise for the async ones).
 function loadTool(name) {
   switch (name) {
     case 'parvane': {
       const { inline } = require('../..');
-      return { call: (document) => inline(document) };
+      return { call: (document) => inline(document, offline) };
     }
     case 'parvane-validated': {
       // The cost of checking every declaration's value against its property's grammar.
       const { inline } = require('../..');
-      const options = { validateValues: true };
+      const options = { ...offline, validateValues: true };
       return { call: (document) => inline(document, options) };
     }
     case 'parvane-wasm': {
       const { inline } = require('../../lib/wasm/node.js');
-      return { call: (document) => inline(document) };
+      return { call: (document) => inline(document, offline) };
     }
     case 'parvane-wasm-async-1': {
       const { inlineAsync } = require('../../lib/wasm/node.js');
-      return { call: (document) => inlineAsync(document), concurrency: 1 };
+      return { call: (document) => inlineAsync(document, offline), concurrency: 1 };
     }
     case 'parvane-floor': {
       const { inline } = require('../..');
-      const options = { inlineStyleTags: false, loadRemoteStylesheets: false };
+      const options = { ...offline, inlineStyleTags: false };
       return { prepare: withoutCss, call: (document) => inline(document, options) };
     }
     case 'parvane-async-1':
@@ -47,7 +50,8 @@ function loadTool(name) {
       // not available.
       const { inlineAsync } = require('../..');
       if (typeof inlineAsync !== 'function') throw new Error('inlineAsync is not exported yet');
-      return { call: (document) => inlineAsync(document), concurrency: asyncConcurrency[name] };
+      return { call: (document) => inlineAsync(document, offline),
+               concurrency: asyncConcurrency[name] };
     }
     case 'juice': {
       // juice 12 is an ES module: its function is the default export.
