@@ -4,8 +4,8 @@
 // parse: each template of the scaled set with its body repeated to 100 KiB, 1 MiB and 10 MiB,
 // inlined, and its floor (the same document with its <style> and <link> elements removed and
 // inlineStyleTags: false), the two timed alternately in one process. A growth step is the time
-// ratio of one size to the one below, scaled to exactly 10 times the bytes (the repeated bodies
-// make the sizes only about 10 times apart); linear cost gives 10.
+// ratio of one size to the one below, scaled to exactly 10 times the bytes of the documents
+// timed (the repeated bodies make the sizes only about 10 times apart); linear cost gives 10.
 //
 //   node bench/growth.js            the table
 //   node bench/growth.js --json     the figures as JSON
@@ -50,8 +50,8 @@ function measureSize(inline, html) {
     inlineMs.push(timeOnce(inlineCall));
     floorMs.push(timeOnce(floorCall));
   }
-  return { bytes: Buffer.byteLength(html), inlineMs: median(inlineMs), floorMs: median(floorMs),
-           rounds: inlineMs.length };
+  return { bytes: Buffer.byteLength(html), floorBytes: Buffer.byteLength(floorHtml),
+           inlineMs: median(inlineMs), floorMs: median(floorMs), rounds: inlineMs.length };
 }
 
 function growth() {
@@ -59,11 +59,12 @@ function growth() {
   return templates.map((template) => {
     const source = fs.readFileSync(path.join(corpusDir, template), 'utf8');
     const rows = sizes.map((size) => measureSize(inline, scaled(source, size)));
+    // The floor's documents lack the stylesheet, a larger part of the smaller document: each
+    // step is scaled by the bytes of the documents it times.
     const steps = rows.slice(1).map((row, i) => {
       const below = rows[i];
-      const scale = 10 / (row.bytes / below.bytes);
-      return { inline: (row.inlineMs / below.inlineMs) * scale,
-               floor: (row.floorMs / below.floorMs) * scale };
+      return { inline: (row.inlineMs / below.inlineMs) * 10 / (row.bytes / below.bytes),
+               floor: (row.floorMs / below.floorMs) * 10 / (row.floorBytes / below.floorBytes) };
     });
     return { template, sizes: rows, steps };
   });
