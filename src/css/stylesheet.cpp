@@ -162,7 +162,8 @@ class StylesheetParser {
   }
 
   std::deque<std::string>& resolvedSelectors() {
-    if (!sheet_.resolvedSelectors) sheet_.resolvedSelectors.emplace();
+    if (!sheet_.resolvedSelectors)
+      sheet_.resolvedSelectors = std::make_unique<std::deque<std::string>>();
     return *sheet_.resolvedSelectors;
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,7 +84,7 @@ struct ParsedStylesheet {
   // The selector texts that nesting made and the rules' views refer to; a deque, so that they
   // stay where they are as more are added. Made on first use: an empty deque already holds a
   // block of its own, which a document of many small <style> elements would pay for each.
-  std::optional<std::deque<std::string>> resolvedSelectors;
+  std::unique_ptr<std::deque<std::string>> resolvedSelectors;
   // The nested rules that a limit of nesting skipped, in source order.
   std::vector<SkippedNestedRule> skippedNestedRules;
 

@@ -21,9 +21,11 @@ const FormattedDeclarations* CachedStylesheet::formattedDeclarations(bool minify
       requests.fetch_add(1, std::memory_order_relaxed) == 0) {
     return nullptr;
   }
-  std::call_once(formatted_[minify],
-                 [&] { formattedDeclarations_[minify].emplace(stylesheet_.declarations, minify); });
-  return &*formattedDeclarations_[minify];
+  std::call_once(formatted_[minify], [&] {
+    formattedDeclarations_[minify] =
+        std::make_unique<const FormattedDeclarations>(stylesheet_.declarations, minify);
+  });
+  return formattedDeclarations_[minify].get();
 }
 
 ParsedStylesheetCache::ParsedStylesheetCache(std::size_t maxEntries, std::size_t maxBytes)

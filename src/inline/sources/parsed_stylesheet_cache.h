@@ -46,7 +46,9 @@ class CachedStylesheet {
   IndexKeys indexKeys_;
   mutable std::atomic<std::uint32_t> formatRequests_[2] = {0, 0};
   mutable std::once_flag formatted_[2];
-  mutable std::optional<FormattedDeclarations> formattedDeclarations_[2];
+  // Behind pointers, as most stylesheets never have them: a document of a hundred thousand small
+  // <style> elements holds as many entries.
+  mutable std::unique_ptr<const FormattedDeclarations> formattedDeclarations_[2];
 };
 
 // Parsed stylesheets keyed by their CSS text and parse options, shared by the calls of one
