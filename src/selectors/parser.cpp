@@ -237,6 +237,11 @@ SelectorParseResult<Selector> Parser::parseComplex(bool relative) {
     }
   }
 
+  // Reserved exactly: compiled selectors are kept, and a list of hundreds of thousands would
+  // otherwise hold up to twice its components.
+  std::size_t count = compounds.size() - 1 + (relative ? 2 : 0);
+  for (const std::vector<Component>& compound : compounds) count += compound.size();
+  selector.components.reserve(count);
   for (std::size_t i = compounds.size(); i-- > 0;) {
     for (Component& component : compounds[i]) selector.components.push_back(std::move(component));
     if (i > 0) selector.components.push_back(CombinatorComponent{combinators[i - 1]});

@@ -37,7 +37,13 @@ std::vector<CompiledSelector> compileRuleSelectors(const css::ParsedStylesheet& 
   // Compiling never adds to the table, and an empty one knows the static names alone.
   const AtomTable staticNamesOnly;
   std::vector<CompiledSelector> compiled;
-  compiled.reserve(stylesheet.rules.size());
+  // One entry per selector of every list, counted first: a rule may list hundreds of thousands,
+  // and a vector grown to them by doubling holds up to twice as many entries.
+  std::size_t selectorCount = 0;
+  for (const css::StyleRule& rule : stylesheet.rules) {
+    css::forEachSelectorSegment(rule.selectorText, [&](std::string_view) { ++selectorCount; });
+  }
+  compiled.reserve(selectorCount);
   for (std::uint32_t rule = 0; rule < stylesheet.rules.size(); ++rule) {
     std::size_t firstOfRule = compiled.size();
     css::forEachSelectorSegment(stylesheet.rules[rule].selectorText, [&](std::string_view text) {
