@@ -64,6 +64,7 @@ void execute(napi_env, void* data) {
   call.request.stop = call.stop.get_token();
   try {
     Result<void> inlined = runInlineRequest(call.request, call.output, &call.report);
+    releaseUnkeptBlocks(call.request.html);
     if (inlined) {
       // The request's units have been read: they hold the output's now.
       if (!call.request.withReport) {

@@ -70,6 +70,7 @@ BindingResult<napi_value> inlineNow(napi_env env, napi_callback_info info, Input
   call.withReport = withReport;
   InlineReport report;
   Result<void> inlined = runInlineRequest(call, scratch.output(), &report);
+  releaseUnkeptBlocks(call.html);
   scratch.input() = std::move(call.html);
   if (!inlined) return inlinerFailure(inlined.error());
   if (withReport) return createReportedResult(env, scratch.output(), report);

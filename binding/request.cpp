@@ -145,6 +145,10 @@ void releaseUnkeptInput(TextBuffer& input) {
   if (input.capacity() > kKeptCapacity) input = TextBuffer();
 }
 
+void releaseUnkeptBlocks(const TextBuffer& input) {
+  if (input.capacity() > kKeptCapacity) releaseThreadMemory();
+}
+
 void keepBuffers(CallBuffers buffers) {
   if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
   if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);

@@ -71,6 +71,10 @@ void keepBuffers(CallBuffers buffers);
 // document's bytes are then gone before its result string is made, which is the call's other
 // peak of memory.
 void releaseUnkeptInput(TextBuffer& input);
+// Once a call on an input that keepBuffers would not keep is done, gives the blocks its document
+// left in the calling thread's cache back to the system: they would otherwise stay resident while
+// the result string is made, for a next call of that size that may never come.
+void releaseUnkeptBlocks(const TextBuffer& input);
 
 // The kept buffers for the span of a synchronous call, given back when it ends.
 class ThreadScratch {

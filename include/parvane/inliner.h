@@ -84,4 +84,9 @@ class Inliner {
   std::shared_ptr<ParsedStylesheetCache> parsedStylesheets_;
 };
 
+// Gives back the memory the calling thread keeps from its calls for its next ones (the blocks of
+// their documents' trees and styles): for a caller that has just made a call far larger than its
+// usual ones, which would otherwise hold that memory while it goes on.
+void releaseThreadMemory();
+
 }  // namespace parvane

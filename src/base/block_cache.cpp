@@ -40,6 +40,12 @@ class FreeBlocks {
 
   std::size_t held() const { return held_; }
 
+  void releaseAll() {
+    for (std::size_t index = 0; index < count_; ++index) ::operator delete(entries_[index].data);
+    count_ = 0;
+    held_ = 0;
+  }
+
   void keep(void* data, std::size_t bytes) {
     if (bytes > kBlockCacheBytes) {
       ::operator delete(data);
@@ -69,7 +75,7 @@ thread_local constinit bool cacheReleased = false;
 thread_local FreeBlocks freeBlocks;
 
 FreeBlocks::~FreeBlocks() {
-  for (std::size_t index = 0; index < count_; ++index) ::operator delete(entries_[index].data);
+  releaseAll();
   cacheReleased = true;
 }
 
@@ -92,6 +98,10 @@ void giveBackBlock(void* block, std::size_t bytes) noexcept {
 
 std::size_t cachedBlockBytes() {
   return cacheReleased ? 0 : freeBlocks.held();
+}
+
+void releaseCachedBlocks() {
+  if (!cacheReleased) freeBlocks.releaseAll();
 }
 
 }  // namespace parvane

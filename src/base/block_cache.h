@@ -20,6 +20,9 @@ void* takeBlock(std::size_t bytes);
 void giveBackBlock(void* block, std::size_t bytes) noexcept;
 // The bytes the calling thread's cache holds.
 std::size_t cachedBlockBytes();
+// Gives the calling thread's cached blocks back to the system: after a call far larger than the
+// usual ones, whose blocks would otherwise stay resident while nothing needs them.
+void releaseCachedBlocks();
 
 // A block of takeBlock, given back when dropped.
 class CachedBlock {

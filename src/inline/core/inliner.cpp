@@ -1,5 +1,6 @@
 #include "parvane/inliner.h"
 
+#include "base/block_cache.h"
 #include "base/utf8_text.h"
 #include "html/parse_mode.h"
 #include "inline/code_blocks/code_block_inline.h"
@@ -58,6 +59,10 @@ Result<std::string> Inliner::run(std::string_view html, std::optional<std::strin
   if (!isValidUtf8(output)) output = utf8Lossy(std::move(output));
   if (recorder) *call.report = recorder->takeReport();
   return ownOutput;
+}
+
+void releaseThreadMemory() {
+  releaseCachedBlocks();
 }
 
 }  // namespace parvane

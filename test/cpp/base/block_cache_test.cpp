@@ -75,6 +75,21 @@ TEST(BlockCache, KeepsABoundedNumberOfSmallBlocks) {
   });
 }
 
+TEST(BlockCache, ReleasingEmptiesTheCacheAndLaterBlocksAreKeptAgain) {
+  onFreshThread([] {
+    giveBackBlock(takeBlock(kSize), kSize);
+    giveBackBlock(takeBlock(kOtherSize), kOtherSize);
+    releaseCachedBlocks();
+    EXPECT_EQ(cachedBlockBytes(), 0u);
+
+    void* block = takeBlock(kSize);
+    giveBackBlock(block, kSize);
+    EXPECT_EQ(cachedBlockBytes(), kSize);
+    EXPECT_EQ(takeBlock(kSize), block);
+    giveBackBlock(block, kSize);
+  });
+}
+
 TEST(BlockCache, ABlockFreedOnAnotherThreadJoinsThatThreadsCache) {
   void* block = takeBlock(kSize);
   std::size_t here = cachedBlockBytes();
