@@ -4,9 +4,44 @@
 #include <array>
 #include <new>
 
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define PARVANE_MAPPED_BLOCKS 1
+#endif
+
 namespace parvane {
 
 namespace {
+
+#ifdef PARVANE_MAPPED_BLOCKS
+// Blocks this large are mapped from the system rather than taken from the heap: the heap keeps a
+// freed block's pages resident when it lies among others (glibc raises its own mapping threshold
+// as large blocks are freed, so that such blocks soon come from the heap), while an unmapped
+// block's pages are gone at once, which is what releasing a block is for.
+constexpr std::size_t kMappedBlockBytes = std::size_t{256} << 10;
+#endif
+
+void* systemBlock(std::size_t bytes) {
+#ifdef PARVANE_MAPPED_BLOCKS
+  if (bytes >= kMappedBlockBytes) {
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) throw std::bad_alloc();
+    return data;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void freeSystemBlock(void* data, std::size_t bytes) noexcept {
+#ifdef PARVANE_MAPPED_BLOCKS
+  if (bytes >= kMappedBlockBytes) {
+    munmap(data, bytes);
+    return;
+  }
+#endif
+  (void)bytes;
+  ::operator delete(data);
+}
 
 // Enough for the blocks of a document of a few MiB; a lookup scans them all, which is cheap next
 // to the work a block stands for.
@@ -41,20 +76,22 @@ class FreeBlocks {
   std::size_t held() const { return held_; }
 
   void releaseAll() {
-    for (std::size_t index = 0; index < count_; ++index) ::operator delete(entries_[index].data);
+    for (std::size_t index = 0; index < count_; ++index) {
+      freeSystemBlock(entries_[index].data, entries_[index].bytes);
+    }
     count_ = 0;
     held_ = 0;
   }
 
   void keep(void* data, std::size_t bytes) {
     if (bytes > kBlockCacheBytes) {
-      ::operator delete(data);
+      freeSystemBlock(data, bytes);
       return;
     }
     std::size_t dropped = 0;
     while (count_ - dropped == kMaxCachedBlocks || held_ + bytes > kBlockCacheBytes) {
       held_ -= entries_[dropped].bytes;
-      ::operator delete(entries_[dropped].data);
+      freeSystemBlock(entries_[dropped].data, entries_[dropped].bytes);
       ++dropped;
     }
     std::copy(entries_.begin() + dropped, entries_.begin() + count_, entries_.begin());
@@ -85,15 +122,19 @@ void* takeBlock(std::size_t bytes) {
   if (!cacheReleased) {
     if (void* data = freeBlocks.take(bytes)) return data;
   }
-  return ::operator new(bytes);
+  return systemBlock(bytes);
 }
 
 void giveBackBlock(void* block, std::size_t bytes) noexcept {
   if (cacheReleased) {
-    ::operator delete(block);
+    freeSystemBlock(block, bytes);
     return;
   }
   freeBlocks.keep(block, bytes);
+}
+
+void releaseBlock(void* block, std::size_t bytes) noexcept {
+  freeSystemBlock(block, bytes);
 }
 
 std::size_t cachedBlockBytes() {

@@ -24,6 +24,11 @@ std::size_t cachedBlockBytes();
 // usual ones, whose blocks would otherwise stay resident while nothing needs them.
 void releaseCachedBlocks();
 
+// Ends the use of a block of `bytes` bytes from takeBlock by giving it to the system, not to the
+// cache: for a block emptied while its call still runs, which would otherwise stay resident until
+// the call's end.
+void releaseBlock(void* block, std::size_t bytes) noexcept;
+
 // A block of takeBlock, given back when dropped.
 class CachedBlock {
  public:
@@ -41,6 +46,9 @@ class CachedBlock {
 
   void* data() const { return data_; }
   std::size_t size() const { return bytes_; }
+
+  // See releaseBlock.
+  void release() noexcept { releaseBlock(std::exchange(data_, nullptr), bytes_); }
 
  private:
   void* data_;

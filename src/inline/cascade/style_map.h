@@ -67,6 +67,17 @@ class StyleMap {
   // may be reordered or rewritten; none when no selector matched it.
   std::optional<std::span<StyleItem>> take(NodeId element);
 
+  // Once matching is done: moves the runs together, each to its exact size, and gives the blocks
+  // left empty back to the system, when the room unused is a MiB or more (a document of several
+  // MiB; below that, moving would cost more than the room is worth). A run's room is a
+  // guess made when its element is first matched, and a run that outgrew it left it behind;
+  // together they can be most of the storage, which would otherwise stay while the output is
+  // written. Items stay in place within their run and every handle stays valid. Only the first
+  // call compacts.
+  void compact();
+  // The bytes of the blocks that hold the items.
+  std::size_t storageBytes() const;
+
   bool contains(NodeId element) const {
     return element < slots_.size() && slots_[element] != kNoSlot;
   }
@@ -96,9 +107,12 @@ class StyleMap {
   // Most elements carry a handful of properties, where a linear scan wins; a name index is built
   // only once an element collects many.
   static constexpr std::uint32_t kIndexThreshold = 24;
+  // The room a run gets beyond the declarations of its first rule, for the rules after it.
+  static constexpr std::size_t kFreshRoom = 4;
   // Blocks start small for small documents and double up to a size whose unused tail is cheap.
   static constexpr std::size_t kFirstBlockSize = 256;
   static constexpr std::size_t kLargestBlockSize = 16384;
+  static constexpr std::size_t kLeastCompactedRoom = 4 * kLargestBlockSize;
 
   StyleItem* allocate(std::size_t count);
   void grow(Run& run);
@@ -115,6 +129,16 @@ class StyleMap {
   StyleItem* cursor_ = nullptr;  // the free room of the last block
   StyleItem* blockEnd_ = nullptr;
   std::size_t nextBlockSize_ = kFirstBlockSize;
+  // Items added and not taken, which compact() keeps; the rest of the blocks is free room.
+  std::size_t itemsInUse_ = 0;
+  // The runs that moved as they grew, in order, each with the number of runs made before it:
+  // with the runs' own order, the order of every allocation, which compact() follows.
+  struct Move {
+    std::uint32_t runsBefore;
+    std::uint32_t run;
+  };
+  std::vector<Move> moves_;
+  bool compacted_ = false;
   // The name indexes of the elements with many items: open addressing, position + 1 of the item
   // of each name in its run, 0 for an empty place.
   std::vector<std::uint32_t> nameIndex_;

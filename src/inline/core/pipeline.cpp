@@ -368,6 +368,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
     emission.keepImportant = true;
     if (report) report->unpreservedCascade(document, preserved.conflicts);
   }
+  styles.compact();
   std::size_t keptTextLength = emission.keptAtRules ? emission.keptAtRules->size() : 0;
   // Every head opens with the kept text, so one copy over the limit is enough to refuse.
   if (keptTextLength > byteLimit) return InlinerError::outputTooLarge(byteLimit, inputBytes);

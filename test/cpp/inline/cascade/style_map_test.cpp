@@ -58,6 +58,17 @@ void expectSameItems(std::span<const StyleItem> actual, const std::vector<StyleI
   }
 }
 
+// Every element of the map, in the order visited, holds what the reference's does.
+void expectSameElements(const StyleMap& styles, const ReferenceStyles& reference) {
+  std::vector<std::vector<StyleItem>> expectedAll = reference.everyElement();
+  std::size_t visited = 0;
+  styles.forEachElement([&](std::span<const StyleItem> items) {
+    ASSERT_LT(visited, expectedAll.size());
+    expectSameItems(items, expectedAll[visited++]);
+  });
+  EXPECT_EQ(visited, expectedAll.size());
+}
+
 // Random sequences of what the cascade and the emission do: rule segments filed under
 // elements (finding each name, replacing or adding it), and elements taken and reordered. The
 // names are many enough that some elements build a name index and runs move as they grow.
@@ -120,14 +131,62 @@ TEST(StyleMap, BehavesAsAMapOfVectors) {
       expectSameItems(actual.items(), expected);
     }
 
-    std::vector<std::vector<StyleItem>> expectedAll = reference.everyElement();
-    std::size_t visited = 0;
-    styles.forEachElement([&](std::span<const StyleItem> items) {
-      ASSERT_LT(visited, expectedAll.size());
-      expectSameItems(items, expectedAll[visited++]);
-    });
-    EXPECT_EQ(visited, expectedAll.size());
+    expectSameElements(styles, reference);
   }
+}
+
+// Enough elements whose room goes mostly unused for compact() to act: their items must survive
+// the move in every element (grown, taken, untouched), the storage must shrink to about the items
+// in use, and the map must keep working as before once compacted, for elements old and new.
+TEST(StyleMap, CompactingKeepsEveryElementsItemsAndFreesTheUnusedRoom) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("p" + std::to_string(i));
+  std::vector<css::Declaration> declarations;
+  for (const std::string& name : names) {
+    declarations.push_back({css::TokenText(std::string_view(name)), "v"});
+  }
+  std::mt19937 random(7);
+  const std::size_t nodeCount = 60'000;
+  StyleMap styles(nodeCount, nodeCount);
+  ReferenceStyles reference;
+  std::uint32_t sourceOrder = 0;
+  auto fileRule = [&](NodeId element, std::size_t length) {
+    ElementStyles actual = styles.entryFor(element, length);
+    std::vector<StyleItem>& expected = reference.entryFor(element);
+    for (std::size_t i = 0; i < length; ++i) {
+      StyleItem item{&declarations[random() % names.size()], 0, sourceOrder++};
+      if (StyleItem* found = actual.find(item.name())) {
+        *found = item;
+        *std::ranges::find(expected, item.name(), &StyleItem::name) = item;
+      } else {
+        actual.add(item);
+        expected.push_back(item);
+      }
+    }
+  };
+
+  // Most elements use one item of the five they get; every seventh grows, and moves, as later
+  // rules reach it; a few are matched with no declaration or taken.
+  for (NodeId element = 2; element < 40'000; ++element)
+    fileRule(element, element % 50 == 0 ? 0 : 1);
+  for (NodeId element = 2; element < 40'000; element += 7) fileRule(element, 9);
+  for (NodeId element = 5; element < 40'000; element += 97) {
+    ASSERT_EQ(styles.take(element).has_value(), reference.take(element).has_value());
+  }
+  std::size_t inUse = 0;
+  styles.forEachElement([&](std::span<const StyleItem> items) { inUse += items.size(); });
+  std::size_t before = styles.storageBytes();
+  styles.compact();
+  EXPECT_LT(styles.storageBytes(), before);
+  // What is left past the items: the last block's free room and a block skipped by a run that
+  // did not fit the room before it.
+  EXPECT_LE(styles.storageBytes(), inUse * sizeof(StyleItem) + (std::size_t{1} << 19));
+  expectSameElements(styles, reference);
+
+  // Compacted runs have no room left, and runs taken before have none at all.
+  for (NodeId element = 2; element < 40'000; element += 3) fileRule(element, 2);
+  for (NodeId element = 40'000; element < nodeCount; element += 5) fileRule(element, 3);
+  expectSameElements(styles, reference);
 }
 
 }  // namespace

@@ -810,6 +810,27 @@ TEST(Inliner, CorpusTemplatesInlineAndLoseTheirStyleElements) {
   EXPECT_GT(templates, 0);
 }
 
+// A document of several MiB leaves most of its style map's room unused, which is given back
+// before the output is written: a piece repeated that often must come out as the piece alone,
+// repeated, with its elements that collect more declarations than their first rule gave them
+// room for among the others.
+TEST(Inliner, ALargeDocumentComesOutAsItsPiecesDo) {
+  const std::string css =
+      ".a{color:red} p{margin:0} .b{padding:1px;border:0;font-size:2px;line-height:3px;width:4px}"
+      " .a.b{color:blue !important}";
+  const std::string piece = R"(<p class=a>x</p><p class="a b">y</p><div class=b>z</div><i></i>)";
+  std::string pieceOutput = run(piece, {}, css);
+  ASSERT_NE(pieceOutput.find("style"), std::string::npos) << pieceOutput;
+  constexpr std::size_t kRepeats = 60'000;
+  std::string document;
+  std::string expected;
+  for (std::size_t i = 0; i < kRepeats; ++i) {
+    document += piece;
+    expected += pieceOutput;
+  }
+  EXPECT_TRUE(run(document, {}, css) == expected);
+}
+
 // A batch that shares stylesheets takes their parses and compiled selectors from the cache that
 // every inliner shares; each document must come out as it does from an inliner with an empty
 // cache of its own.
