@@ -28,6 +28,10 @@ constexpr int kMaxDepth = 32;
 // number within it, so that both orders interleave as in the source.
 constexpr int kSeqBits = 20;
 
+// The work the comparison may do: a fixed allowance, and so much per declaration taking part.
+constexpr std::uint64_t kWorkAllowance = std::uint64_t{1} << 22;
+constexpr std::uint64_t kWorkPerContender = 1024;
+
 // One condition of a kept rule: "media", "supports" or "container" and its prelude.
 struct ConditionPart {
   std::string_view kind;
@@ -334,7 +338,8 @@ bool beatsAsWritten(const Contender& a, const Contender& b) {
 // source's. Two inline declarations are ordered by the style attribute itself.
 bool inverted(const Contender& a, const Contender& b) {
   if (!a.kept && !b.kept) return false;
-  return css::propertiesOverlap(a.name, b.name) && beatsInSource(a, b) && beatsAsWritten(b, a);
+  // The orders first: they are cheap, and most pairs are ordered alike.
+  return beatsInSource(a, b) && beatsAsWritten(b, a) && css::propertiesOverlap(a.name, b.name);
 }
 
 bool sameProperty(const Contender& a, const Contender& b) {
@@ -367,8 +372,14 @@ class InversionJudge {
  public:
   explicit InversionJudge(const std::vector<KeptRule>& rules) : rules_(rules) {}
 
+  // Pairs compared and declarations scanned so far.
+  std::uint64_t work() const { return work_; }
+  void spend(std::uint64_t steps) { work_ += steps; }
+
   bool matters(const Contest& contest, const Contender& a, const Contender& b) {
+    ++work_;
     if (!inverted(a, b)) return false;
+    work_ += contest.contenders.size();
     if (sameProperty(a, b) && comparedValue(a) == comparedValue(b)) return false;
     return std::none_of(
         contest.contenders.begin(), contest.contenders.end(), [&](const Contender& third) {
@@ -396,6 +407,7 @@ class InversionJudge {
 
   const std::vector<KeptRule>& rules_;
   std::map<std::pair<std::size_t, std::size_t>, bool> implied_;
+  std::uint64_t work_ = 0;
 };
 
 }  // namespace
@@ -415,14 +427,25 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
       keptOn[element].push_back({&declaration, specificity});
     }
   }
+  // The comparison grows with the square of what meets on one element. Past this much work the
+  // kept rules are written as without the option, and every kept declaration is reported on the
+  // elements it matches, so that a call stays linear in its input.
+  std::uint64_t keptMatches = 0;
+  for (const auto& [element, entries] : keptOn) keptMatches += entries.size();
+  const std::uint64_t workAllowed = kWorkAllowance + kWorkPerContender * keptMatches;
+  InversionJudge judge(rules);
+  auto exhausted = [&] { return judge.work() > workAllowed; };
+
   std::deque<InlineSlot> slots;
   std::vector<Contest> contests;
   contests.reserve(keptOn.size());
   for (auto& [element, entries] : keptOn) {
+    if (exhausted()) break;
     // A reference of its own: clang before 16 cannot capture a structured binding.
     const auto& matching = entries;
     Contest& contest = contests.emplace_back(Contest{element, {}});
     auto touched = [&](std::string_view name) {
+      judge.spend(matching.size());
       return std::any_of(matching.begin(), matching.end(), [&](const auto& entry) {
         return css::propertiesOverlap(entry.first->declaration.name.view(), name);
       });
@@ -431,6 +454,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
     std::span<StyleItem> items;
     if (styles.contains(element)) items = styles.entryFor(element, 0).items();
     for (StyleItem& item : items) {
+      if (exhausted()) break;
       if (!touched(item.name())) continue;
       bool important = css::isImportant(item.value());
       auto mine = std::find_if(own.begin(), own.end(),
@@ -445,6 +469,7 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
                                              important});
     }
     for (const auto& [name, value] : own) {
+      if (exhausted()) break;
       if (!touched(name)) continue;
       InlineSlot& slot = slots.emplace_back(
           InlineSlot{nullptr, element, name, value.first, value.second, value.second});
@@ -461,9 +486,9 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
   // An inlined important declaration that a kept important one must beat is written normal,
   // as an important style attribute declaration beats every rule; the pass below makes it
   // important again where it must still beat another.
-  InversionJudge judge(rules);
   for (Contest& contest : contests) {
     for (const Contender& inlined : contest.contenders) {
+      if (exhausted()) break;
       if (inlined.kept || !inlined.slot->inlined || !inlined.important) continue;
       if (std::any_of(contest.contenders.begin(), contest.contenders.end(),
                       [&](const Contender& other) {
@@ -474,10 +499,11 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
     }
   }
   // Importance is only ever added from here on, so this settles within a pass per declaration.
-  for (bool changed = true; changed;) {
+  for (bool changed = true; changed && !exhausted();) {
     changed = false;
     for (Contest& contest : contests) {
       for (const Contender& a : contest.contenders) {
+        if (exhausted()) break;
         for (const Contender& b : contest.contenders) {
           if (&a == &b || a.writtenImportant() || !judge.matters(contest, a, b)) continue;
           if (a.kept) {
@@ -493,24 +519,33 @@ PreservedCascade preserveCascade(const Document& document, StyleMap& styles,
 
   // What is still ordered otherwise than in the source cannot be written.
   std::map<const KeptDeclaration*, std::size_t> conflictOf;
+  auto conflict = [&](const KeptDeclaration* declaration, NodeId element) {
+    auto [at, added] = conflictOf.try_emplace(declaration, result.conflicts.size());
+    if (added) {
+      result.conflicts.push_back(CascadeConflict{std::string(rules[declaration->rule].selector),
+                                                 std::string(declaration->declaration.name.view()),
+                                                 {}});
+    }
+    std::vector<NodeId>& elements = result.conflicts[at->second].elements;
+    if (elements.empty() || elements.back() != element) elements.push_back(element);
+  };
   for (const Contest& contest : contests) {
     for (const Contender& a : contest.contenders) {
+      if (exhausted()) break;
       for (const Contender& b : contest.contenders) {
         if (&a == &b || !judge.matters(contest, a, b)) continue;
-        const KeptDeclaration* declaration = a.kept ? a.kept : b.kept;
-        auto [at, added] = conflictOf.try_emplace(declaration, result.conflicts.size());
-        if (added) {
-          result.conflicts.push_back(
-              CascadeConflict{std::string(rules[declaration->rule].selector),
-                              std::string(declaration->declaration.name.view()),
-                              {}});
-        }
-        std::vector<NodeId>& elements = result.conflicts[at->second].elements;
-        if (elements.empty() || elements.back() != contest.element) {
-          elements.push_back(contest.element);
-        }
+        conflict(a.kept ? a.kept : b.kept, contest.element);
       }
     }
+  }
+  if (exhausted()) {
+    result.conflicts.clear();
+    conflictOf.clear();
+    for (const auto& [element, entries] : keptOn) {
+      for (const auto& entry : entries) conflict(entry.first, element);
+    }
+    result.keptText = std::string(keptText);
+    return result;
   }
 
   std::vector<std::size_t> insertions;

@@ -67,6 +67,27 @@ test('an inversion that cannot show is not reported', () => {
   }
 });
 
+test('past its work allowance the analysis gives up, writes the kept rules as they are and ' +
+     'reports every kept declaration on its elements', () => {
+  // Each kept rule meets every other on the one paragraph; their pairs grow with the square of
+  // the rules, which a hostile stylesheet could make arbitrarily many.
+  const colour = (i) => `#${(i % 4096).toString(16).padStart(3, '0')}`;
+  const rules = (count) => Array.from({ length: count }, (_, i) =>
+    `@media (max-width: ${600 + i}px) { .a { color: ${colour(i)}; } }`).join(' ');
+  const options = { keepAtRules: true, preserveCascade: true };
+  const few = inlineReport(`<style>p { color: red; } ${rules(10)}</style><p class="a">x</p>`,
+                           options);
+  assert.match(few.html, /max-width: 600px\) \{ \.a \{ color: #000 !important; \}/);
+
+  const count = 6000;
+  const html = `<style>p { color: red; } ${rules(count)}</style><p class="a">x</p>`;
+  const many = inlineReport(html, options);
+  assert.doesNotMatch(many.html.slice(0, many.html.indexOf('</style>')), /#[0-9a-f]{3} !important/);
+  assert.equal(many.report.cascade.length, count);
+  assert.deepEqual(many.report.cascade[0], { selector: '.a', property: 'color', elements: [4] });
+  assert.equal(many.html, inline(html, { keepAtRules: true, preserveCascade: true }));
+});
+
 test('--preserve-cascade', () => {
   const cli = path.join(repoRoot, 'bin', 'parvane.js');
   const run = spawnSync(process.execPath, [cli, '--keep-at-rules', '--preserve-cascade'],
