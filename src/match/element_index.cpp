@@ -64,8 +64,8 @@ std::size_t ElementIndex::findTextSlot(NameKind kind, std::string_view text,
     if (slot.ordinal == kFree) return i;
     // Class names and ids are short, where a byte loop beats a call to memcmp.
     if (slot.hash == hash && slot.kind == kind &&
-        (caseInsensitive_ ? equalsAsciiCaseInsensitive(slot.text, text)
-                          : equalsShortText(slot.text, text))) {
+        (caseInsensitive_ ? equalsAsciiCaseInsensitive(slot.text(), text)
+                          : equalsShortText(slot.text(), text))) {
       return i;
     }
   }
@@ -85,11 +85,12 @@ std::uint32_t ElementIndex::addText(NameKind kind, std::string_view text, std::u
     std::vector<TextSlot> old(tableSizeFor(textCount_ + 1));
     old.swap(texts_);
     for (const TextSlot& slot : old) {
-      if (slot.ordinal != kFree) texts_[findTextSlot(slot.kind, slot.text, slot.hash)] = slot;
+      if (slot.ordinal != kFree) texts_[findTextSlot(slot.kind, slot.text(), slot.hash)] = slot;
     }
     at = findTextSlot(kind, text, hash);
   }
-  texts_[at] = TextSlot{text, hash, kind, textCount_};
+  texts_[at] =
+      TextSlot{text.data(), static_cast<std::uint32_t>(text.size()), hash, textCount_, kind};
   lastFiled_.push_back(kFree);
   return textCount_++;
 }

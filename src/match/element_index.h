@@ -55,11 +55,14 @@ class ElementIndex {
 
  private:
   // Open addressing; a key's ordinal numbers its run in the position arrays.
+  // 24 bytes: a stylesheet of hundreds of thousands of class selectors files as many keys.
   struct TextSlot {
-    std::string_view text;
+    const char* data = nullptr;
+    std::uint32_t size = 0;
     std::uint32_t hash = 0;
-    NameKind kind = NameKind::Id;
     std::uint32_t ordinal = kFree;
+    NameKind kind = NameKind::Id;
+    std::string_view text() const { return std::string_view(data, size); }
   };
   struct NameSlot {
     const AtomEntry* name = nullptr;
