@@ -75,14 +75,15 @@ class KeptRuleReader {
       : tokens_(text), rules_(rules), declarations_(declarations) {}
 
   void readTopLevel(std::span<const KeptRulePlace> places) {
+    // Both the places and the reading go in text order, so one cursor finds each place.
+    auto place = places.begin();
     while (true) {
       css::skipBetweenRules(tokens_);
       if (tokens_.atEnd()) return;
       std::size_t start = tokens_.position();
-      auto place = std::find_if(places.begin(), places.end(),
-                                [&](const KeptRulePlace& p) { return p.textStart == start; });
+      while (place != places.end() && place->textStart < start) ++place;
       // Only the rules kept from a stylesheet have a known place; anything else is passed.
-      if (place == places.end()) {
+      if (place == places.end() || place->textStart != start) {
         skipItem(false);
         continue;
       }
