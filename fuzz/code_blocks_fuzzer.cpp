@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../test/common/code_blocks_in_text.h"
 #include "base/utf8_text.h"
 #include "fuzz_input.h"
 #include "parvane/parvane.h"
@@ -29,29 +29,6 @@ std::vector<parvane::CodeBlockDelimiters> allPresets() {
   std::stable_sort(all.begin(), all.end(),
                    [](const auto& a, const auto& b) { return a.start.size() > b.start.size(); });
   return all;
-}
-
-// The blocks of `text`, found as the inliner finds them.
-std::multiset<std::string> blocksOf(std::string_view text,
-                                    const std::vector<parvane::CodeBlockDelimiters>& delimiters) {
-  std::multiset<std::string> blocks;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t length = 0;
-    for (const parvane::CodeBlockDelimiters& delimiter : delimiters) {
-      if (!text.substr(at).starts_with(delimiter.start)) continue;
-      std::size_t end = text.find(delimiter.end, at + delimiter.start.size());
-      if (end == std::string_view::npos) continue;
-      length = end + delimiter.end.size() - at;
-      break;
-    }
-    if (length == 0) {
-      ++at;
-      continue;
-    }
-    blocks.emplace(text.substr(at, length));
-    at += length;
-  }
-  return blocks;
 }
 
 constexpr std::string_view kBlocks[] = {"{{x}}",        "{{#if a}}", "{{/if}}", "{{{raw}}}",
@@ -114,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lead[i] == '\r' && i + 1 < lead.size() && lead[i + 1] == '\n') continue;
     normalized.push_back(lead[i] == '\r' ? '\n' : lead[i]);
   }
-  for (const std::string& block : blocksOf(normalized, options.codeBlocks)) {
+  for (const std::string& block :
+       parvane::test_blocks::codeBlocksIn(normalized, options.codeBlocks)) {
     if (kept.value().find(block) == std::string::npos) std::abort();
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../loading/linked_stylesheets_test_loader.h"
+#include "common/code_blocks_in_text.h"
 #include "parvane/parvane.h"
 
 namespace parvane {
@@ -20,30 +21,8 @@ std::vector<CodeBlockDelimiters> allPresets() {
   return all;
 }
 
-// The code blocks of `text` in order, found as the inliner finds them: at each position the
-// longest start, up to the first end after it.
 std::vector<std::string> blocksOf(std::string_view text) {
-  std::vector<CodeBlockDelimiters> delimiters = allPresets();
-  std::stable_sort(delimiters.begin(), delimiters.end(),
-                   [](const auto& a, const auto& b) { return a.start.size() > b.start.size(); });
-  std::vector<std::string> blocks;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t length = 0;
-    for (const CodeBlockDelimiters& delimiter : delimiters) {
-      if (!text.substr(at).starts_with(delimiter.start)) continue;
-      std::size_t end = text.find(delimiter.end, at + delimiter.start.size());
-      if (end == std::string_view::npos) continue;
-      length = end + delimiter.end.size() - at;
-      break;
-    }
-    if (length == 0) {
-      ++at;
-      continue;
-    }
-    blocks.emplace_back(text.substr(at, length));
-    at += length;
-  }
-  return blocks;
+  return test_blocks::codeBlocksIn(text, allPresets());
 }
 
 std::string inlineWithBlocks(std::string_view html, InlinerOptions options = {}) {
