@@ -43,9 +43,9 @@ void freeSystemBlock(void* data, std::size_t bytes) noexcept {
   ::operator delete(data);
 }
 
-// Enough for the blocks of a document of a few MiB; a lookup scans them all, which is cheap next
-// to the work a block stands for.
-constexpr std::size_t kMaxCachedBlocks = 64;
+// Enough for the blocks of a 10 MiB document (about 60 of 256 KiB to 2 MiB); a lookup scans them
+// all, which is cheap next to the work a block stands for.
+constexpr std::size_t kMaxCachedBlocks = 128;
 
 struct CachedEntry {
   void* data;

@@ -10,8 +10,11 @@ namespace parvane {
 // kernel page by page when the next call asks for it, which costs more than filling it. Blocks
 // are matched by exact size, since the arenas ask for the same few sizes each call. A block may
 // be given back on another thread than the one it was taken on: it joins the cache of the thread
-// that gives it back. A thread's cache is released when the thread ends.
-inline constexpr std::size_t kBlockCacheBytes = std::size_t{16} << 20;
+// that gives it back. A thread's cache is released when the thread ends. The cap holds the whole
+// tree and styles of a 10 MiB document (22 to 32 MiB of blocks), so that calls in a loop on
+// documents that large fault in nothing for them: at about 1.25 microseconds a page here, a
+// quarter of such a parse went to faulting in the part that a smaller cap gave back.
+inline constexpr std::size_t kBlockCacheBytes = std::size_t{64} << 20;
 
 // At least `bytes` bytes aligned for any ordinary type; throws std::bad_alloc as operator new.
 void* takeBlock(std::size_t bytes);
