@@ -11,53 +11,9 @@
 
 #include "errors.h"
 #include "options.h"
+#include "text_forms.h"
 
 namespace parvane::binding {
-
-// Text in storage that is not cleared before it is written, since Node-API and the transcoders
-// write it whole, and that a later text may reuse.
-template <class Unit>
-class TextStorage {
- public:
-  TextStorage() = default;
-  TextStorage(TextStorage&& other) noexcept
-      : units_(std::move(other.units_)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        size_(std::exchange(other.size_, 0)) {}
-  TextStorage& operator=(TextStorage&& other) noexcept {
-    units_ = std::move(other.units_);
-    capacity_ = std::exchange(other.capacity_, 0);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-  }
-
-  std::basic_string_view<Unit> view() const { return {units_.get(), size_}; }
-  const Unit* data() const { return units_.get(); }
-  // In bytes, as the kept buffers are counted.
-  std::size_t capacity() const { return capacity_ * sizeof(Unit); }
-
-  // Room for `capacity` units, holding nothing yet.
-  Unit* prepare(std::size_t capacity) {
-    size_ = 0;
-    if (capacity > capacity_) {
-      units_.reset();
-      units_ = std::make_unique_for_overwrite<Unit[]>(capacity);
-      capacity_ = capacity;
-    }
-    return units_.get();
-  }
-  void setSize(std::size_t size) { size_ = size; }
-
- private:
-  std::unique_ptr<Unit[]> units_;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
-};
-
-// The UTF-8 bytes of a JavaScript string.
-using TextBuffer = TextStorage<char>;
-// A JavaScript string's UTF-16 units, or those of a result.
-using Utf16Buffer = TextStorage<char16_t>;
 
 // The JavaScript type of a value, as napi_typeof reports it.
 BindingResult<napi_valuetype> typeOf(napi_env env, napi_value value);
@@ -115,25 +71,9 @@ class NapiValueSource final : public ValueSource {
   napi_env env_;
 };
 
-// Texts up to this many UTF-16 units cross between JavaScript and the add-on through a UTF-16
-// copy that the code here transcodes, which is faster than V8's own UTF-8 reading and writing.
-// Larger ones are left to V8, which needs no copy beside the string: for them the copy would cost
-// more memory than the transcoding saves time.
-inline constexpr std::size_t kTranscodedUnits = std::size_t{1} << 20;
-
 // The calling thread's buffer for such a copy, kept from one call to the next: what it holds is
 // good until the next use of it.
 Utf16Buffer& threadUtf16Buffer();
-
-// Writes the UTF-16 form of `text`, which must be valid UTF-8, to `out`, which holds at least
-// text.size() units (no character takes more UTF-16 units than UTF-8 bytes); returns the number
-// of units written. A sequence cut short by the end of the text becomes U+FFFD.
-std::size_t utf8ToUtf16(std::string_view text, char16_t* out);
-
-// Writes the UTF-8 form of `units`, a JavaScript string's UTF-16 code units, to `out`, which holds
-// at least 3 * units.size() bytes; returns the number of bytes written. A lone surrogate becomes
-// U+FFFD, as V8's own UTF-8 writing makes it.
-std::size_t utf16ToUtf8(std::u16string_view units, char* out);
 
 // The JavaScript string of an inline call's output, which the inliner leaves valid UTF-8. The
 // output is used up: a result that fits Latin-1 is rewritten as Latin-1 over it.
@@ -143,13 +83,6 @@ BindingResult<napi_value> createOutputString(napi_env env, std::string& output);
 // thread, chooses the form the string is made from, rewrites the output as Latin-1 when it fits
 // or transcodes it into `units` when UTF-16 is needed, so that only the making of the string is
 // left to the JavaScript thread.
-enum class OutputForm { Latin1, Utf16, Utf8 };
-struct PreparedOutput {
-  OutputForm form = OutputForm::Utf8;
-  // The Latin-1 bytes at the start of the output, or the UTF-16 units of the buffer.
-  std::size_t length = 0;
-};
-PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units);
 BindingResult<napi_value> createOutputString(napi_env env, const std::string& output,
                                              PreparedOutput prepared, const Utf16Buffer& units);
 

@@ -18,11 +18,13 @@
 #include "options.h"
 #include "parvane/parvane.h"
 #include "report_json.h"
+#include "text_forms.h"
 
 namespace {
 
 using parvane::binding::BindingError;
 using parvane::binding::ConvertedOptions;
+using parvane::binding::OutputForm;
 using parvane::binding::ValueRef;
 
 // What the last call left for the wrapper to read.
@@ -35,6 +37,18 @@ struct CallResult {
 CallResult& lastCall() {
   static CallResult result;
   return result;
+}
+
+// The last call's output in the form the host makes its string from, as parvane_prepare_output
+// left it; the UTF-16 units are kept for the next call.
+struct PreparedText {
+  parvane::binding::PreparedOutput output;
+  parvane::binding::Utf16Buffer units;
+};
+
+PreparedText& preparedText() {
+  static PreparedText prepared;
+  return prepared;
 }
 
 int fail(BindingError error) {
@@ -164,6 +178,33 @@ __attribute__((export_name("parvane_output"))) const char* parvaneOutput() {
 __attribute__((export_name("parvane_output_size"))) std::size_t parvaneOutputSize() {
   return lastCall().output.size();
 }
+// Turns the last call's output into the form a JavaScript string is made from fastest, for a
+// host that makes strings from Latin-1 and UTF-16 as well as UTF-8: Latin-1 over the output
+// itself when every character fits it, else UTF-16 for an output up to a million units, else the
+// UTF-8 as it is. Returns the form (0 Latin-1, 1 UTF-16, 2 UTF-8); parvane_prepared_data and
+// parvane_prepared_length give its bytes or units. The UTF-8 output is used up.
+__attribute__((export_name("parvane_prepare_output"))) int parvanePrepareOutput() {
+  PreparedText& prepared = preparedText();
+  prepared.output = parvane::binding::prepareOutput(lastCall().output, prepared.units);
+  switch (prepared.output.form) {
+    case OutputForm::Latin1:
+      return 0;
+    case OutputForm::Utf16:
+      return 1;
+    case OutputForm::Utf8:
+      break;
+  }
+  return 2;
+}
+__attribute__((export_name("parvane_prepared_data"))) const void* parvanePreparedData() {
+  const PreparedText& prepared = preparedText();
+  if (prepared.output.form == OutputForm::Utf16) return prepared.units.data();
+  return lastCall().output.data();
+}
+__attribute__((export_name("parvane_prepared_length"))) std::size_t parvanePreparedLength() {
+  return preparedText().output.length;
+}
+
 __attribute__((export_name("parvane_report"))) const char* parvaneReport() {
   return lastCall().report.data();
 }

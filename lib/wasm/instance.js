@@ -25,6 +25,10 @@ const WASI_ERRNO = { EACCES: 2, EINVAL: 28, EIO: 29, ELOOP: 32, ENAMETOOLONG: 37
                      ENOTDIR: 54, EPERM: 63, ERANGE: 68 };
 const { ENOENT, ERANGE } = WASI_ERRNO;
 
+// The forms of an output that parvane_prepare_output chooses.
+const OUTPUT_LATIN1 = 0;
+const OUTPUT_UTF8 = 2;
+
 const CALL_DOCUMENT = 0;
 const CALL_FRAGMENT = 1;
 const CALL_DOCUMENT_WITH_REPORT = 2;
@@ -34,7 +38,8 @@ class WasmInstance {
   // host: { instantiate(imports) -> WebAssembly.Instance, domainToAscii(domain) -> string
   //         ('' on failure), readFile(path, limit) -> { status, bytes?, error? },
   //         cwd() -> string or null, readlink(path) -> { target } or { errno } (WASI's),
-  //         isArray(value) -> boolean }
+  //         isArray(value) -> boolean, and optionally latin1Text and utf16Text(buffer, pointer,
+  //         length) -> string, which make a string of Latin-1 bytes or UTF-16 units in memory }
   constructor(host) {
     this.host = host;
     this.hostResult = null;
@@ -62,6 +67,22 @@ class WasmInstance {
 
   text(pointer, size) {
     return decoder.decode(this.bytes(pointer, size));
+  }
+
+  // The last call's output as a string. A host that makes strings from Latin-1 bytes and UTF-16
+  // units has the module turn the UTF-8 into one of those where it can: they are copied as they
+  // are, where UTF-8 is decoded a character at a time past its first non-ASCII byte.
+  outputText() {
+    const { exports } = this;
+    if (this.host.latin1Text && this.host.utf16Text) {
+      const form = exports.parvane_prepare_output();
+      if (form !== OUTPUT_UTF8) {
+        const make = form === OUTPUT_LATIN1 ? this.host.latin1Text : this.host.utf16Text;
+        return make(exports.memory.buffer, exports.parvane_prepared_data(),
+                    exports.parvane_prepared_length());
+      }
+    }
+    return this.text(exports.parvane_output(), exports.parvane_output_size());
   }
 
   keep(result) {
@@ -266,7 +287,7 @@ class WasmInstance {
     const [pointer, size] = this.writeText(html);
     try {
       if (this.exports.parvane_to_plain_text(pointer, size, wordwrap) !== 0) throw this.failure();
-      return this.text(this.exports.parvane_output(), this.exports.parvane_output_size());
+      return this.outputText();
     } finally {
       this.exports.parvane_free(pointer);
     }
@@ -295,7 +316,7 @@ class WasmInstance {
       const status = this.exports.parvane_inline(kind, options.converted, htmlPointer, htmlSize,
                                                  cssPointer, cssSize);
       if (status !== 0) throw this.failure();
-      const output = this.text(this.exports.parvane_output(), this.exports.parvane_output_size());
+      const output = this.outputText();
       if (kind !== CALL_DOCUMENT_WITH_REPORT && kind !== CALL_FRAGMENT_WITH_REPORT) {
         return { html: output };
       }

@@ -69,6 +69,9 @@ function nodeHost() {
     // As Node-API sees arrays, and the add-on with it: a Proxy of an array is not one.
     isArray: (value) => Array.isArray(value) && !types.isProxy(value),
     readlink,
+    latin1Text: (buffer, pointer, length) => Buffer.from(buffer, pointer, length).toString('latin1'),
+    utf16Text: (buffer, pointer, length) =>
+      Buffer.from(buffer, pointer, 2 * length).toString('utf16le'),
   };
 }
 
