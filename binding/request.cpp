@@ -106,14 +106,28 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
                          arguments.value().after(3));
 }
 
+namespace {
+
+// Above this, a buffer is given back to the allocator after its call: a megabyte document's
+// buffers are kept, a ten-megabyte one's are not.
+constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
+
+thread_local CallBuffers kept;
+
+}  // namespace
+
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
   if (request.htmlPending) {
     transcodeText(request.htmlUnits.view(), request.html);
     request.htmlPending = false;
   }
   Inliner inliner(std::move(request.options));
-  const CallOptions call{
-      .output = &output, .report = request.withReport ? report : nullptr, .stop = request.stop};
+  // Its blocks are released after the call (releaseUnkeptBlocks), so they may as well go while
+  // the output grows.
+  const CallOptions call{.output = &output,
+                         .report = request.withReport ? report : nullptr,
+                         .stop = request.stop,
+                         .releaseTreeWhileWriting = request.html.capacity() > kKeptCapacity};
   Result<std::string> inlined =
       request.css ? inliner.inlineFragment(request.html.view(), request.css->view(), call)
                   : inliner.inlineDocument(request.html.view(), call);
@@ -124,16 +138,6 @@ Result<void> runInlineRequest(InlineRequest& request, std::string& output, Inlin
 BindingError inlinerFailure(const InlinerError& error) {
   return BindingError{ErrorCode::GenericFailure, error.display()};
 }
-
-namespace {
-
-// Above this, a buffer is given back to the allocator after its call: a megabyte document's
-// buffers are kept, a ten-megabyte one's are not.
-constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
-
-thread_local CallBuffers kept;
-
-}  // namespace
 
 CallBuffers takeKeptBuffers() {
   return CallBuffers{std::exchange(kept.input, TextBuffer()),

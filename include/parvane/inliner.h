@@ -31,6 +31,12 @@ struct CallOptions {
   // early and the call fails. Each call has its own, so that calls sharing an inliner are stopped
   // one by one.
   std::stop_token stop{};
+  // Gives the memory of the document's node records back to the system while the output is
+  // written, each part once it is written, instead of keeping it for the thread's next call: a
+  // call on a document of many MiB then peaks lower, and the next such call faults that memory in
+  // again. For a caller that releases its thread's memory after such a call anyway
+  // (releaseThreadMemory); the add-on sets it when it does.
+  bool releaseTreeWhileWriting = false;
 };
 
 // Runs inline calls with one fixed configuration. Calls only read the inliner, so one inliner may
@@ -73,11 +79,12 @@ class Inliner {
                           ParseMode mode, const CallOptions& call) const;
   // The pipeline of one call: appends the inlined HTML to `output`. `css` is present exactly in
   // Fragment mode. The text of each linked stylesheet goes through `linkedFilter`, when given,
-  // before it is parsed.
+  // before it is parsed. `releaseTree` as CallOptions::releaseTreeWhileWriting.
   Result<void> inlineTo(std::string_view html, std::optional<std::string_view> css,
                         std::string& output, ParseMode mode, const std::stop_token& stop,
                         ReportRecorder* report = nullptr,
-                        LinkedStylesheetFilter* linkedFilter = nullptr) const;
+                        LinkedStylesheetFilter* linkedFilter = nullptr,
+                        bool releaseTree = false) const;
 
   InlinerOptions options_;
   // The options of a parse are part of its key.

@@ -119,12 +119,16 @@ class Walk {
       if (top.nextChild != kNoNode) {
         NodeId child = top.nextChild;
         top.nextChild = document_.node(child).nextSibling;
+        std::size_t depth = pending_.size();
         if (!serializeNode(child)) return false;
+        if (pending_.size() == depth && document_.releasesNodes()) finishUnvisited(child);
         continue;
       }
       NodeId finished = top.node;
       pending_.pop_back();
-      if (finished != parent && document_.node(finished).asElement()) closeElement(finished);
+      if (finished == parent) continue;
+      if (document_.node(finished).asElement()) closeElement(finished);
+      document_.finishedWith(finished);
     }
     return true;
   }
@@ -167,6 +171,27 @@ class Walk {
   }
 
   void descend(NodeId id, const Node& node) { pending_.push_back(Pending{id, node.firstChild()}); }
+
+  // Tells the document that the walk is done with a node it wrote without descending into it (a
+  // leaf, or an element left out with everything below it), children first, each once its links
+  // are read.
+  void finishUnvisited(NodeId id) {
+    NodeId current = id;
+    for (;;) {
+      while (NodeId child = document_.node(current).firstChild()) current = child;
+      NodeId next = kNoNode;
+      for (;;) {
+        const Node& node = document_.node(current);
+        next = node.nextSibling;
+        NodeId up = node.parent;
+        document_.finishedWith(current);
+        if (current == id) return;
+        if (next != kNoNode) break;
+        current = up;
+      }
+      current = next;
+    }
+  }
 
   void writeText(std::string_view text) {
     assert(!open_.empty() && "no parent OpenElement");

@@ -171,6 +171,26 @@ void Document::chargeNodes(std::size_t nodes) {
   if (nodes_.size() + chargedNodes_ > nodeLimit_) nodeLimitExceeded_ = true;
 }
 
+void Document::releaseNodesAsFinished(NodeId root) {
+  if (nodes_.size() < kLeastReleasedNodes) return;
+  std::vector<std::uint32_t> unfinished(nodes_.blockCount(), 0);
+  ++unfinished[nodes_.blockOf(root)];
+  // Below the root in document order, by the links the walk follows.
+  NodeId current = nodes_[root].firstChild();
+  while (current != kNoNode) {
+    ++unfinished[nodes_.blockOf(current)];
+    if (NodeId child = nodes_[current].firstChild(); child != kNoNode) {
+      current = child;
+      continue;
+    }
+    while (current != root && nodes_[current].nextSibling == kNoNode) {
+      current = nodes_[current].parent;
+    }
+    current = current == root ? kNoNode : nodes_[current].nextSibling;
+  }
+  unfinishedByBlock_ = std::move(unfinished);
+}
+
 std::optional<std::string_view> Document::firstChildText(NodeId id) const {
   NodeId first = node(id).firstChild();
   if (first == kNoNode) return std::nullopt;

@@ -91,6 +91,21 @@ class Document {
   void insertBefore(NodeId sibling, NodeId node);
   void reparentChildren(NodeId from, NodeId to);
 
+  // For a walk that writes the tree below `root` once, in document order, and reads each node
+  // for the last time when it tells finishedWith (the serializer): from now on each block of node
+  // records goes back to the system as soon as every node in it below `root` is finished, so that
+  // the records shrink while the output grows. Only a document of more nodes than
+  // kLeastReleasedNodes does so. After the walk the document may only be destroyed.
+  void releaseNodesAsFinished(NodeId root);
+  static constexpr std::size_t kLeastReleasedNodes = 2 * NodeBlocks::kLargestBlock;
+  bool releasesNodes() const { return !unfinishedByBlock_.empty(); }
+  // Freeing a node's memory changes nothing a reader of the document sees, so a walk over a const
+  // document tells it; only a document made releasing, which is not const, acts on it.
+  void finishedWith(NodeId id) const {
+    if (releasesNodes()) [[unlikely]]
+      const_cast<Document*>(this)->countFinished(id);
+  }
+
   const std::vector<NodeId>& elements() const { return elements_; }
   void recordElement(NodeId id) { elements_.push_back(id); }
 
@@ -114,6 +129,11 @@ class Document {
     return nodes_.emplace(payload);
   }
   ElementNodeData* storeElement(const ElementNodeData& element);
+  void countFinished(NodeId id) {
+    std::size_t block = nodes_.blockOf(id);
+    assert(unfinishedByBlock_[block] > 0 && "a node is finished once");
+    if (--unfinishedByBlock_[block] == 0) nodes_.releaseBlock(block);
+  }
   // Copies the text and `appended` after it to the end of the arena.
   void moveTextToArena(NodeId textNode, std::string_view appended);
   bool viewable(std::string_view text) const {
@@ -127,6 +147,9 @@ class Document {
   }
 
   NodeBlocks nodes_;
+  // While releasing, by block: its nodes below the walk's root that are not finished yet, and one
+  // more in the root's block, which stays.
+  std::vector<std::uint32_t> unfinishedByBlock_;
   DocumentArena arena_;
   std::string_view viewable_;
   // A document has at most one doctype, so its fields live here rather than in a node record.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -47,6 +48,7 @@ class NodeBlocks {
         doublingBlocks_(other.doublingBlocks_),
         blocks_(std::exchange(other.blocks_, {})),
         chunks_(std::exchange(other.chunks_, {})),
+        chunkBlocks_(std::exchange(other.chunkBlocks_, {})),
         size_(std::exchange(other.size_, 0)) {}
   NodeBlocks& operator=(NodeBlocks&& other) noexcept {
     if (this == &other) return *this;
@@ -55,6 +57,7 @@ class NodeBlocks {
     doublingBlocks_ = other.doublingBlocks_;
     blocks_ = std::exchange(other.blocks_, {});
     chunks_ = std::exchange(other.chunks_, {});
+    chunkBlocks_ = std::exchange(other.chunkBlocks_, {});
     size_ = std::exchange(other.size_, 0);
     return *this;
   }
@@ -78,6 +81,12 @@ class NodeBlocks {
 
   std::size_t size() const { return size_; }
 
+  std::size_t blockCount() const { return blocks_.size(); }
+  // The block that holds the node.
+  std::size_t blockOf(NodeId id) const { return chunkBlocks_[id >> kChunkShift]; }
+  // Gives the block's memory to the system at once: none of its nodes may be read again.
+  void releaseBlock(std::size_t block) { blocks_[block].release(); }
+
  private:
   // Blocks are raw storage from the thread's block cache, whose nodes are constructed as they are
   // pushed.
@@ -86,7 +95,10 @@ class NodeBlocks {
     std::size_t nodes = std::size_t{1}
                         << (shift_ + std::min<std::size_t>(blocks_.size(), doublingBlocks_));
     Node* start = static_cast<Node*>(blocks_.emplace_back(nodes * sizeof(Node)).data());
-    for (std::size_t chunk = 0; chunk < nodes; chunk += kChunk) chunks_.push_back(start + chunk);
+    for (std::size_t chunk = 0; chunk < nodes; chunk += kChunk) {
+      chunks_.push_back(start + chunk);
+      chunkBlocks_.push_back(static_cast<std::uint32_t>(blocks_.size() - 1));
+    }
   }
 
   // Nodes own nothing (their texts and records live in the document), so giving the blocks back
@@ -95,6 +107,7 @@ class NodeBlocks {
   void destroyNodes() {
     size_ = 0;
     chunks_.clear();
+    chunkBlocks_.clear();
     blocks_.clear();
   }
 
@@ -102,6 +115,7 @@ class NodeBlocks {
   std::size_t doublingBlocks_;  // the blocks smaller than kLargestBlock
   std::vector<CachedBlock> blocks_;
   std::vector<Node*> chunks_;
+  std::vector<std::uint32_t> chunkBlocks_;  // by chunk, the block it lies in
   std::size_t size_ = 0;
 };
 

@@ -46,7 +46,9 @@ Result<std::string> Inliner::run(std::string_view html, std::optional<std::strin
   output.clear();
   if (options_.codeBlocks.empty()) {
     // inlineTo reserves the output once the computed styles tell how much they add.
-    if (Result<void> done = inlineTo(html, css, output, mode, call.stop, report); !done) {
+    if (Result<void> done = inlineTo(html, css, output, mode, call.stop, report, nullptr,
+                                     call.releaseTreeWhileWriting);
+        !done) {
       return std::move(done).error();
     }
   } else {

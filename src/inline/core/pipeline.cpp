@@ -236,7 +236,8 @@ Document parseInput(std::string_view html, ParseMode mode, const InlinerOptions&
 
 Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_view> fragmentCss,
                                std::string& output, ParseMode mode, const std::stop_token& stop,
-                               ReportRecorder* report, LinkedStylesheetFilter* linkedFilter) const {
+                               ReportRecorder* report, LinkedStylesheetFilter* linkedFilter,
+                               bool releaseTree) const {
   std::size_t nodeLimit = treeNodeLimit(options_, html.size());
   StyleSources sources;
   Document document = parseInput(html, mode, options_, nodeLimit, sources, stop);
@@ -378,6 +379,7 @@ Result<void> Inliner::inlineTo(std::string_view html, std::optional<std::string_
   emission.inputBytes = inputBytes;
   output.reserve(output.size() +
                  std::min(byteLimit, outputCapacity(html.size(), styles, keptTextLength)));
+  if (releaseTree) document.releaseNodesAsFinished(kDocumentNode);
   return serializeWithStyles(document, std::move(styles), emission, output);
 }
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
+#include "base/block_cache.h"
+
 #include "cpp/html/dom/hand_built_document.h"
+#include "html/parser.h"
 
 namespace parvane {
 namespace {
@@ -125,6 +131,58 @@ TEST(Serializer, DeepNestingDoesNotExhaustTheStack) {
   std::string out = serialized(b.document());
   EXPECT_EQ(out.size(), kDepth * (5 + 6));
   EXPECT_EQ(out.substr(0, 10), "<div><div>");
+}
+
+// Leaves out the aside elements, with what lies below them.
+class LeavingOutAsides : public SerializerHooks {
+ public:
+  bool leavesOut(const ElementData& element) override {
+    return element.name.local.view() == "aside";
+  }
+};
+
+std::string serializedLeavingOutAsides(const Document& document) {
+  std::string out;
+  LeavingOutAsides hooks;
+  EXPECT_TRUE(serializeChildren(document, kDocumentNode, hooks, out));
+  return out;
+}
+
+// A document that gives its node blocks back while it is written must write what one that keeps
+// them does, over trees the parser builds out of order (misnested formatting makes nodes later
+// than those after them, foster parenting moves text before its table), foreign content,
+// templates, leaves, and left-out elements with children; and it must have given blocks back.
+TEST(Serializer, ADocumentReleasingItsNodesWritesTheSame) {
+  std::thread([] {
+    const std::string piece =
+        "<table><tr><td>a<b>b<p>c</b>d</p></td></tr>x</table><aside><p>gone<i>too</i></p></aside>"
+        "<!--c--><svg><g/></svg><template><i>t</i></template><br><aside></aside>e";
+    std::string html = "<!DOCTYPE html><body>";
+    while (html.size() < (std::size_t{2} << 20)) html += piece;
+    auto parse = [&] {
+      return parseHtml(html, 32, ParseMode::WholeDocument, Document::kNoNodeLimit,
+                       InputLifetime::OutlivesDocument);
+    };
+    releaseCachedBlocks();
+    std::string kept;
+    {
+      Document document = parse();
+      kept = serializedLeavingOutAsides(document);
+    }
+    std::size_t keptBlockBytes = cachedBlockBytes();
+    releaseCachedBlocks();
+    std::string released;
+    {
+      Document document = parse();
+      ASSERT_GE(document.nodeCount(), Document::kLeastReleasedNodes);
+      document.releaseNodesAsFinished(kDocumentNode);
+      ASSERT_TRUE(document.releasesNodes());
+      released = serializedLeavingOutAsides(document);
+    }
+    EXPECT_TRUE(released == kept);
+    EXPECT_EQ(kept.find("gone"), std::string::npos);
+    EXPECT_LE(cachedBlockBytes() + NodeBlocks::kLargestBlock * sizeof(Node), keptBlockBytes);
+  }).join();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -829,6 +830,48 @@ TEST(Inliner, ALargeDocumentComesOutAsItsPiecesDo) {
     expected += pieceOutput;
   }
   EXPECT_TRUE(run(document, {}, css) == expected);
+}
+
+// A call that gives its tree back while the output is written must write what a call that keeps
+// it does: on a piece whose tree the parser repairs with nodes made out of order (misnested
+// formatting, foster-parented text), with foreign content, a template and comments, repeated
+// until the document is large enough to release, under a head whose style element the output
+// leaves out; and on the corpus bodies under one head.
+TEST(Inliner, ReleasingTheTreeWhileWritingWritesTheSame) {
+  const std::string css = "p{margin:0} .a{color:red} td b{font-weight:700} i{color:blue}";
+  std::vector<std::string> documents;
+  const std::string piece =
+      "<table><tr><td class=a>a<b>b<p>c</b>d</p></td></tr>x</table><!--c-->"
+      "<svg><g><title>t</title></g></svg><template><i>t</i></template><p class=a>&amp;<br>q</p>";
+  std::string repeated = "<!DOCTYPE html><html><head><style>" + css + "</style></head><body>";
+  while (repeated.size() < (std::size_t{4} << 20)) repeated += piece;
+  documents.push_back(repeated + "</body></html>");
+  if (test_data::missing("corpus").empty()) {
+    std::vector<std::string> bodies;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(test_data::directory() / "corpus")) {
+      if (entry.path().extension() != ".html") continue;
+      std::string html = readFile(entry.path());
+      std::size_t body = html.find("<body");
+      if (body != std::string::npos) bodies.push_back(html.substr(body));
+    }
+    std::sort(bodies.begin(), bodies.end());
+    std::string generated = "<!DOCTYPE html><html><head><style>" + css + "</style></head>";
+    for (std::size_t i = 0; !bodies.empty() && generated.size() < (std::size_t{8} << 20); ++i) {
+      generated += bodies[i % bodies.size()];
+    }
+    documents.push_back(std::move(generated));
+  }
+  InlinerOptions options;
+  options.loadRemoteStylesheets = false;
+  Inliner inliner(std::move(options));
+  for (const std::string& html : documents) {
+    Result<std::string> kept = inliner.inlineDocument(html);
+    Result<std::string> released =
+        inliner.inlineDocument(html, CallOptions{.releaseTreeWhileWriting = true});
+    ASSERT_TRUE(kept.ok() && released.ok());
+    EXPECT_TRUE(kept.value() == released.value()) << html.size() << " bytes";
+  }
 }
 
 // A batch that shares stylesheets takes their parses and compiled selectors from the cache that
