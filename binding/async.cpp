@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 
+#include "job_pool.h"
 #include "report_object.h"
 #include "request.h"
 #include "values.h"
@@ -16,7 +17,7 @@ namespace parvane::binding {
 namespace {
 
 // One asynchronous call. The pool thread reads `request` and writes `output`, `report` and
-// `outcome`; everything else is touched on the JavaScript thread only. Shared by the async work
+// `outcome`; everything else is touched on the JavaScript thread only. Shared by the pool job
 // and the abort listener, so that whichever finishes last frees it.
 struct AsyncInline {
   InlineRequest request;
@@ -26,7 +27,6 @@ struct AsyncInline {
   std::optional<BindingResult<void>> outcome;
   InlineReport report;
 
-  napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
   bool settled = false;
   napi_ref signal = nullptr;
@@ -59,8 +59,7 @@ napi_value referenced(napi_env env, napi_ref reference) {
 }
 
 // Runs on a pool thread: no JavaScript value may be touched here.
-void execute(napi_env, void* data) {
-  AsyncInline& call = **static_cast<SharedCall*>(data);
+void execute(AsyncInline& call) {
   call.request.stop = call.stop.get_token();
   try {
     Result<void> inlined = runInlineRequest(call.request, call.output, &call.report);
@@ -101,9 +100,7 @@ void settle(napi_env env, AsyncInline& call) {
   napi_resolve_deferred(env, call.deferred, text.value());
 }
 
-void complete(napi_env env, napi_status, void* data) {
-  std::unique_ptr<SharedCall> shared(static_cast<SharedCall*>(data));
-  AsyncInline& call = **shared;
+void complete(napi_env env, AsyncInline& call) {
   settle(env, call);
   keepBuffers(
       {std::move(call.request.html), std::move(call.output), std::move(call.request.htmlUnits)});
@@ -113,8 +110,17 @@ void complete(napi_env env, napi_status, void* data) {
     napi_delete_reference(env, call.signal);
     napi_delete_reference(env, call.listener);
   }
-  napi_delete_async_work(env, call.work);
 }
+
+class InlineJob final : public PoolJob {
+ public:
+  explicit InlineJob(SharedCall call) : call_(std::move(call)) {}
+  void run() override { execute(*call_); }
+  void finish(napi_env env) override { complete(env, *call_); }
+
+ private:
+  SharedCall call_;
+};
 
 napi_value onAbort(napi_env env, napi_callback_info info) {
   void* data = nullptr;
@@ -177,29 +183,14 @@ BindingResult<napi_value> startAsyncInline(napi_env env, InlineRequest request,
     }
   }
 
-  napi_value resourceName;
-  if (napi_status status =
-          napi_create_string_utf8(env, "parvane.inline", NAPI_AUTO_LENGTH, &resourceName);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to name the async work"};
-  }
-  auto workShare = std::make_unique<SharedCall>(call);
-  if (napi_status status = napi_create_async_work(env, nullptr, resourceName, execute, complete,
-                                                  workShare.get(), &call->work);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to create the async work"};
-  }
   if (signal) {
     if (BindingResult<void> listening = listenForAbort(env, call, *signal); !listening) {
-      napi_delete_async_work(env, call->work);
       return std::move(listening).error();
     }
   }
-  if (napi_status status = napi_queue_async_work(env, call->work); status != napi_ok) {
-    napi_delete_async_work(env, call->work);
-    return BindingError{errorCodeOf(status), "Failed to queue the async work"};
+  if (BindingResult<void> posted = runOnPool(env, std::make_unique<InlineJob>(call)); !posted) {
+    return std::move(posted).error();
   }
-  workShare.release();
   return promise;
 }
 

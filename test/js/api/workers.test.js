@@ -1,13 +1,14 @@
 'use strict';
-// The add-on in worker threads: calls from several workers at once, and a worker that is
-// terminated while it waits on a stylesheet load.
+// The add-on in worker threads: calls from several workers at once, synchronous and
+// asynchronous, and workers that are terminated while they wait on a stylesheet load or have
+// asynchronous calls in flight.
 
 const assert = require('node:assert/strict');
 const net = require('node:net');
 const { once } = require('node:events');
 const { describe, test } = require('node:test');
 const { Worker } = require('node:worker_threads');
-const { inline, inlineFragment } = require('parvane');
+const { inline, inlineFragment, inlineAsync } = require('parvane');
 const { nativeOnly, tempFolder } = require('../helpers.js');
 
 const { sampleDocuments } = require('../../test_data.js');
@@ -43,6 +44,22 @@ const workerSource = `
   parentPort.postMessage(results);
 `;
 
+// The same calls, all in flight at once in each round, through the asynchronous forms.
+const asyncWorkerSource = `
+  const { parentPort, workerData } = require('node:worker_threads');
+  const { inlineAsync, inlineFragmentAsync } = require(workerData.module);
+  (async () => {
+    const results = [];
+    for (let round = 0; round < workerData.rounds; round++) {
+      results.push(...await Promise.all(workerData.calls.map((call) =>
+          (call.kind === 'fragment' ? inlineFragmentAsync(call.html, call.css, call.options)
+                                    : inlineAsync(call.html, call.options))
+              .catch((error) => \`\${error.code}: \${error.message}\`))));
+    }
+    parentPort.postMessage(results);
+  })();
+`;
+
 function runOnMainThread(calls) {
   return calls.map((call) => {
     try {
@@ -74,6 +91,55 @@ describe('worker threads', () => {
     for (const result of results) {
       assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
     }
+  });
+
+  test('eight workers with their calls in flight at once get what the main thread gets',
+       async () => {
+    const folder = tempFolder({ 'a.css': 'p { color: red }', 'b.css': 'p { margin: 0 }' });
+    const calls = callsFor(folder);
+    const expected = runOnMainThread(calls);
+    const rounds = 3;
+    const workers = Array.from({ length: 8 }, () => new Worker(asyncWorkerSource, {
+      eval: true, workerData: { module: require.resolve('parvane'), calls, rounds },
+    }));
+    const results = await Promise.all(workers.map(async (worker) => {
+      const [[message]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
+      return message;
+    }));
+    for (const result of results) {
+      assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
+    }
+  });
+
+  // The calls' threads finish them after the worker has gone; their results are dropped, and
+  // the calls of the main thread and of other workers go on.
+  test('workers terminated with asynchronous calls in flight', async () => {
+    const html = '<style>td{color:red}.c{padding:1px}</style><table>' +
+                 '<tr><td class=c>cell</td></tr>'.repeat(20000);
+    const workers = Array.from({ length: 4 }, () => new Worker(`
+      const { parentPort } = require('node:worker_threads');
+      const { inlineAsync } = require(${JSON.stringify(require.resolve('parvane'))});
+      for (let i = 0; i < 8; i++) inlineAsync(${JSON.stringify(html)});
+      parentPort.postMessage('started');
+    `, { eval: true }));
+    await Promise.all(workers.map(async (worker) => {
+      await once(worker, 'message');
+      await worker.terminate();
+    }));
+    const [result, fromWorker] = await Promise.all([
+      inlineAsync(html),
+      new Promise((resolve, reject) => {
+        const worker = new Worker(asyncWorkerSource, {
+          eval: true,
+          workerData: { module: require.resolve('parvane'), rounds: 1,
+                        calls: [{ kind: 'document', html }] },
+        });
+        worker.once('message', resolve);
+        worker.once('error', reject);
+      }),
+    ]);
+    assert.equal(result, inline(html));
+    assert.deepEqual(fromWorker, [result]);
   });
 
   // A load blocks inside the add-on, where termination cannot reach until the load returns; the
