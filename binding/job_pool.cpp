@@ -16,6 +16,7 @@
 #include <immintrin.h>
 #endif
 
+#include "environment.h"
 #include "uv_loop.h"
 #include "values.h"
 
@@ -26,11 +27,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long a pool thread waits for a next job before it sleeps, and a JavaScript thread's loop
-// polls for a finished job before it blocks. Waking a sleeping thread costs tens of microseconds
-// here (the hand-over of an empty job through libuv's pool, which bench/scaling.js shows, takes
-// 15 to 60), about one call on a template of 20 KB; each wait costs at most this much CPU time.
+// polls for a finished job before it blocks, after each call it starts or settles. Waking a
+// sleeping thread costs tens of microseconds on a virtual machine (the round trip of an empty
+// job through libuv's pool, which bench/scaling.js shows, takes 15 to 60), as much as a call on
+// a template of 20 KB; the loop's wait covers such a call. Each wait costs at most this much CPU
+// time, and none once the calls are done.
 constexpr auto kPoolSpin = std::chrono::microseconds(50);
-constexpr auto kLoopSpin = std::chrono::microseconds(50);
+constexpr auto kLoopSpin = std::chrono::microseconds(100);
 
 void spinPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -50,24 +53,35 @@ std::size_t poolSize() {
   return static_cast<std::size_t>(count);
 }
 
+template <class Handle>
+Handle* allocateHandle(int type) {
+  return static_cast<Handle*>(::operator new(uv_handle_size(type)));
+}
+
+uv_handle_s* handleOf(void* handle) {
+  return static_cast<uv_handle_s*>(handle);
+}
+
+}  // namespace
+
 // The finished jobs of one JavaScript thread wait here to be settled on it. The thread's event
 // loop learns of them through an async handle, or, while it polls (an idle handle keeps it from
 // blocking), by looking. Owned by the jobs in flight and by the thread's environment until its
 // cleanup has closed the handles.
-class Channel {
+class PoolChannel {
  public:
-  static BindingResult<Channel*> of(napi_env env);
+  static BindingResult<PoolChannel*> of(napi_env env);
 
   // On the JavaScript thread, for each job posted and for one that could not be posted.
   void jobPosted();
   void jobRefused();
-  std::shared_ptr<Channel> share() { return self_; }
+  std::shared_ptr<PoolChannel> share() { return self_; }
 
   // On a pool thread.
   void jobFinished(std::unique_ptr<PoolJob> job);
 
  private:
-  explicit Channel(napi_env env) : env_(env) {}
+  explicit PoolChannel(napi_env env) : env_(env) {}
   BindingResult<void> open();
   void settleFinished();
   void startPolling();
@@ -80,7 +94,7 @@ class Channel {
   static void onClosed(uv_handle_s* handle);
 
   napi_env env_;
-  std::shared_ptr<Channel> self_;
+  std::shared_ptr<PoolChannel> self_;
   uv_async_s* async_ = nullptr;
   uv_idle_s* idle_ = nullptr;
   napi_ref resource_ = nullptr;
@@ -92,6 +106,7 @@ class Channel {
   std::size_t pending_ = 0;
   bool polling_ = false;
   Clock::time_point pollUntil_{};
+  unsigned idleTurns_ = 0;
   std::vector<std::unique_ptr<PoolJob>> settling_;
 
   std::mutex mutex_;
@@ -103,28 +118,19 @@ class Channel {
   std::atomic<bool> loopPolling_{false};
 };
 
-template <class Handle>
-Handle* allocateHandle(int type) {
-  return static_cast<Handle*>(::operator new(uv_handle_size(type)));
+BindingResult<PoolChannel*> PoolChannel::of(napi_env env) {
+  BindingResult<Environment*> environment = environmentOf(env);
+  if (!environment) return std::move(environment).error();
+  PoolChannel*& channel = environment.value()->poolChannel;
+  if (channel != nullptr) return channel;
+  std::shared_ptr<PoolChannel> opened(new PoolChannel(env));
+  if (BindingResult<void> open = opened->open(); !open) return std::move(open).error();
+  opened->self_ = opened;
+  channel = opened.get();
+  return channel;
 }
 
-uv_handle_s* handleOf(void* handle) {
-  return static_cast<uv_handle_s*>(handle);
-}
-
-BindingResult<Channel*> Channel::of(napi_env env) {
-  void* data = nullptr;
-  if (napi_status status = napi_get_instance_data(env, &data); status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to find the thread's pool channel"};
-  }
-  if (data != nullptr) return static_cast<Channel*>(data);
-  std::shared_ptr<Channel> channel(new Channel(env));
-  if (BindingResult<void> opened = channel->open(); !opened) return std::move(opened).error();
-  channel->self_ = channel;
-  return channel.get();
-}
-
-BindingResult<void> Channel::open() {
+BindingResult<void> PoolChannel::open() {
   uv_loop_s* loop = nullptr;
   if (napi_status status = napi_get_uv_event_loop(env_, &loop); status != napi_ok) {
     return BindingError{errorCodeOf(status), "Failed to find the thread's event loop"};
@@ -146,13 +152,8 @@ BindingResult<void> Channel::open() {
       status != napi_ok) {
     return BindingError{errorCodeOf(status), "Failed to keep the async resource"};
   }
-  if (napi_status status = napi_set_instance_data(env_, this, nullptr, nullptr);
-      status != napi_ok) {
-    return BindingError{errorCodeOf(status), "Failed to keep the thread's pool channel"};
-  }
   if (napi_status status = napi_add_async_cleanup_hook(env_, onCleanup, this, &cleanupHook_);
       status != napi_ok) {
-    napi_set_instance_data(env_, nullptr, nullptr, nullptr);
     return BindingError{errorCodeOf(status), "Failed to register the pool channel's cleanup"};
   }
   async_ = allocateHandle<uv_async_s>(kUvAsyncHandle);
@@ -160,7 +161,6 @@ BindingResult<void> Channel::open() {
   if (uv_async_init(loop, async_, onAsync) != 0 || uv_idle_init(loop, idle_) != 0) {
     // Neither initialisation fails on an open loop; a handle that did start is left open.
     napi_remove_async_cleanup_hook(cleanupHook_);
-    napi_set_instance_data(env_, nullptr, nullptr, nullptr);
     return BindingError{ErrorCode::GenericFailure, "Failed to open the thread's pool channel"};
   }
   openHandles_ = 2;
@@ -171,19 +171,19 @@ BindingResult<void> Channel::open() {
   return {};
 }
 
-void Channel::jobPosted() {
+void PoolChannel::jobPosted() {
   if (pending_++ == 0) uv_ref(handleOf(async_));
   startPolling();
 }
 
-void Channel::jobRefused() {
+void PoolChannel::jobRefused() {
   if (--pending_ == 0) {
     uv_unref(handleOf(async_));
     stopPolling();
   }
 }
 
-void Channel::startPolling() {
+void PoolChannel::startPolling() {
   pollUntil_ = Clock::now() + kLoopSpin;
   if (polling_) return;
   polling_ = true;
@@ -191,7 +191,7 @@ void Channel::startPolling() {
   uv_idle_start(idle_, onIdle);
 }
 
-void Channel::stopPolling() {
+void PoolChannel::stopPolling() {
   if (!polling_) return;
   polling_ = false;
   uv_idle_stop(idle_);
@@ -199,7 +199,7 @@ void Channel::stopPolling() {
   if (hasFinished_.load()) settleFinished();
 }
 
-void Channel::jobFinished(std::unique_ptr<PoolJob> job) {
+void PoolChannel::jobFinished(std::unique_ptr<PoolJob> job) {
   std::unique_ptr<PoolJob> dropped;
   {
     std::lock_guard lock(mutex_);
@@ -214,7 +214,7 @@ void Channel::jobFinished(std::unique_ptr<PoolJob> job) {
   }
 }
 
-void Channel::settleFinished() {
+void PoolChannel::settleFinished() {
   {
     std::lock_guard lock(mutex_);
     settling_.swap(finished_);
@@ -244,23 +244,25 @@ void Channel::settleFinished() {
   if (handles != nullptr) napi_close_handle_scope(env_, handles);
 }
 
-void Channel::onAsync(uv_async_s* async) {
-  static_cast<Channel*>(uv_handle_get_data(handleOf(async)))->settleFinished();
+void PoolChannel::onAsync(uv_async_s* async) {
+  static_cast<PoolChannel*>(uv_handle_get_data(handleOf(async)))->settleFinished();
 }
 
-void Channel::onIdle(uv_idle_s* idle) {
-  auto& channel = *static_cast<Channel*>(uv_handle_get_data(handleOf(idle)));
+void PoolChannel::onIdle(uv_idle_s* idle) {
+  auto& channel = *static_cast<PoolChannel*>(uv_handle_get_data(handleOf(idle)));
   if (channel.hasFinished_.load(std::memory_order_acquire)) return channel.settleFinished();
-  if (Clock::now() >= channel.pollUntil_) channel.stopPolling();
+  // A turn of the loop takes about a microsecond; reading the clock on each would be a tenth of
+  // it.
+  if (++channel.idleTurns_ % 16 == 0 && Clock::now() >= channel.pollUntil_) channel.stopPolling();
 }
 
-void Channel::onCleanup(napi_async_cleanup_hook_handle hook, void* data) {
-  static_cast<Channel*>(data)->close(hook);
+void PoolChannel::onCleanup(napi_async_cleanup_hook_handle hook, void* data) {
+  static_cast<PoolChannel*>(data)->close(hook);
 }
 
 // The environment is going: jobs still running are dropped when they finish, and the handles
 // close, after which the environment's share of the channel goes.
-void Channel::close(napi_async_cleanup_hook_handle hook) {
+void PoolChannel::close(napi_async_cleanup_hook_handle hook) {
   std::vector<std::unique_ptr<PoolJob>> dropped;
   {
     std::lock_guard lock(mutex_);
@@ -275,17 +277,19 @@ void Channel::close(napi_async_cleanup_hook_handle hook) {
   uv_close(handleOf(idle_), onClosed);
 }
 
-void Channel::onClosed(uv_handle_s* handle) {
-  auto* channel = static_cast<Channel*>(uv_handle_get_data(handle));
+void PoolChannel::onClosed(uv_handle_s* handle) {
+  auto* channel = static_cast<PoolChannel*>(uv_handle_get_data(handle));
   ::operator delete(handle);
   if (--channel->openHandles_ > 0) return;
-  std::shared_ptr<Channel> last = std::move(channel->self_);
+  std::shared_ptr<PoolChannel> last = std::move(channel->self_);
   napi_remove_async_cleanup_hook(channel->cleanupHook_);
 }
 
+namespace {
+
 struct PostedJob {
   std::unique_ptr<PoolJob> job;
-  std::shared_ptr<Channel> channel;
+  std::shared_ptr<PoolChannel> channel;
 };
 
 // The process's threads for jobs. Never destroyed: at exit a thread may still be running one.
@@ -370,7 +374,7 @@ bool ThreadPool::spinForJob() {
 
 void ThreadPool::run(PostedJob posted) {
   posted.job->run();
-  std::shared_ptr<Channel> channel = std::move(posted.channel);
+  std::shared_ptr<PoolChannel> channel = std::move(posted.channel);
   channel->jobFinished(std::move(posted.job));
 }
 
@@ -403,7 +407,7 @@ void ThreadPool::work() {
 }  // namespace
 
 BindingResult<void> runOnPool(napi_env env, std::unique_ptr<PoolJob> job) {
-  BindingResult<Channel*> channel = Channel::of(env);
+  BindingResult<PoolChannel*> channel = PoolChannel::of(env);
   if (!channel) return std::move(channel).error();
   channel.value()->jobPosted();
   BindingResult<void> posted =

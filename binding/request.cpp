@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "options.h"
 #include "values.h"
@@ -41,14 +42,14 @@ BindingResult<Arguments<N>> readArguments(napi_env env, napi_callback_info info)
 struct HtmlText {
   TextBuffer bytes;
   std::optional<Utf16Buffer> units;
-  bool pending = false;
+  CopiedText copy;
 };
 
 BindingResult<void> readHtml(napi_env env, napi_value value, HtmlText& html) {
   if (!html.units) return readText(env, value, html.bytes);
-  BindingResult<bool> copied = readTextUnits(env, value, *html.units, html.bytes);
+  BindingResult<CopiedText> copied = copyText(env, value, *html.units, html.bytes);
   if (!copied) return std::move(copied).error();
-  html.pending = copied.value();
+  html.copy = copied.value();
   return {};
 }
 
@@ -70,7 +71,7 @@ BindingResult<InlineRequest> completeRequest(napi_env env, HtmlText html,
   request.options = std::move(options).value().inliner;
   request.signal = signal;
   if (html.units) request.htmlUnits = std::move(*html.units);
-  request.htmlPending = html.pending;
+  request.htmlCopy = html.copy;
   return request;
 }
 
@@ -79,7 +80,7 @@ BindingResult<InlineRequest> completeRequest(napi_env env, HtmlText html,
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                InputKind kind, TextBuffer htmlBytes,
                                                std::optional<Utf16Buffer> htmlUnits) {
-  HtmlText html{std::move(htmlBytes), std::move(htmlUnits)};
+  HtmlText html{std::move(htmlBytes), std::move(htmlUnits), {}};
   if (kind == InputKind::Document) {
     BindingResult<Arguments<2 + kMaxOptionFields>> arguments =
         readArguments<2 + kMaxOptionFields>(env, info);
@@ -111,16 +112,27 @@ namespace {
 // Above this, a buffer is given back to the allocator after its call: a megabyte document's
 // buffers are kept, a ten-megabyte one's are not.
 constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
+// A thread keeps the buffers of as many calls as are in flight on it at once, up to this many
+// sets and, all together, no more than one set of the largest buffers would hold.
+constexpr std::size_t kKeptSets = 16;
+constexpr std::size_t kKeptTotal = 3 * kKeptCapacity;
 
-thread_local CallBuffers kept;
+std::size_t capacityOf(const CallBuffers& buffers) {
+  return buffers.input.capacity() + buffers.output.capacity() + buffers.units.capacity();
+}
+
+struct KeptBuffers {
+  std::vector<CallBuffers> sets;
+  std::size_t capacity = 0;
+};
+
+thread_local KeptBuffers kept;
 
 }  // namespace
 
 Result<void> runInlineRequest(InlineRequest& request, std::string& output, InlineReport* report) {
-  if (request.htmlPending) {
-    transcodeText(request.htmlUnits.view(), request.html);
-    request.htmlPending = false;
-  }
+  completeText(request.htmlCopy, request.htmlUnits, request.html);
+  request.htmlCopy = {};
   Inliner inliner(std::move(request.options));
   // Its blocks are released after the call (releaseUnkeptBlocks), so they may as well go while
   // the output grows.
@@ -140,9 +152,11 @@ BindingError inlinerFailure(const InlinerError& error) {
 }
 
 CallBuffers takeKeptBuffers() {
-  return CallBuffers{std::exchange(kept.input, TextBuffer()),
-                     std::exchange(kept.output, std::string()),
-                     std::exchange(kept.units, Utf16Buffer())};
+  if (kept.sets.empty()) return {};
+  CallBuffers buffers = std::move(kept.sets.back());
+  kept.sets.pop_back();
+  kept.capacity -= capacityOf(buffers);
+  return buffers;
 }
 
 void releaseUnkeptInput(TextBuffer& input) {
@@ -154,9 +168,16 @@ void releaseUnkeptBlocks(const TextBuffer& input) {
 }
 
 void keepBuffers(CallBuffers buffers) {
-  if (buffers.input.capacity() <= kKeptCapacity) kept.input = std::move(buffers.input);
-  if (buffers.output.capacity() <= kKeptCapacity) kept.output = std::move(buffers.output);
-  if (buffers.units.capacity() <= kKeptCapacity) kept.units = std::move(buffers.units);
+  if (buffers.input.capacity() > kKeptCapacity) buffers.input = TextBuffer();
+  if (buffers.output.capacity() > kKeptCapacity) buffers.output = std::string();
+  if (buffers.units.capacity() > kKeptCapacity) buffers.units = Utf16Buffer();
+  std::size_t capacity = capacityOf(buffers);
+  if (capacity == 0 || kept.sets.size() == kKeptSets || kept.capacity + capacity > kKeptTotal) {
+    return;
+  }
+  if (kept.sets.capacity() == 0) kept.sets.reserve(kKeptSets);
+  kept.capacity += capacity;
+  kept.sets.push_back(std::move(buffers));
 }
 
 }  // namespace parvane::binding

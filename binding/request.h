@@ -26,18 +26,18 @@ struct InlineRequest {
   std::stop_token stop{};
   // Whether the call also reports what became of the CSS.
   bool withReport = false;
-  // While `htmlPending`, the html is still the UTF-16 units of its string, which runInlineRequest
-  // transcodes into `html` first: on a pool thread, for an asynchronous call.
+  // The html as copied from its string (copyText), which runInlineRequest turns into UTF-8 in
+  // `html` first: on a pool thread, for an asynchronous call.
   Utf16Buffer htmlUnits;
-  bool htmlPending = false;
+  CopiedText htmlCopy;
 };
 
 // Reads the arguments (html[, css], options) in that order, converting and checking each as the
 // synchronous functions always have; the first failure is returned. Arguments after the options
 // are the values of its fields, read by the package's JavaScript in the order of
 // optionFieldNames(); without them the fields are read here. The html text is read
-// into `html`, whose storage the request then holds; with `htmlUnits`, its units are only copied
-// there (readTextUnits), to be transcoded when the request runs.
+// into `html`, whose storage the request then holds; with `htmlUnits`, it is only copied
+// (copyText), to be transcoded when the request runs.
 BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info info,
                                                InputKind kind, TextBuffer html = {},
                                                std::optional<Utf16Buffer> htmlUnits = {});
@@ -59,13 +59,14 @@ struct CallBuffers {
   Utf16Buffer units;
 };
 
-// Each JavaScript thread keeps the buffers of its last call for the next one, so that a run of
+// Each JavaScript thread keeps the buffers of its last calls for the next ones, so that a run of
 // calls writes into memory already mapped instead of having fresh pages zeroed by the kernel on
-// every call. A call holds them while it runs: a call started meanwhile (an asynchronous one in
-// flight, or one made from an options getter) takes fresh ones.
+// every call. A call holds a set while it runs: a call started meanwhile (an asynchronous one in
+// flight, or one made from an options getter) takes another kept set, or fresh buffers.
 CallBuffers takeKeptBuffers();
-// Keeps the buffers for this thread's next call, except one larger than a few MiB: a huge
-// document's memory is not held once its call is done.
+// Keeps the buffers for this thread's next calls, except one larger than a few MiB: a huge
+// document's memory is not held once its call is done; nor are more sets than a few calls in
+// flight use, or than three of those buffers would hold.
 void keepBuffers(CallBuffers buffers);
 // Frees an input buffer that keepBuffers would not keep, once its call has read it: a huge
 // document's bytes are then gone before its result string is made, which is the call's other

@@ -128,6 +128,34 @@ std::size_t utf16ToUtf8(std::u16string_view units, char* out) {
   return static_cast<std::size_t>(written - out);
 }
 
+std::size_t latin1ToUtf8InPlace(char* buffer, std::size_t length) {
+  // After k bytes read, at most 2k are written, and the next byte to read is at length + k: the
+  // writing stays behind the reading (a block is loaded before it is overwritten).
+  const auto* in = reinterpret_cast<const unsigned char*>(buffer + length);
+  const unsigned char* end = in + length;
+  char* written = buffer;
+  while (in < end) {
+#if defined(__SSE2__)
+    while (end - in >= 16) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      if (_mm_movemask_epi8(chunk) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(written), chunk);
+      in += 16;
+      written += 16;
+    }
+    if (in == end) break;
+#endif
+    unsigned byte = *in++;
+    if (byte < 0x80) {
+      *written++ = static_cast<char>(byte);
+    } else {
+      *written++ = static_cast<char>(0xC0 | (byte >> 6));
+      *written++ = static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return static_cast<std::size_t>(written - buffer);
+}
+
 namespace {
 
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;

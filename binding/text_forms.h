@@ -31,6 +31,7 @@ class TextStorage {
 
   std::basic_string_view<Unit> view() const { return {units_.get(), size_}; }
   const Unit* data() const { return units_.get(); }
+  Unit* data() { return units_.get(); }
   // In bytes, as the kept buffers are counted.
   std::size_t capacity() const { return capacity_ * sizeof(Unit); }
 
@@ -60,7 +61,8 @@ using Utf16Buffer = TextStorage<char16_t>;
 // Texts up to this many UTF-16 units cross between JavaScript and the add-on through a UTF-16
 // copy that the code here transcodes, which is faster than V8's own UTF-8 reading and writing.
 // Larger ones are left to V8, which needs no copy beside the string: for them the copy would cost
-// more memory than the transcoding saves time.
+// more memory than the transcoding saves time. (A text that fits Latin-1 crosses as Latin-1 at
+// any size: that copy is the second half of its UTF-8 buffer.)
 inline constexpr std::size_t kTranscodedUnits = std::size_t{1} << 20;
 
 // Writes the UTF-16 form of `text`, which must be valid UTF-8, to `out`, which holds at least
@@ -72,6 +74,10 @@ std::size_t utf8ToUtf16(std::string_view text, char16_t* out);
 // at least 3 * units.size() bytes; returns the number of bytes written. A lone surrogate becomes
 // U+FFFD, as V8's own UTF-8 writing makes it.
 std::size_t utf16ToUtf8(std::u16string_view units, char* out);
+
+// Writes the UTF-8 form of the `length` Latin-1 bytes that start `length` bytes into `buffer`
+// over the buffer from its start, which the UTF-8 form never overtakes; returns its length.
+std::size_t latin1ToUtf8InPlace(char* buffer, std::size_t length);
 
 // The form a result string is made from: prepareOutput chooses it, rewrites the output as
 // Latin-1 when it fits or transcodes it into `units` when UTF-16 is needed.

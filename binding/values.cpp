@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "environment.h"
+
 namespace parvane::binding {
 
 namespace {
@@ -81,13 +83,51 @@ std::string_view typeName(napi_valuetype type) {
   return "unknown";
 }
 
-BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& units,
-                                  TextBuffer& into) {
+namespace {
+
+// Below this many units the test for Latin-1, a call into JavaScript, costs more than widening
+// the string to UTF-16 does.
+constexpr std::size_t kLatin1TestedUnits = 1024;
+
+BindingResult<bool> fitsLatin1(napi_env env, napi_value text) {
+  BindingResult<Environment*> environment = environmentOf(env);
+  if (!environment) return std::move(environment).error();
+  napi_value test;
+  napi_value receiver;
+  napi_value fits;
+  bool result = false;
+  if (napi_get_reference_value(env, environment.value()->fitsLatin1, &test) != napi_ok ||
+      napi_get_undefined(env, &receiver) != napi_ok ||
+      napi_call_function(env, receiver, test, 1, &text, &fits) != napi_ok ||
+      napi_get_value_bool(env, fits, &result) != napi_ok) {
+    return BindingError{ErrorCode::GenericFailure, "Failed to test a string for Latin-1"};
+  }
+  return result;
+}
+
+}  // namespace
+
+BindingResult<CopiedText> copyText(napi_env env, napi_value value, Utf16Buffer& units,
+                                   TextBuffer& into) {
   // The length in UTF-16 units is known without a pass over the text, unlike the UTF-8 length.
   std::size_t length = 0;
   if (napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &length);
       status != napi_ok) {
     return BindingError{errorCodeOf(status), "Expected a string, got " + describeValue(env, value)};
+  }
+  if (length >= kLatin1TestedUnits) {
+    BindingResult<bool> latin1 = fitsLatin1(env, value);
+    if (!latin1) return std::move(latin1).error();
+    if (latin1.value()) {
+      // A character takes at most two bytes in UTF-8; Node-API writes a terminating NUL.
+      char* buffer = into.prepare(2 * length + 1);
+      if (napi_status status =
+              napi_get_value_string_latin1(env, value, buffer + length, length + 1, &length);
+          status != napi_ok) {
+        return BindingError{errorCodeOf(status), "Failed to read a JavaScript string"};
+      }
+      return CopiedText{CopiedForm::Latin1, length};
+    }
   }
   if (length <= kTranscodedUnits) {
     // Node-API writes a terminating NUL, so the copy holds one unit more than the text.
@@ -97,7 +137,7 @@ BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& u
       return BindingError{errorCodeOf(status), "Failed to read a JavaScript string"};
     }
     units.setSize(length);
-    return true;
+    return CopiedText{CopiedForm::Utf16, length};
   }
   std::size_t capacity = utf8Capacity(length);
   if (napi_status status =
@@ -106,18 +146,22 @@ BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& u
     return BindingError{errorCodeOf(status), "Failed to read a JavaScript string"};
   }
   into.setSize(length);
-  return false;
+  return CopiedText{CopiedForm::Utf8, length};
 }
 
-void transcodeText(std::u16string_view units, TextBuffer& into) {
-  into.setSize(utf16ToUtf8(units, into.prepare(utf8Capacity(units.size()))));
+void completeText(CopiedText copied, const Utf16Buffer& units, TextBuffer& into) {
+  if (copied.form == CopiedForm::Utf16) {
+    into.setSize(utf16ToUtf8(units.view(), into.prepare(utf8Capacity(units.view().size()))));
+  } else if (copied.form == CopiedForm::Latin1) {
+    into.setSize(latin1ToUtf8InPlace(into.data(), copied.length));
+  }
 }
 
 BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into) {
   Utf16Buffer& units = threadUtf16Buffer();
-  BindingResult<bool> copied = readTextUnits(env, value, units, into);
+  BindingResult<CopiedText> copied = copyText(env, value, units, into);
   if (!copied) return std::move(copied).error();
-  if (copied.value()) transcodeText(units.view(), into);
+  completeText(copied.value(), units, into);
   return {};
 }
 

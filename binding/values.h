@@ -24,16 +24,24 @@ std::string_view typeName(napi_valuetype type);
 // the wrong type: StringExpected, BooleanExpected) and a message that names the expected type
 // and the type found.
 
-// The UTF-8 text of a JavaScript string, read into `into` in one pass, for the long texts of a
-// call.
+// The UTF-8 text of a JavaScript string, read into `into`, for the long texts of a call.
 BindingResult<void> readText(napi_env env, napi_value value, TextBuffer& into);
-// readText in two steps, for a call that runs on a pool thread: the string's UTF-16 units are
-// copied into `units` (true), a plain copy that leaves the JavaScript thread sooner, and
-// transcodeText, on any thread, turns them into UTF-8 later. A string longer than
-// kTranscodedUnits is read as UTF-8 into `into` at once (false).
-BindingResult<bool> readTextUnits(napi_env env, napi_value value, Utf16Buffer& units,
-                                  TextBuffer& into);
-void transcodeText(std::u16string_view units, TextBuffer& into);
+
+// readText in two steps, for a call that runs on a pool thread: copyText leaves the JavaScript
+// thread as soon as it can with a plain copy of the string, and completeText, on any thread,
+// turns the copy into UTF-8. A string whose characters all fit Latin-1 is copied one byte a
+// character to the end of `into`, room for its UTF-8 form; another one up to kTranscodedUnits
+// long as UTF-16 units into `units`; a longer one is read as UTF-8 at once.
+enum class CopiedForm { Utf8, Utf16, Latin1 };
+struct CopiedText {
+  CopiedForm form = CopiedForm::Utf8;
+  // In characters, for the Latin-1 form.
+  std::size_t length = 0;
+};
+BindingResult<CopiedText> copyText(napi_env env, napi_value value, Utf16Buffer& units,
+                                   TextBuffer& into);
+void completeText(CopiedText copied, const Utf16Buffer& units, TextBuffer& into);
+
 BindingResult<bool> toBool(napi_env env, napi_value value);
 // A JavaScript number as an unsigned 32-bit integer, by Node-API's rules (ToUint32).
 BindingResult<std::uint32_t> toUint32(napi_env env, napi_value value);

@@ -179,6 +179,7 @@ function runScript(script, env = {}) {
 describe('the process and its event loop', () => {
   const parvane = JSON.stringify(require.resolve('parvane'));
 
+  // The aborted call rejects at once while its thread finishes what it is doing.
   test('a pending call keeps the process alive, and a process whose calls are done exits',
        () => {
     const child = runScript(`
@@ -188,7 +189,7 @@ describe('the process and its event loop', () => {
       const controller = new AbortController();
       inlineAsync(html, { signal: controller.signal })
           .catch((error) => console.log('aborted', error.name));
-      setTimeout(() => controller.abort(), 1);
+      controller.abort();
       inlineAsync('<p>x', { baseUrl: 'file:///nonexistent/', extraCss: '@import "a.css";' })
           .then(() => console.log('small'), () => console.log('small'));
     `);

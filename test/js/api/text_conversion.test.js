@@ -27,6 +27,14 @@ const texts = [
   ['a two-byte string of many units', '\u00e9\u2019'.repeat(5000)],
   ['a Latin-1 text of more than a million characters', 'caf\u00e9 \u00ff'.repeat(200000)],
   ['a concatenated string', ['x', '\u00e9'.repeat(3), '\u{1F600}'].join('').concat('y'.repeat(100))],
+  // Long texts of one byte a character cross as Latin-1; a string that V8 holds two bytes a
+  // character (a slice of one) while its characters all fit Latin-1, too.
+  ['every Latin-1 character in a long text',
+   Array.from({ length: 128 }, (_, i) => String.fromCharCode(0x80 + i))
+       .filter((character) => character !== '\u00a0').join('').repeat(20)],
+  ['a two-byte string whose characters all fit Latin-1',
+   `\u0100${'caf\u00e9 \u00ff'.repeat(1000)}`.slice(1)],
+  ['a long Latin-1 text with one wider character at its end', `${'\u00e9x'.repeat(3000)}\u0100`],
 ];
 
 describe('text conversion', () => {
@@ -47,7 +55,17 @@ describe('text conversion', () => {
 // The html is encoded and the output decoded many units at a time between their non-ASCII
 // characters: a character at every distance from either end must cross with the text around it
 // intact.
-test('non-ASCII characters at every distance from the ends of the text', () => {
+test('non-ASCII characters at every distance from the ends of the text', async () => {
+  // Runs of Latin-1 text long enough to cross as Latin-1, with a character above U+007F at
+  // every distance from either end.
+  const long = 'abcdefghij'.repeat(200);
+  for (let at = 0; at <= 40; at++) {
+    for (const text of [`${long.slice(0, at)}\u00e9${long}`, `${long}\u00ff${long.slice(0, at)}`,
+                        `${long}\u0080\u00c3${long.slice(0, at)}`]) {
+      assert.equal(inlineFragment(text, ''), text, `at ${at}`);
+      assert.equal(await inlineFragmentAsync(text, ''), text, `at ${at}`);
+    }
+  }
   for (let length = 0; length <= 40; length++) {
     const run = 'abcdefghij'.repeat(4).slice(0, length);
     for (const text of [`\u00e9${run}`, `${run}\u2019`, `${run}\u{1F600}${run}`, `${run}\u0100`,
