@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 // How parvane's throughput scales with threads, on one template of about 20 KB: inlineAsync()
-// with N calls in flight on a libuv pool of N threads (UV_THREADPOOL_SIZE=N), and N
+// with N calls in flight on a pool of N threads (UV_THREADPOOL_SIZE=N), and N
 // worker_threads each calling inline() in a loop, for N = 1, 2, 4, 8 and the core count. Each
-// pool size runs in a process of its own (libuv reads the size once), timing the synchronous
+// pool size runs in a process of its own (the pools read the size once), timing the synchronous
 // inline() there first and then the asynchronous form, so that each ratio is taken in one
 // process a second apart. The pool's own cost of a call is shown beside them: the round trip of
 // an empty job through libuv's pool (crypto.pbkdf2 of one iteration), one in flight.
@@ -49,7 +49,18 @@ function syncRate(call) {
   return calls / ((performance.now() - start) / 1000);
 }
 
-// `inFlight` lanes, each starting its next call when its last one has resolved: documents a second.
+// The CPU time of the calling thread so far, in microseconds (Linux: the scheduler's own count);
+// NaN elsewhere.
+function threadCpuMicros() {
+  try {
+    return Number(fs.readFileSync('/proc/thread-self/schedstat', 'utf8').split(' ')[0]) / 1000;
+  } catch {
+    return NaN;
+  }
+}
+
+// `inFlight` lanes, each starting its next call when its last one has resolved: documents a
+// second, and the JavaScript thread's CPU time per call and busy share over the timed calls.
 async function asyncRate(call, inFlight) {
   const lanes = async (until) => {
     let calls = 0;
@@ -63,9 +74,13 @@ async function asyncRate(call, inFlight) {
     return calls;
   };
   await lanes(performance.now() + budgetMs / 5);
+  const cpuBefore = threadCpuMicros();
   const start = performance.now();
   const calls = await lanes(start + budgetMs);
-  return calls / ((performance.now() - start) / 1000);
+  const elapsedMs = performance.now() - start;
+  const cpu = threadCpuMicros() - cpuBefore;
+  return { rate: calls / (elapsedMs / 1000), cpuMicrosPerCall: cpu / calls,
+           busy: cpu / (elapsedMs * 1000) };
 }
 
 // The round trip of a job that does nothing through libuv's pool, in microseconds.
@@ -74,17 +89,19 @@ async function poolRoundTripMicros() {
   const job = () => new Promise((resolve, reject) => {
     crypto.pbkdf2('', '', 1, 1, 'sha1', (error) => (error ? reject(error) : resolve()));
   });
-  return 1e6 / await asyncRate(job, 1);
+  return 1e6 / (await asyncRate(job, 1)).rate;
 }
 
-// In a process of its own, with UV_THREADPOOL_SIZE set: sync, then N in flight.
+// In a process of its own, with UV_THREADPOOL_SIZE set: sync, then N in flight, with the
+// JavaScript thread's CPU time: whether that thread is what limits the calls.
 async function measurePool(inFlight) {
   const { inline, inlineAsync } = require('..');
   const html = readTemplate();
   const sync = syncRate(() => inline(html, options));
-  const async = await asyncRate(() => inlineAsync(html, options), inFlight);
+  const measured = await asyncRate(() => inlineAsync(html, options), inFlight);
   const roundTrip = inFlight === 1 ? await poolRoundTripMicros() : undefined;
-  return { inFlight, sync, async, roundTripMicros: roundTrip };
+  return { inFlight, sync, async: measured.rate, roundTripMicros: roundTrip,
+           jsThreadMicrosPerCall: measured.cpuMicrosPerCall, jsThreadBusy: measured.busy };
 }
 
 function runPool(inFlight) {
@@ -130,6 +147,7 @@ async function scaling() {
   return {
     template,
     cores: cores(),
+    loadAverage: os.loadavg()[0],
     pools: pools.map((pool) => ({ ...pool, ratio: pool.async / pool.sync,
                                   efficiency: pool.async / (pool.inFlight * pool.sync) })),
     workers: workers.map(({ count, rate }) => ({ count, rate, ratio: rate / oneWorker,
@@ -139,18 +157,23 @@ async function scaling() {
 
 function scalingMarkdown(result) {
   const lines = [
-    `On \`${result.template}\`, ${result.cores} cores. N in flight on a pool of N ` +
-        '(UV_THREADPOOL_SIZE=N), each N in a process of its own, against the synchronous ' +
-        'inline() timed in that process; N worker_threads against one.',
+    `On \`${result.template}\`, ${result.cores} cores, load average ${result.loadAverage.toFixed(1)} ` +
+        'at the end. N in flight on a pool of N (UV_THREADPOOL_SIZE=N), each N in a process of ' +
+        'its own, against the synchronous inline() timed in that process, with the CPU time of ' +
+        'the JavaScript thread per asynchronous call and the share of the time it was busy (it ' +
+        'polls while calls are in flight); N worker_threads against one.',
     '',
-    '| N | inline() docs/s | inlineAsync() docs/s | ÷ sync | ÷ (N × sync) | workers docs/s | ÷ one | ÷ (N × one) |',
-    '| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |',
+    '| N | inline() docs/s | inlineAsync() docs/s | ÷ sync | ÷ (N × sync) | JS thread µs/call | JS thread busy | workers docs/s | ÷ one | ÷ (N × one) |',
+    '| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |',
   ];
+  const figure = (value, digits, suffix = '') =>
+    (Number.isFinite(value) ? `${value.toFixed(digits)}${suffix}` : '–');
   result.pools.forEach((pool, i) => {
     const worker = result.workers[i];
     lines.push(`| ${pool.inFlight} | ${pool.sync.toFixed(0)} | ${pool.async.toFixed(0)} | ` +
-               `${pool.ratio.toFixed(2)}× | ${pool.efficiency.toFixed(2)} | ${worker.rate.toFixed(0)} | ` +
-               `${worker.ratio.toFixed(2)}× | ${worker.efficiency.toFixed(2)} |`);
+               `${pool.ratio.toFixed(2)}× | ${pool.efficiency.toFixed(2)} | ` +
+               `${figure(pool.jsThreadMicrosPerCall, 1)} | ${figure(pool.jsThreadBusy * 100, 0, ' %')} | ` +
+               `${worker.rate.toFixed(0)} | ${worker.ratio.toFixed(2)}× | ${worker.efficiency.toFixed(2)} |`);
   });
   const roundTrip = result.pools[0].roundTripMicros;
   lines.push('', `libuv's own round trip for an empty job, one in flight on a pool of 1: ` +
