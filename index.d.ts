@@ -1,7 +1,7 @@
 /**
  * parvane: writes the CSS rules that apply to each element of an HTML document into that
  * element's `style` attribute. The synchronous functions either return the complete result or
- * throw a {@link ParvaneError}; the `...Async` forms run on the libuv thread pool and return a
+ * throw a {@link ParvaneError}; the `...Async` forms run on a thread pool and return a
  * Promise of the same result.
  *
  * The package is a CommonJS module that ES modules import as well:
@@ -342,7 +342,7 @@ export function inline(html: string, options?: Options | null): string;
 export function inlineFragment(html: string, css: string, options?: Options | null): string;
 
 /**
- * {@link inline} on the libuv thread pool. Arguments and options are converted, and their errors
+ * {@link inline} on a thread pool. Arguments and options are converted, and their errors
  * thrown, before this returns; then the JavaScript thread stays free while the document is
  * inlined and its stylesheets are loaded.
  * @returns a Promise of the result; it rejects with the {@link ParvaneError} that `inline` would
@@ -352,7 +352,7 @@ export function inlineFragment(html: string, css: string, options?: Options | nu
 export function inlineAsync(html: string, options?: Options | null): Promise<string>;
 
 /**
- * {@link inlineFragment} on the libuv thread pool, as {@link inlineAsync} is to `inline`.
+ * {@link inlineFragment} on a thread pool, as {@link inlineAsync} is to `inline`.
  * @throws {ParvaneError} for arguments and options of the wrong type or value
  */
 export function inlineFragmentAsync(
@@ -497,7 +497,7 @@ export interface ReportOptions extends Options {
  */
 export function inlineReport(html: string, options?: ReportOptions | null): ReportedInline;
 
-/** {@link inlineReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
+/** {@link inlineReport} on a thread pool, as {@link inlineAsync} is to `inline`. */
 export function inlineReportAsync(html: string, options?: ReportOptions | null): Promise<ReportedInline>;
 
 /**
@@ -512,7 +512,7 @@ export function inlineFragmentReport(
   options?: ReportOptions | null,
 ): ReportedInline;
 
-/** {@link inlineFragmentReport} on the libuv thread pool, as {@link inlineAsync} is to `inline`. */
+/** {@link inlineFragmentReport} on a thread pool, as {@link inlineAsync} is to `inline`. */
 export function inlineFragmentReportAsync(
   html: string,
   css: string,

@@ -133,7 +133,7 @@ describe('an AbortSignal', () => {
   // In a process whose pool has one thread, calls aborted while they parse, match and write
   // must each give that thread back, or the read and the call queued after them would never run.
   test('aborted while computing: rejects, and the pool thread is free for the next task',
-       { skip: nativeOnly('the add-on\'s libuv thread pool, which the WebAssembly build does not use') },
+       { skip: nativeOnly('the add-on\'s thread pool, which the WebAssembly build does not use') },
        () => {
     const script = `
       const fs = require('node:fs');
