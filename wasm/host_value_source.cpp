@@ -57,6 +57,7 @@ BindingResult<ValueRef> reference(std::int32_t handle) {
 }  // namespace
 
 BindingResult<ValueKind> HostValueSource::kind(ValueRef value) {
+  if (handle(value) == kUndefinedHandle) return ValueKind::Undefined;
   return static_cast<ValueKind>(parvaneHostValueKind(handle(value)));
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "options.h"
 
 namespace parvane::wasm {
+
+// The handle the wrapper passes for an undefined value, which is then known without asking the
+// host: most of a call's option fields are not set.
+inline constexpr std::uint32_t kUndefinedHandle = 0xFFFFFFFF;
 
 // The JavaScript values of the running call, read through the host: a ValueRef is an index into
 // the wrapper's table of the call's values. A getter or proxy that throws leaves its exception

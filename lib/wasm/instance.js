@@ -25,6 +25,10 @@ const WASI_ERRNO = { EACCES: 2, EINVAL: 28, EIO: 29, ELOOP: 32, ENAMETOOLONG: 37
                      ENOTDIR: 54, EPERM: 63, ERANGE: 68 };
 const { ENOENT, ERANGE } = WASI_ERRNO;
 
+// The handle of an undefined value, which the module knows without asking (kUndefinedHandle in
+// wasm/host_value_source.h); it reads as undefined here too.
+const UNDEFINED_HANDLE = 0xFFFFFFFF;
+
 // The forms of an output that parvane_prepare_output chooses.
 const OUTPUT_LATIN1 = 0;
 const OUTPUT_UTF8 = 2;
@@ -266,7 +270,7 @@ class WasmInstance {
       const handles = this.exports.parvane_alloc(4 * count);
       try {
         const view = new Uint32Array(this.exports.memory.buffer, handles, count);
-        for (let i = 0; i < count; i++) view[i] = i + 1;
+        for (let i = 0; i < count; i++) view[i] = fields[i] === undefined ? UNDEFINED_HANDLE : i + 1;
         const converted = this.exports.parvane_convert_options(0, handles, count);
         if (converted === 0) throw this.failure();
         const signalHandle = this.exports.parvane_options_signal(converted);
