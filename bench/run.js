@@ -25,6 +25,7 @@ const { hostileTable, hostileText } = require('./hostile.js');
 const { abortLatencyTable, abortLatencyMarkdown } = require('./abort_latency.js');
 const { scaling: measureScaling, scalingMarkdown } = require('./scaling.js');
 const { growth: measureGrowth, growthMarkdown } = require('./growth.js');
+const { wasmRatio: measureWasmRatio, wasmRatioMarkdown } = require('./wasm_ratio.js');
 
 const args = process.argv.slice(2);
 const asJson = args.includes('--json');
@@ -83,8 +84,10 @@ async function runComparison(cpp) {
   const scaling = await measureScaling();
   console.error('> growth per template (bench/growth.js)');
   const growth = measureGrowth();
+  console.error('> WebAssembly ÷ native, in turn in one process (bench/wasm_ratio.js)');
+  const wasmRatio = measureWasmRatio();
   const info = { ...machine(), loadAverage: [loadBefore, os.loadavg()[0]] };
-  const report = { inputs, tools, ...run, cpp, scaling, growth };
+  const report = { inputs, tools, ...run, cpp, scaling, growth, wasmRatio };
   fs.mkdirSync(resultsDir, { recursive: true });
   const title = `Median time per document: ${info.cpu}, ${info.cores} cores`;
   fs.writeFileSync(path.join(resultsDir, 'chart.svg'), chart({ ...report, title }));
@@ -99,6 +102,7 @@ async function runComparison(cpp) {
     cpp,
     scaling,
     growth,
+    wasmRatio,
   };
   fs.writeFileSync(path.join(resultsDir, 'results.json'), `${JSON.stringify(json, null, 2)}\n`);
   const load = info.loadAverage.map((value) => value.toFixed(1)).join(' → ');
@@ -107,7 +111,9 @@ async function runComparison(cpp) {
                        `${markdown(report)}\n\nChart: ${path.join(resultsDir, 'chart.svg')}\n\n` +
                        `Threads and workers:\n\n${scalingMarkdown(scaling)}\n\n` +
                        `Growth per template, inline() and its floor timed in turn:\n\n` +
-                       `${growthMarkdown(growth)}` };
+                       `${growthMarkdown(growth)}\n\n` +
+                       `WebAssembly ÷ native on the corpus, in turn in one process:\n\n` +
+                       `${wasmRatioMarkdown(wasmRatio)}` };
 }
 
 // Builds in a child process whose output goes to stderr, so that --json leaves stdout clean.

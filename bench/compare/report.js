@@ -74,7 +74,7 @@ function cppGrowth(scalingBench, kind, template, small, large) {
 const cppSizes = [[102400, 1048576, '1 MiB ÷ 100 KiB'], [1048576, 10485760, '10 MiB ÷ 1 MiB']];
 
 // The targets of scaling over threads, growth per template and the CSS work over the parse.
-function scalingTargets(add, { results, cpp, scaling, growth }) {
+function scalingTargets(add, { results, cpp, scaling, growth, wasmRatio }) {
   const ms = (tool, input) => results[tool]?.[input]?.msPerDocument;
   for (const pool of scaling?.pools ?? []) {
     if (pool.inFlight === 1) {
@@ -119,9 +119,11 @@ function scalingTargets(add, { results, cpp, scaling, growth }) {
     add(`C++ parser on ${label} ≥ 500 MiB/s`, speed ? speed / KiB / KiB : null, (v) => v >= 500,
         (v) => `${v.toFixed(0)} MiB/s`);
   }
+  // Both backends timed in turn in one process (bench/wasm_ratio.js) where that ran; else the
+  // two workers of the side-by-side run, timed apart.
   add('WebAssembly ÷ native on the corpus ≤ 1.5',
-      ms('parvane-wasm', 'corpus') && ms('parvane', 'corpus')
-        ? ms('parvane-wasm', 'corpus') / ms('parvane', 'corpus') : null, (v) => v <= 1.5);
+      wasmRatio?.totalRatio ?? (ms('parvane-wasm', 'corpus') && ms('parvane', 'corpus')
+        ? ms('parvane-wasm', 'corpus') / ms('parvane', 'corpus') : null), (v) => v <= 1.5);
 }
 
 function targets(inputs, results, mergeBench, extra) {
@@ -165,7 +167,8 @@ function targets(inputs, results, mergeBench, extra) {
   return `#### Targets\n\n${table(['target', 'this run', ''], rows)}`;
 }
 
-function markdown({ inputs, tools, results, unavailable, schedule, cpp, scaling, growth }) {
+function markdown({ inputs, tools, results, unavailable, schedule, cpp, scaling, growth,
+                    wasmRatio }) {
   const notRun = Object.entries(unavailable)
       .map(([name, reason]) => `- ${tools.find((tool) => tool.name === name).label}: ${reason}`);
   const notes = [
@@ -180,7 +183,8 @@ function markdown({ inputs, tools, results, unavailable, schedule, cpp, scaling,
   ];
   if (notRun.length) notes.push(`Not run here:\n${notRun.join('\n')}`);
   return [...inputs.map((input) => inputTable(input, tools, results)), parserTable(cpp.parse_bench),
-          targets(inputs, results, cpp.merge_bench, { cpp, scaling, growth }), ...notes]
+          targets(inputs, results, cpp.merge_bench, { cpp, scaling, growth, wasmRatio }),
+          ...notes]
       .filter(Boolean)
       .join('\n\n');
 }
