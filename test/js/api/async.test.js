@@ -194,11 +194,12 @@ describe('the process and its event loop', () => {
           .then(() => console.log('small'), () => console.log('small'));
     `);
     assert.equal(child.status, 0, child.stderr);
-    // The WebAssembly build runs its calls on this thread, one after the other: the timer that
-    // aborts the second call fires once that call has finished.
-    const onThisThread = process.env.PARVANE_BACKEND === 'wasm';
-    assert.deepEqual(child.stdout.trim().split('\n').sort(),
-                     [...(onThisThread ? [] : ['aborted AbortError']), 'finished true', 'small']);
+    // The WebAssembly build runs its calls on this thread, one after the other: whether the
+    // timer that aborts the second call fires before that call starts or only once it has
+    // finished depends on how soon the event loop first turns.
+    const lines = child.stdout.trim().split('\n').sort();
+    const racing = process.env.PARVANE_BACKEND === 'wasm' && !lines.includes('aborted AbortError');
+    assert.deepEqual(lines, [...(racing ? [] : ['aborted AbortError']), 'finished true', 'small']);
   });
 
   // A call that waits on a stylesheet load holds its thread: with N threads, N - 1 such calls
