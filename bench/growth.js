@@ -88,7 +88,7 @@ function growthMarkdown(results) {
   return lines.join('\n');
 }
 
-module.exports = { growth, growthMarkdown, growthTemplates: templates };
+module.exports = { growth, growthMarkdown, growthTemplates: templates, median, timeOnce };
 
 if (require.main === module) {
   const result = growth();

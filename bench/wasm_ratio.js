@@ -11,22 +11,11 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { repoRoot, corpusDocuments } = require('../test/test_data.js');
+const { median, timeOnce } = require('./growth.js');
 
 const options = { loadRemoteStylesheets: false };
 const minRounds = 10;
 const budgetMs = 4000;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-function timeOnce(call) {
-  const start = performance.now();
-  call();
-  return performance.now() - start;
-}
 
 // null when the WebAssembly build or the corpus is not there.
 function wasmRatio() {
