@@ -128,6 +128,30 @@ std::size_t utf16ToUtf8(std::u16string_view units, char* out) {
   return static_cast<std::size_t>(written - out);
 }
 
+namespace {
+
+// Copies the run of ASCII bytes at `in`, sixteen at a time where SSE2 is available, to
+// `written`, which is at or before `in`: each chunk is loaded before it is stored. Stops before
+// the first other byte, or the last few bytes of the text.
+template <class Byte>
+void copyAsciiForward(const Byte*& in, const Byte* end, char*& written) {
+#if defined(__SSE2__)
+  while (end - in >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (_mm_movemask_epi8(chunk) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(written), chunk);
+    in += 16;
+    written += 16;
+  }
+#else
+  (void)in;
+  (void)end;
+  (void)written;
+#endif
+}
+
+}  // namespace
+
 std::size_t latin1ToUtf8InPlace(char* buffer, std::size_t length) {
   // After k bytes read, at most 2k are written, and the next byte to read is at length + k: the
   // writing stays behind the reading (a block is loaded before it is overwritten).
@@ -135,16 +159,8 @@ std::size_t latin1ToUtf8InPlace(char* buffer, std::size_t length) {
   const unsigned char* end = in + length;
   char* written = buffer;
   while (in < end) {
-#if defined(__SSE2__)
-    while (end - in >= 16) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      if (_mm_movemask_epi8(chunk) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(written), chunk);
-      in += 16;
-      written += 16;
-    }
+    copyAsciiForward(in, end, written);
     if (in == end) break;
-#endif
     unsigned byte = *in++;
     if (byte < 0x80) {
       *written++ = static_cast<char>(byte);
@@ -217,18 +233,8 @@ std::size_t toLatin1InPlace(std::string& text) {
   const char* end = in + text.size();
   char* written = text.data();
   while (in < end) {
-#if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time; each chunk is loaded before it is stored at or before where
-    // it was.
-    while (end - in >= 16) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      if (_mm_movemask_epi8(chunk) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(written), chunk);
-      in += 16;
-      written += 16;
-    }
+    copyAsciiForward(in, end, written);
     if (in == end) break;
-#endif
     if (end - in >= 8) {
       std::uint64_t word;
       std::memcpy(&word, in, sizeof(word));

@@ -72,44 +72,32 @@ function runOnMainThread(calls) {
 }
 
 describe('worker threads', () => {
-  test('eight workers at once get what the main thread gets', async () => {
-    const folder = tempFolder({ 'a.css': 'p { color: red }', 'b.css': 'p { margin: 0 }' });
-    const calls = callsFor(folder);
-    const expected = runOnMainThread(calls);
-    assert.match(expected.at(-1), /^GenericFailure: Missing stylesheet file: /);
-    assert.match(expected.at(-2), /style="color: red;margin: 0;"/);
+  // Each worker makes the calls one at a time through the synchronous forms, or all in flight at
+  // once through the asynchronous ones.
+  for (const [name, source] of [['eight workers at once get what the main thread gets', workerSource],
+                                ['eight workers with their calls in flight at once get what the ' +
+                                 'main thread gets', asyncWorkerSource]]) {
+    test(name, async () => {
+      const folder = tempFolder({ 'a.css': 'p { color: red }', 'b.css': 'p { margin: 0 }' });
+      const calls = callsFor(folder);
+      const expected = runOnMainThread(calls);
+      assert.match(expected.at(-1), /^GenericFailure: Missing stylesheet file: /);
+      assert.match(expected.at(-2), /style="color: red;margin: 0;"/);
 
-    const rounds = 3;
-    const workers = Array.from({ length: 8 }, () => new Worker(workerSource, {
-      eval: true, workerData: { module: require.resolve('parvane'), calls, rounds },
-    }));
-    // Both events are awaited from the start: a worker's exit can follow its message at once.
-    const results = await Promise.all(workers.map(async (worker) => {
-      const [[message]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
-      return message;
-    }));
-    for (const result of results) {
-      assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
-    }
-  });
-
-  test('eight workers with their calls in flight at once get what the main thread gets',
-       async () => {
-    const folder = tempFolder({ 'a.css': 'p { color: red }', 'b.css': 'p { margin: 0 }' });
-    const calls = callsFor(folder);
-    const expected = runOnMainThread(calls);
-    const rounds = 3;
-    const workers = Array.from({ length: 8 }, () => new Worker(asyncWorkerSource, {
-      eval: true, workerData: { module: require.resolve('parvane'), calls, rounds },
-    }));
-    const results = await Promise.all(workers.map(async (worker) => {
-      const [[message]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
-      return message;
-    }));
-    for (const result of results) {
-      assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
-    }
-  });
+      const rounds = 3;
+      const workers = Array.from({ length: 8 }, () => new Worker(source, {
+        eval: true, workerData: { module: require.resolve('parvane'), calls, rounds },
+      }));
+      // Both events are awaited from the start: a worker's exit can follow its message at once.
+      const results = await Promise.all(workers.map(async (worker) => {
+        const [[message]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
+        return message;
+      }));
+      for (const result of results) {
+        assert.deepEqual(result, Array.from({ length: rounds }, () => expected).flat());
+      }
+    });
+  }
 
   // The calls' threads finish them after the worker has gone; their results are dropped, and
   // the calls of the main thread and of other workers go on.
