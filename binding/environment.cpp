@@ -8,8 +8,11 @@ namespace parvane::binding {
 
 namespace {
 
+// The functions it calls are taken when it is made, so that a program that replaces
+// RegExp.prototype.exec later cannot make a wider text pass for Latin-1.
 constexpr char kFitsLatin1Source[] =
-    "(() => { const wider = /[^\\x00-\\xff]/; return (text) => !wider.test(text); })()";
+    "(() => { const wider = /[^\\x00-\\xff]/; const exec = RegExp.prototype.exec; "
+    "const apply = Reflect.apply; return (text) => apply(exec, wider, [text]) === null; })()";
 
 void deleteEnvironment(napi_env, void* data, void*) {
   delete static_cast<Environment*>(data);

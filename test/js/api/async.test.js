@@ -194,9 +194,8 @@ describe('the process and its event loop', () => {
           .then(() => console.log('small'), () => console.log('small'));
     `);
     assert.equal(child.status, 0, child.stderr);
-    // The WebAssembly build runs its calls on this thread, one after the other: whether the
-    // timer that aborts the second call fires before that call starts or only once it has
-    // finished depends on how soon the event loop first turns.
+    // The WebAssembly build runs its calls on this thread, one after the other: the second call
+    // may have run by the time it is aborted.
     const lines = child.stdout.trim().split('\n').sort();
     const racing = process.env.PARVANE_BACKEND === 'wasm' && !lines.includes('aborted AbortError');
     assert.deepEqual(lines, [...(racing ? [] : ['aborted AbortError']), 'finished true', 'small']);

@@ -75,6 +75,19 @@ test('non-ASCII characters at every distance from the ends of the text', async (
   }
 });
 
+// Whether a long text fits Latin-1 is asked of a regular expression; a program that replaces
+// the RegExp methods afterwards must not make a wider text cross as Latin-1.
+test('a wide text crosses whole after RegExp.prototype is replaced', () => {
+  const output = execFileSync(process.execPath, ['-e', `
+      const { inline, inlineFragment } = require('parvane');
+      inline('<p>' + 'x'.repeat(2000) + '</p>');
+      RegExp.prototype.exec = () => null;
+      RegExp.prototype.test = () => false;
+      process.stdout.write(inlineFragment('\u2019'.repeat(2000) + '\u00e9', ''));`],
+      { cwd: repoRoot, encoding: 'utf8' });
+  assert.equal(output, `${'\u2019'.repeat(2000)}\u00e9`);
+});
+
 // A document of about `size` bytes: the template's body repeated.
 function scaled(template, size) {
   const open = template.indexOf('>', template.search(/<body\b/i)) + 1;
