@@ -45,8 +45,10 @@ class Inliner {
  public:
   // Bounds of the cache of parsed stylesheets that every Inliner of the process shares: enough
   // for the style elements of a few hundred templates, small enough that the process holds at
-  // most a few MiB of CSS.
-  static constexpr std::size_t kParsedStylesheetEntries = 256;
+  // most a few MiB of CSS. A template often has two or three style elements, and a batch that
+  // goes round more distinct texts than the cache holds finds none of them again, as each is
+  // evicted just before it comes back.
+  static constexpr std::size_t kParsedStylesheetEntries = 1024;
   static constexpr std::size_t kParsedStylesheetBytes = 8 << 20;
 
   // An Inliner is made for every call of the JavaScript API, so the cache outlives it: a batch of

@@ -2,7 +2,8 @@
 // text is met for the first time, found again, evicted or shared between threads.
 
 #include "inline/sources/parsed_stylesheet_cache.h"
-#include "common/test_data_dir.h"
+#include "common/test_data.h"
+#include "parvane/inliner.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,23 @@ TEST(ParsedStylesheetCache, BoundsEvictTheLeastRecentlyUsed) {
     EXPECT_NE(cache.parse(large, options), big);
     EXPECT_EQ(cache.size(), 2u);
   }
+}
+
+// A batch that goes round the corpus, every style element of a few hundred templates, finds
+// each text again on its second round with the bounds every Inliner shares: a least recently used
+// cache that holds fewer than the batch's distinct texts would find none of them.
+TEST(ParsedStylesheetCache, TheSharedBoundsHoldTheCorpusStylesheets) {
+  PARVANE_SKIP_WITHOUT_TEST_DATA("corpus");
+  std::vector<std::string> texts = stylesheetTexts();
+  ParsedStylesheetCache cache(Inliner::kParsedStylesheetEntries, Inliner::kParsedStylesheetBytes);
+  const css::StylesheetOptions options;
+  std::vector<std::shared_ptr<const CachedStylesheet>> firstRound;
+  for (const std::string& text : texts) firstRound.push_back(cache.parse(text, options));
+  std::size_t parsedAgain = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (cache.parse(texts[i], options) != firstRound[i]) ++parsedAgain;
+  }
+  EXPECT_EQ(parsedAgain, 0u) << "of " << texts.size() << " style texts";
 }
 
 // A stylesheet's declaration texts are formatted once it is requested a second time, as each
