@@ -25,11 +25,59 @@ bool stringIsOpen(std::string_view token) {
   return endsWithLoneBackslash(token.substr(0, token.size() - 1));
 }
 
+// Whether one pass over the bytes shows the value closed: its strings end on their line and its
+// brackets all close, as the tokens would show, for a value with no escape, no comment and no
+// url( (which may be a url token, whose brackets and quotes count for nothing); a value with
+// any of those, or nested deeper than the pass follows, is left to the tokens. Quotes, function
+// names and fonts' strings are what most values hold, so most are decided here.
+bool closedByBytes(std::string_view value) {
+  constexpr std::size_t kDepth = 16;
+  char closers[kDepth];
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    switch (c) {
+      case '\\':
+      case '/':
+        return false;
+      case '\'':
+      case '"': {
+        std::size_t end = i + 1;
+        while (end < value.size() && value[end] != c && value[end] != '\\' && value[end] != '\n' &&
+               value[end] != '\r' && value[end] != '\f') {
+          ++end;
+        }
+        if (end == value.size() || value[end] != c) return false;
+        i = end;
+        break;
+      }
+      case '(':
+        if (i >= 3 && (value[i - 1] | 0x20) == 'l' && (value[i - 2] | 0x20) == 'r' &&
+            (value[i - 3] | 0x20) == 'u') {
+          return false;
+        }
+        [[fallthrough]];
+      case '[':
+      case '{':
+        if (depth == kDepth) return false;
+        closers[depth++] = c == '(' ? ')' : c == '[' ? ']' : '}';
+        break;
+      case ')':
+      case ']':
+      case '}':
+        if (depth > 0 && closers[depth - 1] == c) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return depth == 0;
+}
+
 }  // namespace
 
 bool closeOpenValue(std::string_view value, std::string& closed) {
-  // Only a value with one of these bytes can be open.
-  if (value.find_first_of("'\"([{\\/") == std::string_view::npos) return false;
+  if (closedByBytes(value)) return false;
   std::vector<char> closers;
   Tokenizer tokens(value);
   std::size_t lastStart = 0;

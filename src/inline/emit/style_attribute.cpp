@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/ascii_case.h"
 #include "css/declarations.h"
@@ -208,14 +209,41 @@ bool sameProperty(std::string_view a, std::string_view b) {
   return equalsAsciiCaseInsensitive(a, b);
 }
 
+// Eight bytes with their ASCII upper-case letters lowered: a byte below 0x80 is a capital when
+// adding 0x80 - 'A' carries into its top bit and adding 0x80 - 'Z' - 1 does not.
+std::uint64_t lowerAscii8(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  std::uint64_t low = bytes & ~kTops;
+  std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+  std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+  std::uint64_t capitals = fromA & ~pastZ & ~bytes & kTops;
+  return bytes | (capitals >> 2);
+}
+
+// Hashes the name eight bytes at a time (the last eight overlapping the ones before), lowered
+// unless it is a custom property's: names that match hash alike, and every byte counts, so that
+// names alike but in their middle do not share a probe sequence.
 std::size_t propertyHash(std::string_view name) {
   const bool exact = isCustomProperty(name);
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(exact ? c : toAsciiLower(c));
-    hash *= 1099511628211ull;
+  auto chunk = [&](std::size_t at, std::size_t size) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, name.data() + at, size);
+    return exact ? bytes : lowerAscii8(bytes);
+  };
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMultiplier;
+  if (name.size() < 8) {
+    hash ^= chunk(0, name.size());
+  } else {
+    for (std::size_t at = 0; at + 8 < name.size(); at += 8) {
+      hash = (hash ^ chunk(at, 8)) * kMultiplier;
+      hash ^= hash >> 29;
+    }
+    hash ^= chunk(name.size() - 8, 8);
   }
-  return static_cast<std::size_t>(hash);
+  hash *= kMultiplier;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 // The name table over the first `scratch.ownCount` own declarations, where index + 1 of the last
@@ -332,6 +360,10 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     own.dropped = dropped;
   }
   OwnNames names(scratch);
+  // Whether each computed declaration is important, read once for the two passes that ask.
+  std::vector<unsigned char>& important = scratch.computedImportant;
+  important.clear();
+  for (const Declaration& item : declarations) important.push_back(css::isImportant(valueOf(item)));
 
   bool first = true;
   FallbackCursor cursor;
@@ -341,9 +373,10 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
   };
   // Computed normal declarations the attribute lacks; important ones take the place of the
   // attribute's normal copies unless it holds an important copy.
-  for (const Declaration& item : declarations) {
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    const Declaration& item = declarations[i];
     std::uint32_t chain = names.last(nameOf(item));
-    if (css::isImportant(valueOf(item))) {
+    if (important[i]) {
       if (anyImportant(scratch, chain)) continue;
       for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
         scratch.own[chain - 1].overridden = true;
@@ -359,8 +392,9 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     startDeclaration();
     out.append(scratch.writtenOf(i));
   }
-  for (const Declaration& item : declarations) {
-    if (!css::isImportant(valueOf(item))) continue;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    const Declaration& item = declarations[i];
+    if (!important[i]) continue;
     if (anyImportant(scratch, names.last(nameOf(item)))) continue;
     startDeclaration();
     appendFallbacks(out, item, minify, !keepImportant, cursor);

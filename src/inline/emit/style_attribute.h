@@ -141,6 +141,8 @@ struct StyleMergeScratch {
   std::string texts;
   // Open addressing by property name: index + 1 of the last own declaration with each name.
   std::vector<std::uint32_t> nameTable;
+  // Per computed declaration, whether it is important.
+  std::vector<unsigned char> computedImportant;
   // The call's stop, asked every kStopCheckInterval own declarations: once it is requested the
   // merge ends early, incomplete, and the caller, asking the same token, throws it away.
   std::stop_token stop;

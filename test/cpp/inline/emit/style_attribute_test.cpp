@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
+#include "css/declarations.h"
 #include "css/value_closing.h"
 #include "css/white_space.h"
 #include "html/escape.h"
@@ -204,6 +207,139 @@ TEST(StyleAttributeWriter, StyleItemsAreWrittenAsTheirCopies) {
           EXPECT_EQ(fromItems, fromCopies) << existing;
         }
       }
+    }
+  }
+}
+
+// The merge as its rules state it, one declaration against every other: names match ASCII
+// case-insensitively, custom properties exactly; the computed normal declarations the attribute
+// lacks come first, then the attribute's own but those an important computed one overrides, then
+// the important computed ones (unless the attribute holds an important copy), stripped.
+std::string mergedByRules(std::string_view existing,
+                          const std::vector<CascadedDeclaration>& computed, bool minify) {
+  auto written = [&](std::string_view name, std::string_view value) {
+    std::string text;
+    const CascadedDeclaration one[] = {{name, value, {}}};
+    writeNewStyleValue(text, one, minify);
+    if (!minify) text.pop_back();
+    return text;
+  };
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.starts_with("--") ? a == b : equalsAsciiCaseInsensitive(a, b);
+  };
+  struct Own {
+    std::string name;
+    std::string text;
+    bool important;
+    bool dropped;
+    bool overridden = false;
+  };
+  std::vector<Own> own;
+  css::DeclarationParser parser = css::parseDeclarations(existing);
+  while (std::optional<css::DeclarationItem> item = parser.next()) {
+    const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+    bool dropped = declaration == nullptr;
+    if (dropped) declaration = &*std::get<css::DeclarationError>(*item).declaration;
+    own.push_back({std::string(declaration->name.view()),
+                   written(declaration->name.view(), declaration->value),
+                   !dropped && css::isImportant(declaration->value), dropped});
+  }
+  auto ownImportant = [&](std::string_view name) {
+    return std::any_of(own.begin(), own.end(), [&](const Own& o) {
+      return !o.dropped && o.important && same(o.name, name);
+    });
+  };
+  std::vector<std::string> parts;
+  for (const CascadedDeclaration& c : computed) {
+    bool held = std::any_of(own.begin(), own.end(),
+                            [&](const Own& o) { return !o.dropped && same(o.name, c.name); });
+    if (!css::isImportant(c.value)) {
+      if (!held) parts.push_back(written(c.name, c.value));
+    } else if (!ownImportant(c.name)) {
+      for (Own& o : own) o.overridden = o.overridden || (!o.dropped && same(o.name, c.name));
+    }
+  }
+  for (const Own& o : own) {
+    if (!o.overridden) parts.push_back(o.text);
+  }
+  for (const CascadedDeclaration& c : computed) {
+    if (css::isImportant(c.value) && !ownImportant(c.name)) {
+      parts.push_back(written(c.name, css::importantStripped(c.value)));
+    }
+  }
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : ";") + part;
+  return out;
+}
+
+// Random attributes and computed declarations over names that match in another letter case,
+// custom properties that must not, and long names that differ only in their middle, merged by
+// both forms of the writer: each writes what the rules say.
+TEST(StyleAttributeWriter, MergesAsTheRulesSay) {
+  const std::vector<std::string> names = {
+      "color",
+      "COLOR",
+      "Color",
+      "margin",
+      "mArgin",
+      "--x",
+      "--X",
+      "padding-top",
+      "padding",
+      "a_b",
+      "-webkit-text-size-adjust",
+      "-WEBKIT-text-size-ADJUST",
+      "border-top-left-radius",
+      "border-top-right-radius",
+      "--prefix-aaaa-and-a-long-tail",
+      "--prefix-aaab-and-a-long-tail",
+      "--PREFIX-aaaa-and-a-long-tail",
+      "z",
+      "font-family-and-then-some-more-x",
+      "font-family-and-then-some-more-y",
+  };
+  const std::vector<std::string> values = {
+      "red", "1px !important",         "0 ! IMPORTANT", "'a b'", "\"c\"", "calc(1px + (2px",
+      "",    "x !important !important"};
+  std::mt19937 random(32);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> count(0, 7);
+  // The declarations and their values outlive the texts kept for them, as a stylesheet's do.
+  std::deque<std::string> keptValues;
+  std::deque<css::Declaration> sheet;
+  for (int round = 0; round < 3000; ++round) {
+    std::string existing;
+    for (int n = count(random); n > 0; --n) {
+      std::string value = pick(values);
+      if (value.starts_with("calc")) value = "calc(1px)";
+      existing += pick(names) + ": " + value + "; ";
+    }
+    std::vector<CascadedDeclaration> computed;
+    std::vector<StyleItem> items;
+    for (int n = count(random); n > 0; --n) {
+      std::string name = pick(names);
+      bool taken = std::any_of(computed.begin(), computed.end(),
+                               [&](const CascadedDeclaration& c) { return c.name == name; });
+      std::string value = pick(values);
+      if (taken || value.empty()) continue;
+      const css::Declaration& declaration = sheet.emplace_back(
+          css::Declaration{css::TokenText(name), keptValues.emplace_back(value)});
+      computed.push_back({declaration.name.view(), declaration.value, {}});
+      items.push_back(StyleItem{&declaration, 0, static_cast<std::uint32_t>(sheet.size())});
+    }
+    for (bool minify : {false, true}) {
+      std::string expected = mergedByRules(existing, computed, minify);
+      std::string fromCopies;
+      std::string fromItems;
+      StyleMergeScratch scratch;
+      DeclarationTexts texts(minify);
+      ASSERT_TRUE(writeMergedStyleValue(fromCopies, existing, computed, minify, scratch).ok())
+          << existing;
+      ASSERT_TRUE(writeMergedStyleValue(fromItems, existing, items, texts, scratch).ok());
+      EXPECT_EQ(fromCopies, expected) << existing;
+      EXPECT_EQ(fromItems, expected) << existing;
     }
   }
 }
