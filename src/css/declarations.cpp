@@ -46,7 +46,35 @@ bool isImportantIdent(const Token& token) {
   return token.kind == TokenKind::Ident && equalsIgnoringAsciiCase(token.text.view(), "important");
 }
 
+bool isCssWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The ending as the bytes show it, for the values nearly every "!" stands in: before the last
+// "!" no string, comment, escape, bracket or other "!", and after it no comment or escape, so
+// that the tokens at the end are the "!" and whatever follows. Nothing for any other value.
+std::optional<ValueEnding> plainEndingOf(std::string_view value) {
+  std::size_t bang = value.rfind('!');
+  if (bang == std::string_view::npos) return std::nullopt;
+  std::string_view before = value.substr(0, bang);
+  if (before.find_first_of("([{\"'\\/!") != std::string_view::npos) return std::nullopt;
+  std::string_view after = value.substr(bang + 1);
+  if (after.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+  std::size_t start = 0;
+  while (start < after.size() && isCssWhiteSpace(after[start])) ++start;
+  std::size_t end = after.size();
+  while (end > start && isCssWhiteSpace(after[end - 1])) --end;
+  ValueEnding ending;
+  ending.empty = false;
+  if (!equalsIgnoringAsciiCase(after.substr(start, end - start), "important")) return ending;
+  ending.important = true;
+  ending.bang = bang;
+  ending.empty = std::all_of(before.begin(), before.end(), isCssWhiteSpace);
+  return ending;
+}
+
 ValueEnding endingOf(std::string_view value) {
+  if (std::optional<ValueEnding> plain = plainEndingOf(value)) return *plain;
   ValueEnding ending;
   // The starts of the last four significant tokens, and whether each was "!" or "important".
   struct Seen {

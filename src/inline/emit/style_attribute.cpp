@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "base/ascii_case.h"
 #include "css/declarations.h"
 #include "css/value_closing.h"
 #include "css/values/property_families.h"
@@ -204,11 +203,6 @@ bool isCustomProperty(std::string_view name) {
   return name.starts_with("--");
 }
 
-bool sameProperty(std::string_view a, std::string_view b) {
-  if (isCustomProperty(a)) return a == b;
-  return equalsAsciiCaseInsensitive(a, b);
-}
-
 // Eight bytes with their ASCII upper-case letters lowered: a byte below 0x80 is a capital when
 // adding 0x80 - 'A' carries into its top bit and adding 0x80 - 'Z' - 1 does not.
 std::uint64_t lowerAscii8(std::uint64_t bytes) {
@@ -221,16 +215,31 @@ std::uint64_t lowerAscii8(std::uint64_t bytes) {
   return bytes | (capitals >> 2);
 }
 
+// Up to eight bytes of a name from `at`, lowered unless `exact`.
+std::uint64_t nameChunk(std::string_view name, std::size_t at, std::size_t size, bool exact) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, name.data() + at, size);
+  return exact ? bytes : lowerAscii8(bytes);
+}
+
+// Compared eight bytes at a time, the last eight overlapping the ones before, as the names of a
+// merge are mostly found: each is compared to the one it matches.
+bool sameProperty(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const bool exact = isCustomProperty(a);
+  if (a.size() < 8) return nameChunk(a, 0, a.size(), exact) == nameChunk(b, 0, b.size(), exact);
+  for (std::size_t at = 0; at + 8 < a.size(); at += 8) {
+    if (nameChunk(a, at, 8, exact) != nameChunk(b, at, 8, exact)) return false;
+  }
+  return nameChunk(a, a.size() - 8, 8, exact) == nameChunk(b, b.size() - 8, 8, exact);
+}
+
 // Hashes the name eight bytes at a time (the last eight overlapping the ones before), lowered
 // unless it is a custom property's: names that match hash alike, and every byte counts, so that
 // names alike but in their middle do not share a probe sequence.
 std::size_t propertyHash(std::string_view name) {
   const bool exact = isCustomProperty(name);
-  auto chunk = [&](std::size_t at, std::size_t size) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, name.data() + at, size);
-    return exact ? bytes : lowerAscii8(bytes);
-  };
+  auto chunk = [&](std::size_t at, std::size_t size) { return nameChunk(name, at, size, exact); };
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   std::uint64_t hash = name.size() * kMultiplier;
   if (name.size() < 8) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "base/ascii_case.h"
 
 #include "css/token_diagnostic.h"
 
@@ -152,6 +155,76 @@ TEST(Importance, DecidedFromTheValueText) {
     if (c.important) {
       EXPECT_EQ(importantStripped(c.value), c.stripped) << c.value;
     }
+  }
+}
+
+// How a value ends, read token by token: the significant tokens outside any block or function,
+// and where each starts.
+struct TokenEnding {
+  bool important = false;
+  bool doublyImportant = false;
+  std::size_t bang = 0;
+  std::size_t significant = 0;
+};
+
+TokenEnding endingByTokens(std::string_view value) {
+  struct Seen {
+    std::size_t start;
+    bool bang;
+    bool important;
+  };
+  std::vector<Seen> seen;
+  std::size_t depth = 0;
+  Tokenizer tokens(value);
+  while (std::optional<Token> token = tokens.next()) {
+    if (token->isWhitespaceOrComment()) continue;
+    bool opens = token->is(TokenKind::Function) || token->is(TokenKind::ParenthesisBlock) ||
+                 token->is(TokenKind::SquareBracketBlock) ||
+                 token->is(TokenKind::CurlyBracketBlock);
+    bool closes = token->is(TokenKind::CloseParenthesis) ||
+                  token->is(TokenKind::CloseSquareBracket) ||
+                  token->is(TokenKind::CloseCurlyBracket);
+    if (depth > 0) {
+      depth = depth + (opens ? 1 : 0) - (closes ? 1 : 0);
+      continue;
+    }
+    if (opens) ++depth;
+    seen.push_back({token->start, token->isDelim(U'!'),
+                    token->kind == TokenKind::Ident &&
+                        equalsIgnoringAsciiCase(token->text.view(), "important")});
+  }
+  TokenEnding ending;
+  ending.significant = seen.size();
+  std::size_t n = seen.size();
+  ending.important = n >= 2 && seen[n - 2].bang && seen[n - 1].important;
+  if (ending.important) ending.bang = seen[n - 2].start;
+  ending.doublyImportant = ending.important && n >= 4 && seen[n - 4].bang && seen[n - 3].important;
+  return ending;
+}
+
+// Values made of the fragments where reading bytes and reading tokens could part ways: each
+// reading of importance and validity agrees with the tokens.
+TEST(Importance, AgreesWithTheTokens) {
+  const std::vector<std::string> fragments = {
+      "!",  "important", "IMPORTANT", " !important", "!important", "imp", "ortant",   " ",
+      "\t", "\n",        "red",       "1px",         "(",          ")",   "[",        "]",
+      "{",  "}",         "'",         "\"",          "/*",         "*/",  "\\",       "\\69",
+      "-",  "#",         "<!--",      "x",           "f(",         ",",   "\xC2\xA0", "@",
+  };
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
+  std::uniform_int_distribution<int> length(0, 9);
+  for (int round = 0; round < 60000; ++round) {
+    std::string value;
+    for (int n = length(random); n > 0; --n) value += fragments[pick(random)];
+    TokenEnding expected = endingByTokens(value);
+    EXPECT_EQ(isImportant(value), expected.important) << value;
+    std::string_view stripped = expected.important
+                                    ? std::string_view(value).substr(0, expected.bang)
+                                    : std::string_view(value);
+    EXPECT_EQ(importantStripped(value), stripped) << value;
+    bool valid = !expected.doublyImportant && expected.significant > (expected.important ? 2u : 0u);
+    EXPECT_EQ(isValidValue("color", value), valid) << value;
   }
 }
 
