@@ -82,7 +82,9 @@ void release(void* block) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The two that every allocation site calls are kept out of line: inlined at each site of the
+// core they would add 200 KB, a fifth, to the module for about 1 % of its time.
+__attribute__((noinline)) void* operator new(std::size_t size) {
   return allocate(size);
 }
 void* operator new[](std::size_t size) {
@@ -94,7 +96,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return allocate(size);
 }
-void operator delete(void* block) noexcept {
+__attribute__((noinline)) void operator delete(void* block) noexcept {
   release(block);
 }
 void operator delete[](void* block) noexcept {
