@@ -5,8 +5,9 @@
 // worker_threads each calling inline() in a loop, for N = 1, 2, 4, 8 and the core count. Each
 // pool size runs in a process of its own (the pools read the size once), timing the synchronous
 // inline() there first and then the asynchronous form, so that each ratio is taken in one
-// process a second apart. The pool's own cost of a call is shown beside them: the round trip of
-// an empty job through libuv's pool (crypto.pbkdf2 of one iteration), one in flight.
+// process a second apart. The cost of a hand-over is shown beside them: the round trip of an
+// empty job through libuv's pool (crypto.pbkdf2 of one iteration), and inlineAsync() of an
+// empty document, one in flight.
 //
 //   node bench/scaling.js            the table
 //   node bench/scaling.js --json     the figures as JSON
@@ -100,7 +101,12 @@ async function measurePool(inFlight) {
   const sync = syncRate(() => inline(html, options));
   const measured = await asyncRate(() => inlineAsync(html, options), inFlight);
   const roundTrip = inFlight === 1 ? await poolRoundTripMicros() : undefined;
-  return { inFlight, sync, async: measured.rate, roundTripMicros: roundTrip,
+  // The hand-over alone: an empty document, one in flight, against the same call made at once.
+  const emptyCall = inFlight === 1 ? {
+    syncMicros: 1e6 / syncRate(() => inline('', options)),
+    asyncMicros: 1e6 / (await asyncRate(() => inlineAsync('', options), 1)).rate,
+  } : undefined;
+  return { inFlight, sync, async: measured.rate, roundTripMicros: roundTrip, emptyCall,
            jsThreadMicrosPerCall: measured.cpuMicrosPerCall, jsThreadBusy: measured.busy };
 }
 
@@ -178,6 +184,9 @@ function scalingMarkdown(result) {
   const roundTrip = result.pools[0].roundTripMicros;
   lines.push('', `libuv's own round trip for an empty job, one in flight on a pool of 1: ` +
                  `${roundTrip.toFixed(1)} µs (one inline() takes ${(1e6 / result.pools[0].sync).toFixed(1)} µs).`);
+  const { emptyCall } = result.pools[0];
+  lines.push('', `An empty document, one in flight on a pool of 1: inlineAsync() ` +
+                 `${emptyCall.asyncMicros.toFixed(1)} µs a call, inline() ${emptyCall.syncMicros.toFixed(1)} µs.`);
   return lines.join('\n');
 }
 
