@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
+#include "base/text_hash.h"
 #include "css/declarations.h"
 #include "css/value_closing.h"
 #include "css/values/property_families.h"
@@ -255,22 +257,33 @@ std::size_t propertyHash(std::string_view name) {
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-// The name table over the first `scratch.ownCount` own declarations, where index + 1 of the last
-// declaration of each name is found; the others of that name are chained by nextSameName.
+using ReadAttribute = StyleMergeScratch::ReadAttribute;
+
+// The name table of an attribute read into the scratch, where index + 1 of the last of its
+// declarations of each name is found; the others of that name are chained by nextSameName.
 class OwnNames {
  public:
-  explicit OwnNames(StyleMergeScratch& scratch) : scratch_(scratch) {
+  OwnNames(StyleMergeScratch& scratch, const ReadAttribute& attribute)
+      : scratch_(scratch),
+        first_(attribute.first),
+        start_(attribute.tableStart),
+        mask_(attribute.tableMask) {}
+
+  // Adds the table of the attribute's declarations, read already, to the scratch's tables.
+  static void build(StyleMergeScratch& scratch, ReadAttribute& attribute) {
     // At most two thirds full, so that probes stay short.
-    std::size_t size = 16;
-    while (2 * size < 3 * scratch.ownCount) size *= 2;
-    mask_ = size - 1;
-    scratch.nameTable.assign(size, 0);
-    for (std::size_t i = 0; i < scratch.ownCount; ++i) {
-      StyleMergeScratch::OwnDeclaration& own = scratch.own[i];
+    std::size_t size = 8;
+    while (2 * size < 3 * std::size_t{attribute.count}) size *= 2;
+    attribute.tableStart = static_cast<std::uint32_t>(scratch.nameTable.size());
+    attribute.tableMask = static_cast<std::uint32_t>(size - 1);
+    scratch.nameTable.resize(scratch.nameTable.size() + size, 0);
+    OwnNames names(scratch, attribute);
+    for (std::uint32_t i = 0; i < attribute.count; ++i) {
+      StyleMergeScratch::OwnDeclaration& own = scratch.own[attribute.first + i];
       if (own.dropped) continue;
-      std::uint32_t& slot = slotFor(scratch.nameOf(own));
+      std::uint32_t& slot = names.slotFor(scratch.nameOf(own));
       own.nextSameName = slot;
-      slot = static_cast<std::uint32_t>(i + 1);
+      slot = i + 1;
     }
   }
 
@@ -280,20 +293,120 @@ class OwnNames {
  private:
   std::uint32_t& slotFor(std::string_view name) {
     for (std::size_t at = propertyHash(name) & mask_;; at = (at + 1) & mask_) {
-      std::uint32_t& slot = scratch_.nameTable[at];
-      if (slot == 0 || sameProperty(scratch_.nameOf(scratch_.own[slot - 1]), name)) return slot;
+      std::uint32_t& slot = scratch_.nameTable[start_ + at];
+      if (slot == 0 || sameProperty(scratch_.nameOf(scratch_.own[first_ + slot - 1]), name)) {
+        return slot;
+      }
     }
   }
 
   StyleMergeScratch& scratch_;
-  std::size_t mask_ = 0;
+  std::size_t first_;
+  std::size_t start_;
+  std::size_t mask_;
 };
 
-bool anyImportant(const StyleMergeScratch& scratch, std::uint32_t chain) {
-  for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
-    if (scratch.own[chain - 1].important) return true;
+bool anyImportant(const StyleMergeScratch& scratch, const ReadAttribute& attribute,
+                  std::uint32_t chain) {
+  for (; chain != 0; chain = scratch.own[attribute.first + chain - 1].nextSameName) {
+    if (scratch.own[attribute.first + chain - 1].important) return true;
   }
   return false;
+}
+
+// The attribute text kept in the scratch as read with these settings, if any.
+const ReadAttribute* findRead(const StyleMergeScratch& scratch, std::string_view text,
+                              std::uint64_t hash, bool minify, bool validateValues) {
+  if (scratch.readTable.empty()) return nullptr;
+  std::size_t mask = scratch.readTable.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    std::uint32_t index = scratch.readTable[at];
+    if (index == 0) return nullptr;
+    const ReadAttribute& read = scratch.read[index - 1];
+    if (read.hash == hash && read.minify == minify && read.validateValues == validateValues &&
+        read.text == text) {
+      return &read;
+    }
+  }
+}
+
+void keepRead(StyleMergeScratch& scratch, const ReadAttribute& attribute) {
+  scratch.read.push_back(attribute);
+  auto insert = [&](std::uint32_t index) {
+    std::size_t mask = scratch.readTable.size() - 1;
+    std::size_t at = scratch.read[index - 1].hash & mask;
+    while (scratch.readTable[at] != 0) at = (at + 1) & mask;
+    scratch.readTable[at] = index;
+  };
+  // At most half full.
+  if (2 * scratch.read.size() > scratch.readTable.size()) {
+    scratch.readTable.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * scratch.read.size())), 0);
+    for (std::uint32_t index = 1; index <= scratch.read.size(); ++index) insert(index);
+  } else {
+    insert(static_cast<std::uint32_t>(scratch.read.size()));
+  }
+}
+
+// Reads the declarations of an existing attribute onto the end of the scratch's storage, each
+// as it is written back. Fails when the text does not parse; `complete` is false when the stop
+// ended the reading early.
+Result<void> readOwnDeclarations(std::string_view existing, bool minify,
+                                 OwnDeclarationRewrite* rewrite, bool validateValues,
+                                 StyleMergeScratch& scratch, ReadAttribute& attribute,
+                                 bool& complete) {
+  attribute.first = static_cast<std::uint32_t>(scratch.own.size());
+  attribute.count = 0;
+  complete = true;
+  // At most one declaration per ";" and one after the last: room made once per attribute, and
+  // doubled when it runs short, so that a huge attribute does not leave the list at twice its
+  // size while it grows and many small ones do not reallocate it each time.
+  std::size_t mostDeclarations =
+      static_cast<std::size_t>(std::count(existing.begin(), existing.end(), ';')) + 1;
+  std::size_t wanted = scratch.own.size() + mostDeclarations;
+  if (wanted > scratch.own.capacity()) {
+    scratch.own.reserve(std::max(wanted, 2 * scratch.own.capacity()));
+  }
+  css::DeclarationParser parser = css::parseDeclarations(existing);
+  while (std::optional<css::DeclarationItem> item = parser.next()) {
+    const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
+    // A declaration the browser drops is written back where it stands, overriding nothing.
+    bool dropped = false;
+    if (!declaration) {
+      const auto& error = std::get<css::DeclarationError>(*item);
+      if (error.kind != css::DeclarationError::Kind::InvalidValue) {
+        return fromDeclarationError(error);
+      }
+      declaration = &*error.declaration;
+      dropped = true;
+    }
+    std::string_view value = declaration->value;
+    if (validateValues && !dropped &&
+        css::values::checkDeclaration(declaration->name.view(), value) ==
+            css::values::Validity::Invalid) {
+      continue;
+    }
+    if (rewrite && !dropped) {
+      std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
+      if (!rewritten) continue;
+      value = *rewritten;
+    }
+    if ((attribute.count + 1) % StyleMergeScratch::kStopCheckInterval == 0 &&
+        scratch.stop.stop_requested()) {
+      complete = false;
+      break;
+    }
+    StyleMergeScratch::OwnDeclaration& own = scratch.own.emplace_back();
+    ++attribute.count;
+    own.textStart = static_cast<std::uint32_t>(scratch.texts.size());
+    scratch.texts.append(declaration->name.view());
+    own.nameSize = static_cast<std::uint32_t>(scratch.texts.size() - own.textStart);
+    appendDeclaration(scratch.texts, declaration->name, value, minify);
+    own.important = !dropped && css::isImportant(value);
+    own.dropped = dropped;
+  }
+  attribute.textEnd = static_cast<std::uint32_t>(scratch.texts.size());
+  OwnNames::build(scratch, attribute);
+  return {};
 }
 
 // Writes the style value of the declarations whose texts `text` gives, each after the
@@ -323,52 +436,41 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
                          std::span<const Declaration> declarations, bool minify,
                          StyleMergeScratch& scratch, OwnDeclarationRewrite* rewrite,
                          bool validateValues, bool keepImportant, Text text) {
-  scratch.ownCount = 0;
-  scratch.texts.clear();
-  // At most one declaration per ";" and one after the last: reserved once, so that a huge
-  // attribute does not leave the list at twice its size while it grows.
-  std::size_t mostDeclarations =
-      static_cast<std::size_t>(std::count(existing.begin(), existing.end(), ';')) + 1;
-  if (mostDeclarations > scratch.own.capacity()) scratch.own.reserve(mostDeclarations);
-  css::DeclarationParser parser = css::parseDeclarations(existing);
-  while (std::optional<css::DeclarationItem> item = parser.next()) {
-    const css::Declaration* declaration = std::get_if<css::Declaration>(&*item);
-    // A declaration the browser drops is written back where it stands, overriding nothing.
-    bool dropped = false;
-    if (!declaration) {
-      const auto& error = std::get<css::DeclarationError>(*item);
-      if (error.kind != css::DeclarationError::Kind::InvalidValue) {
-        return fromDeclarationError(error);
-      }
-      declaration = &*error.declaration;
-      dropped = true;
+  // A rewrite may write an attribute text differently each time: those are read every time.
+  const bool keepable = rewrite == nullptr;
+  const std::uint64_t hash = keepable ? textHash(existing) : 0;
+  const ReadAttribute* found =
+      keepable ? findRead(scratch, existing, hash, minify, validateValues) : nullptr;
+  ReadAttribute attribute;
+  // Where the scratch's storage ended before an attribute read for this merge only.
+  const std::size_t ownMark = scratch.own.size();
+  const std::size_t textMark = scratch.texts.size();
+  const std::size_t tableMark = scratch.nameTable.size();
+  bool kept = false;
+  if (found) {
+    attribute = *found;
+  } else {
+    attribute.text = existing;
+    attribute.hash = hash;
+    attribute.minify = minify;
+    attribute.validateValues = validateValues;
+    bool complete = true;
+    Result<void> read = readOwnDeclarations(existing, minify, rewrite, validateValues, scratch,
+                                            attribute, complete);
+    if (!read) {
+      scratch.own.resize(ownMark);
+      scratch.texts.resize(textMark);
+      scratch.nameTable.resize(tableMark);
+      scratch.ownCount = 0;
+      return read;
     }
-    std::string_view value = declaration->value;
-    if (validateValues && !dropped &&
-        css::values::checkDeclaration(declaration->name.view(), value) ==
-            css::values::Validity::Invalid) {
-      continue;
-    }
-    if (rewrite && !dropped) {
-      std::optional<std::string_view> rewritten = rewrite->rewrite(declaration->name, value);
-      if (!rewritten) continue;
-      value = *rewritten;
-    }
-    if ((scratch.ownCount + 1) % StyleMergeScratch::kStopCheckInterval == 0 &&
-        scratch.stop.stop_requested()) {
-      break;
-    }
-    if (scratch.ownCount == scratch.own.size()) scratch.own.emplace_back();
-    StyleMergeScratch::OwnDeclaration& own = scratch.own[scratch.ownCount++];
-    own.textStart = static_cast<std::uint32_t>(scratch.texts.size());
-    scratch.texts.append(declaration->name.view());
-    own.nameSize = static_cast<std::uint32_t>(scratch.texts.size() - own.textStart);
-    appendDeclaration(scratch.texts, declaration->name, value, minify);
-    own.important = !dropped && css::isImportant(value);
-    own.overridden = false;
-    own.dropped = dropped;
+    kept = keepable && complete && scratch.texts.size() <= StyleMergeScratch::kKeptTextBytes;
+    if (kept) keepRead(scratch, attribute);
   }
-  OwnNames names(scratch);
+  scratch.ownCount = attribute.count;
+  StyleMergeScratch::OwnDeclaration* own = scratch.own.data() + attribute.first;
+  for (std::uint32_t i = 0; i < attribute.count; ++i) own[i].overridden = false;
+  OwnNames names(scratch, attribute);
   // Whether each computed declaration is important, read once for the two passes that ask.
   std::vector<unsigned char>& important = scratch.computedImportant;
   important.clear();
@@ -386,30 +488,33 @@ Result<void> writeMerged(std::string& out, std::string_view existing,
     const Declaration& item = declarations[i];
     std::uint32_t chain = names.last(nameOf(item));
     if (important[i]) {
-      if (anyImportant(scratch, chain)) continue;
-      for (; chain != 0; chain = scratch.own[chain - 1].nextSameName) {
-        scratch.own[chain - 1].overridden = true;
-      }
+      if (anyImportant(scratch, attribute, chain)) continue;
+      for (; chain != 0; chain = own[chain - 1].nextSameName) own[chain - 1].overridden = true;
     } else if (chain == 0) {
       startDeclaration();
       appendFallbacks(out, item, minify, false, cursor);
       text(item);
     }
   }
-  for (std::size_t i = 0; i < scratch.ownCount; ++i) {
-    if (scratch.own[i].overridden) continue;
+  for (std::uint32_t i = 0; i < attribute.count; ++i) {
+    if (own[i].overridden) continue;
     startDeclaration();
-    out.append(scratch.writtenOf(i));
+    out.append(scratch.writtenOf(attribute, i));
   }
   for (std::size_t i = 0; i < declarations.size(); ++i) {
     const Declaration& item = declarations[i];
     if (!important[i]) continue;
-    if (anyImportant(scratch, names.last(nameOf(item)))) continue;
+    if (anyImportant(scratch, attribute, names.last(nameOf(item)))) continue;
     startDeclaration();
     appendFallbacks(out, item, minify, !keepImportant, cursor);
     appendDeclaration(out, nameOf(item),
                       keepImportant ? valueOf(item) : css::importantStripped(valueOf(item)),
                       minify);
+  }
+  if (!found && !kept) {
+    scratch.own.resize(ownMark);
+    scratch.texts.resize(textMark);
+    scratch.nameTable.resize(tableMark);
   }
   return {};
 }

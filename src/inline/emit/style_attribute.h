@@ -110,43 +110,69 @@ void writeNewStyleValueBefore(std::string& out, std::string_view unparsed,
                               std::span<const StyleItem> declarations, DeclarationTexts& texts);
 
 // Room the style attribute merge reuses from element to element, so that merging allocates
-// nothing once it has met an attribute as large.
+// nothing once it has met an attribute as large. It also keeps what it read of the attributes
+// it merged into, up to kKeptTextBytes of their texts, as a document's style attributes mostly
+// repeat a few texts: an attribute text met again is not read again. The texts of those
+// attributes must outlive the scratch, as a document's attribute values outlive its emission.
 struct StyleMergeScratch {
-  // One declaration of the existing attribute. Its texts stand in `texts`, one after the other:
+  // One declaration of an existing attribute. Its texts stand in `texts`, one after the other:
   // the name (escapes resolved), then "name: value" as it is written back, which runs to where
   // the next declaration's texts start. An attribute of millions of declarations costs a few
   // words each, not two strings each.
   struct OwnDeclaration {
     std::uint32_t textStart = 0;
     std::uint32_t nameSize = 0;
+    // Index + 1, within its attribute, of the one before it with the same name; 0 for none.
     std::uint32_t nextSameName = 0;
     bool important = false;
     bool overridden = false;
     // A browser drops it for its value, so it takes no part in the merge.
     bool dropped = false;
   };
+  // One attribute text as read: its declarations own[first, first + count), whose texts end at
+  // textEnd, and its name table, nameTable[tableStart, tableStart + tableMask], open addressing
+  // by property name, index + 1 of the last declaration of each name.
+  struct ReadAttribute {
+    std::string_view text;
+    std::uint64_t hash = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t textEnd = 0;
+    std::uint32_t tableStart = 0;
+    std::uint32_t tableMask = 0;
+    // What the reading depends on besides the text.
+    bool minify = false;
+    bool validateValues = false;
+  };
 
   std::string_view nameOf(const OwnDeclaration& item) const {
     return std::string_view(texts).substr(item.textStart, item.nameSize);
   }
-  // The text written back for the `index`th declaration of the attribute.
-  std::string_view writtenOf(std::size_t index) const {
-    std::size_t start = own[index].textStart + own[index].nameSize;
-    std::size_t end = index + 1 < ownCount ? own[index + 1].textStart : texts.size();
+  // The text written back for the `index`th declaration of `attribute`.
+  std::string_view writtenOf(const ReadAttribute& attribute, std::size_t index) const {
+    const OwnDeclaration& item = own[attribute.first + index];
+    std::size_t start = item.textStart + item.nameSize;
+    std::size_t end = index + 1 < attribute.count ? own[attribute.first + index + 1].textStart
+                                                  : attribute.textEnd;
     return std::string_view(texts).substr(start, end - start);
   }
 
   std::vector<OwnDeclaration> own;
-  std::size_t ownCount = 0;
   std::string texts;
-  // Open addressing by property name: index + 1 of the last own declaration with each name.
   std::vector<std::uint32_t> nameTable;
+  // The attributes kept, and open addressing over them by text: index + 1 into `read`.
+  std::vector<ReadAttribute> read;
+  std::vector<std::uint32_t> readTable;
+  // The declarations of the attribute merged last.
+  std::size_t ownCount = 0;
   // Per computed declaration, whether it is important.
   std::vector<unsigned char> computedImportant;
   // The call's stop, asked every kStopCheckInterval own declarations: once it is requested the
   // merge ends early, incomplete, and the caller, asking the same token, throws it away.
   std::stop_token stop;
   static constexpr std::size_t kStopCheckInterval = 4096;
+  // Beyond this, attributes are read for their merge only and not kept.
+  static constexpr std::size_t kKeptTextBytes = std::size_t{1} << 20;
 };
 
 // Changes the attribute's own declarations as they are merged.

@@ -274,7 +274,9 @@ std::string mergedByRules(std::string_view existing,
 
 // Random attributes and computed declarations over names that match in another letter case,
 // custom properties that must not, and long names that differ only in their middle, merged by
-// both forms of the writer: each writes what the rules say.
+// both forms of the writer: each writes what the rules say. One scratch serves every merge, as
+// it serves a document, so that attribute texts met again are merged from what it kept of them,
+// each as read for its setting.
 TEST(StyleAttributeWriter, MergesAsTheRulesSay) {
   const std::vector<std::string> names = {
       "color",
@@ -306,16 +308,24 @@ TEST(StyleAttributeWriter, MergesAsTheRulesSay) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
   };
   std::uniform_int_distribution<int> count(0, 7);
-  // The declarations and their values outlive the texts kept for them, as a stylesheet's do.
+  // The declarations and their values outlive the texts kept for them, as a stylesheet's do,
+  // and the attribute texts outlive the scratch, as a document's do.
   std::deque<std::string> keptValues;
   std::deque<css::Declaration> sheet;
+  std::deque<std::string> attributes;
+  StyleMergeScratch scratch;
+  DeclarationTexts texts[2] = {DeclarationTexts(false), DeclarationTexts(true)};
   for (int round = 0; round < 3000; ++round) {
-    std::string existing;
-    for (int n = count(random); n > 0; --n) {
-      std::string value = pick(values);
-      if (value.starts_with("calc")) value = "calc(1px)";
-      existing += pick(names) + ": " + value + "; ";
+    if (attributes.empty() || random() % 2 == 0) {
+      std::string& text = attributes.emplace_back();
+      for (int n = count(random); n > 0; --n) {
+        std::string value = pick(values);
+        if (value.starts_with("calc")) value = "calc(1px)";
+        text += pick(names) + ": " + value + "; ";
+      }
     }
+    // An attribute text of its own, or one met before.
+    const std::string& existing = attributes[random() % attributes.size()];
     std::vector<CascadedDeclaration> computed;
     std::vector<StyleItem> items;
     for (int n = count(random); n > 0; --n) {
@@ -333,15 +343,39 @@ TEST(StyleAttributeWriter, MergesAsTheRulesSay) {
       std::string expected = mergedByRules(existing, computed, minify);
       std::string fromCopies;
       std::string fromItems;
-      StyleMergeScratch scratch;
-      DeclarationTexts texts(minify);
       ASSERT_TRUE(writeMergedStyleValue(fromCopies, existing, computed, minify, scratch).ok())
           << existing;
-      ASSERT_TRUE(writeMergedStyleValue(fromItems, existing, items, texts, scratch).ok());
+      ASSERT_TRUE(writeMergedStyleValue(fromItems, existing, items, texts[minify], scratch).ok());
       EXPECT_EQ(fromCopies, expected) << existing;
       EXPECT_EQ(fromItems, expected) << existing;
     }
   }
+}
+
+// Past the bytes a scratch keeps, attributes are read for their merge only, and one that does
+// not parse is not kept either: merged in turn with the kept ones, each still merges as it does
+// with a scratch of its own.
+TEST(StyleAttributeWriter, ScratchKeepsWhatItReadWithinItsBound) {
+  std::string large;
+  for (int i = 0; large.size() <= StyleMergeScratch::kKeptTextBytes; ++i) {
+    large += "p" + std::to_string(i % 5000) + ": " + std::to_string(i) + "px; ";
+  }
+  large += "color: blue !important";
+  const std::string texts[] = {"color: green; margin: 0", large,   "{{x}}",     "Color: red", large,
+                               "color: green; margin: 0", "{{x}}", "Color: red"};
+  const std::vector<CascadedDeclaration> computed = {
+      {"color", "black !important", {}}, {"margin", "1px", {}}, {"top", "0", {}}};
+  StyleMergeScratch shared;
+  for (const std::string& existing : texts) {
+    std::string fromShared;
+    std::string alone;
+    StyleMergeScratch own;
+    bool sharedMerged = writeMergedStyleValue(fromShared, existing, computed, false, shared).ok();
+    bool aloneMerged = writeMergedStyleValue(alone, existing, computed, false, own).ok();
+    EXPECT_EQ(sharedMerged, aloneMerged) << existing.substr(0, 40);
+    EXPECT_EQ(fromShared, alone) << existing.substr(0, 40);
+  }
+  EXPECT_LE(shared.texts.size(), StyleMergeScratch::kKeptTextBytes);
 }
 
 }  // namespace
