@@ -10,6 +10,18 @@
 #include <utility>
 
 namespace parvane {
+namespace {
+
+// One of 64 bits for a name, from its length and its first and last bytes, in which the
+// property names of one element mostly differ.
+std::uint64_t nameBit(std::string_view name) {
+  if (name.empty()) return 1;
+  std::size_t mixed = name.size() * 11 + static_cast<unsigned char>(name.front()) * 3 +
+                      static_cast<unsigned char>(name.back());
+  return std::uint64_t{1} << (mixed & 63);
+}
+
+}  // namespace
 
 StyleItem* ElementStyles::find(std::string_view name) {
   return map_->find(map_->runs_[record_], name);
@@ -35,7 +47,7 @@ ElementStyles StyleMap::entryFor(NodeId element, std::size_t declarationCount) {
   if (slot == kNoSlot) {
     std::size_t capacity = std::min<std::size_t>(declarationCount, kLargestBlockSize) + kFreshRoom;
     slot = static_cast<std::uint32_t>(runs_.size());
-    runs_.push_back(Run{allocate(capacity), 0, static_cast<std::uint32_t>(capacity), 0, 0});
+    runs_.push_back(Run{allocate(capacity), 0, static_cast<std::uint32_t>(capacity), 0, 0, 0});
   }
   return ElementStyles(*this, slot);
 }
@@ -141,6 +153,7 @@ void StyleMap::grow(Run& run) {
 }
 
 StyleItem* StyleMap::find(Run& run, std::string_view name) {
+  if ((run.nameBits & nameBit(name)) == 0) return nullptr;
   if (run.indexMask == 0) {
     for (StyleItem& item : std::span<StyleItem>(run.items, run.size)) {
       if (item.name() == name) return &item;
@@ -157,6 +170,7 @@ StyleItem* StyleMap::find(Run& run, std::string_view name) {
 void StyleMap::add(Run& run, StyleItem item) {
   if (run.size == run.capacity) grow(run);
   std::construct_at(run.items + run.size, item);
+  run.nameBits |= nameBit(item.name());
   ++run.size;
   ++itemsInUse_;
   if (run.indexMask != 0 && run.size * 2 <= run.indexMask + 1) {

@@ -101,6 +101,9 @@ class StyleMap {
     // less one); 0 when the element has too few items to need one.
     std::uint32_t indexStart;
     std::uint32_t indexMask;
+    // A bit per name among the items' (nameBit): most names asked for are new to the element, and
+    // a name whose bit is clear is found absent without looking at an item.
+    std::uint64_t nameBits;
   };
 
   static constexpr std::uint32_t kNoSlot = UINT32_MAX;
