@@ -21,12 +21,9 @@ void applyDeclarations(StyleMap& styles, NodeId element, std::uint32_t specifici
       ++sourceOrder;
       continue;
     }
-    StyleItem* current = elementStyles.find(declaration.name);
     StyleItem candidate{&declaration, specificity, sourceOrder++};
-    if (!current) {
-      elementStyles.add(candidate);
-      continue;
-    }
+    StyleItem* current = elementStyles.findOrAdd(candidate);
+    if (!current) continue;
     const bool newImportant = css::isImportant(declaration.value);
     const bool oldImportant = css::isImportant(current->value());
     if (newImportant != oldImportant) {

@@ -24,11 +24,19 @@ std::uint64_t nameBit(std::string_view name) {
 }  // namespace
 
 StyleItem* ElementStyles::find(std::string_view name) {
-  return map_->find(map_->runs_[record_], name);
+  return map_->find(map_->runs_[record_], name, nameBit(name));
 }
 
 void ElementStyles::add(StyleItem item) {
-  map_->add(map_->runs_[record_], item);
+  map_->add(map_->runs_[record_], item, nameBit(item.name()));
+}
+
+StyleItem* ElementStyles::findOrAdd(StyleItem item) {
+  StyleMap::Run& run = map_->runs_[record_];
+  std::uint64_t bit = nameBit(item.name());
+  if (StyleItem* found = map_->find(run, item.name(), bit)) return found;
+  map_->add(run, item, bit);
+  return nullptr;
 }
 
 std::span<StyleItem> ElementStyles::items() {
@@ -152,8 +160,8 @@ void StyleMap::grow(Run& run) {
   run.capacity = static_cast<std::uint32_t>(capacity);
 }
 
-StyleItem* StyleMap::find(Run& run, std::string_view name) {
-  if ((run.nameBits & nameBit(name)) == 0) return nullptr;
+StyleItem* StyleMap::find(Run& run, std::string_view name, std::uint64_t bit) {
+  if ((run.nameBits & bit) == 0) return nullptr;
   if (run.indexMask == 0) {
     for (StyleItem& item : std::span<StyleItem>(run.items, run.size)) {
       if (item.name() == name) return &item;
@@ -167,10 +175,10 @@ StyleItem* StyleMap::find(Run& run, std::string_view name) {
   }
 }
 
-void StyleMap::add(Run& run, StyleItem item) {
+void StyleMap::add(Run& run, StyleItem item, std::uint64_t bit) {
   if (run.size == run.capacity) grow(run);
   std::construct_at(run.items + run.size, item);
-  run.nameBits |= nameBit(item.name());
+  run.nameBits |= bit;
   ++run.size;
   ++itemsInUse_;
   if (run.indexMask != 0 && run.size * 2 <= run.indexMask + 1) {

@@ -42,6 +42,9 @@ class ElementStyles {
   // Valid until the next add() to this element, which may move its items.
   StyleItem* find(std::string_view name);
   void add(StyleItem item);
+  // The item of the same name, or none once `item` is added: find() and add() in one, which
+  // work out what they both need of the name once.
+  StyleItem* findOrAdd(StyleItem item);
 
   std::span<StyleItem> items();
 
@@ -119,8 +122,8 @@ class StyleMap {
 
   StyleItem* allocate(std::size_t count);
   void grow(Run& run);
-  StyleItem* find(Run& run, std::string_view name);
-  void add(Run& run, StyleItem item);
+  StyleItem* find(Run& run, std::string_view name, std::uint64_t bit);
+  void add(Run& run, StyleItem item, std::uint64_t bit);
   void indexName(Run& run, std::uint32_t position);
   void rebuildIndex(Run& run);
 

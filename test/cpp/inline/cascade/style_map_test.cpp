@@ -117,14 +117,16 @@ TEST(StyleMap, BehavesAsAMapOfVectors) {
       for (std::size_t i = 0; i < length; ++i) {
         StyleItem item{&declarations[anyName(random) * 3 + random() % 3], 0, sourceOrder++};
         std::string_view name = item.name();
-        StyleItem* found = actual.find(name);
+        // Found and added in two steps or in one.
+        const bool inOne = random() % 2 == 0;
+        StyleItem* found = inOne ? actual.findOrAdd(item) : actual.find(name);
         auto expectedFound = std::ranges::find(expected, name, &StyleItem::name);
         ASSERT_EQ(found != nullptr, expectedFound != expected.end()) << name;
         if (found) {
           EXPECT_EQ(found->sourceOrder, expectedFound->sourceOrder);
           if (random() % 2 == 0) *found = *expectedFound = item;
         } else {
-          actual.add(item);
+          if (!inOne) actual.add(item);
           expected.push_back(item);
         }
       }
