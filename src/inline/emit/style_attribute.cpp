@@ -13,6 +13,7 @@
 #include "css/white_space.h"
 #include "html/escape.h"
 #include "inline/emit/declaration_error.h"
+#include "match/name_hash.h"
 
 namespace parvane {
 namespace {
@@ -205,23 +206,15 @@ bool isCustomProperty(std::string_view name) {
   return name.starts_with("--");
 }
 
-// Eight bytes with their ASCII upper-case letters lowered: a byte below 0x80 is a capital when
-// adding 0x80 - 'A' carries into its top bit and adding 0x80 - 'Z' - 1 does not.
-std::uint64_t lowerAscii8(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kTops = 0x8080808080808080ull;
-  std::uint64_t low = bytes & ~kTops;
-  std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
-  std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
-  std::uint64_t capitals = fromA & ~pastZ & ~bytes & kTops;
-  return bytes | (capitals >> 2);
-}
-
 // Up to eight bytes of a name from `at`, lowered unless `exact`.
 std::uint64_t nameChunk(std::string_view name, std::size_t at, std::size_t size, bool exact) {
   std::uint64_t bytes = 0;
-  std::memcpy(&bytes, name.data() + at, size);
-  return exact ? bytes : lowerAscii8(bytes);
+  if (size == 8) {
+    std::memcpy(&bytes, name.data() + at, 8);
+  } else {
+    bytes = tailWord(name.data() + at, size);
+  }
+  return exact ? bytes : loweredWord(bytes);
 }
 
 // Compared eight bytes at a time, the last eight overlapping the ones before, as the names of a
