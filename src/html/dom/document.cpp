@@ -72,7 +72,7 @@ NodeId Document::pushText(std::string_view text) {
 }
 
 NodeId Document::pushComment(std::string_view text) {
-  return push(CommentData{arena_.copy(text)});
+  return push(CommentData{store(text)});
 }
 
 void Document::appendText(NodeId textNode, std::string_view text) {

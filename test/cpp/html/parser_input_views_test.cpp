@@ -48,6 +48,11 @@ TEST(InputViews, ReadLikeCopiesAndLeaveTheInputAlone) {
       {"<p title='a & b' id=\"1&\">t</p>", "<p title=\"a &amp; b\" id=\"1&amp;\">t</p>"},
       {"<p title='a\r\nb' id=\"c\rd\">x\r\ny\rz</p>", "<p title=\"a\nb\" id=\"c\nd\">x\ny\nz</p>"},
       {"<p class=\"a b\" title=t>x</p>", "<p class=\"a b\" title=\"t\">x</p>"},
+      // Comments, well formed, ended early, bogus, and holding what the tokenizer rewrites.
+      {"a<!-- c -->b<!---->", "a<!-- c -->b<!---->"},
+      {"t<!-->a<!--->b<!--x--!>c<!--y", "t<!---->a<!---->b<!--x-->c<!--y-->"},
+      {"t<?pi x><!x>a</ y>", "t<!--?pi x--><!--x-->a<!-- y-->"},
+      {"t<!--a\r\nb\rc--><!--&amp;-->", "t<!--a\nb\nc--><!--&amp;-->"},
       {"<body class=k><body id=i title='&amp;'>x",
        "<html><head></head><body class=\"k\" id=\"i\" title=\"&amp;\">x</body></html>"},
   };
