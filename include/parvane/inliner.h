@@ -94,8 +94,8 @@ class Inliner {
 };
 
 // Gives back the memory the calling thread keeps from its calls for its next ones (the blocks of
-// their documents' trees and styles): for a caller that has just made a call far larger than its
-// usual ones, which would otherwise hold that memory while it goes on.
+// their documents' trees and styles), and the heap's free pages: for a caller that has just made
+// a call far larger than its usual ones, which would otherwise hold that memory while it goes on.
 void releaseThreadMemory();
 
 }  // namespace parvane

@@ -4,6 +4,10 @@
 #include <array>
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #define PARVANE_MAPPED_BLOCKS 1
@@ -143,6 +147,12 @@ std::size_t cachedBlockBytes() {
 
 void releaseCachedBlocks() {
   if (!cacheReleased) freeBlocks.releaseAll();
+}
+
+void releaseFreeHeapPages() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace parvane

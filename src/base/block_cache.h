@@ -26,6 +26,10 @@ std::size_t cachedBlockBytes();
 // Gives the calling thread's cached blocks back to the system: after a call far larger than the
 // usual ones, whose blocks would otherwise stay resident while nothing needs them.
 void releaseCachedBlocks();
+// Gives the heap's free pages back to the system (where the C library can): what a call far
+// larger than the usual ones freed in the middle of the heap otherwise stays resident, to add to
+// the peak of the next such call, whose pieces seldom fit the same holes.
+void releaseFreeHeapPages();
 
 // Ends the use of a block of `bytes` bytes from takeBlock by giving it to the system, not to the
 // cache: for a block emptied while its call still runs, which would otherwise stay resident until

@@ -65,6 +65,7 @@ Result<std::string> Inliner::run(std::string_view html, std::optional<std::strin
 
 void releaseThreadMemory() {
   releaseCachedBlocks();
+  releaseFreeHeapPages();
 }
 
 }  // namespace parvane
