@@ -23,17 +23,27 @@ function statusKiB(field) {
 
 // The document is built, encoded and the add-on loaded before the peak is reset, so only the
 // call itself is counted: the growth is its buffers, the tree, the CSS and the output string.
+// A second call on the same document, once the first one's result is collected, tells what a
+// call peaks at after one of its size, with what that one left resident (againGrowthBytes, from
+// the same start).
 function measureOne(file, size) {
   const parvane = require('..');
   const html = scaled(fs.readFileSync(path.join(corpusDir, file), 'utf8'), size);
   const bytes = Buffer.byteLength(html);
-  parvane.inline('<p>warm-up</p>', { loadRemoteStylesheets: false });
+  const options = { loadRemoteStylesheets: false };
+  parvane.inline('<p>warm-up</p>', options);
   global.gc?.();
   fs.writeFileSync('/proc/self/clear_refs', '5');
   const startKiB = statusKiB('VmRSS');
-  const output = parvane.inline(html, { loadRemoteStylesheets: false });
+  let output = parvane.inline(html, options);
   const peakKiB = statusKiB('VmHWM');
-  return { file, bytes, outputBytes: Buffer.byteLength(output), growthBytes: (peakKiB - startKiB) * 1024 };
+  const outputBytes = Buffer.byteLength(output);
+  output = null;
+  global.gc?.();
+  parvane.inline(html, options);
+  const againKiB = statusKiB('VmHWM');
+  return { file, bytes, outputBytes, growthBytes: (peakKiB - startKiB) * 1024,
+           againGrowthBytes: (againKiB - startKiB) * 1024 };
 }
 
 function table() {
@@ -50,10 +60,12 @@ function table() {
 }
 
 function markdown(rows) {
-  const lines = ['| Document | Input | Output | Peak growth | Growth ÷ input |', '|---|---:|---:|---:|---:|'];
+  const lines = ['| Document | Input | Output | Peak growth | Growth ÷ input | After a call of its size ÷ input |',
+                 '|---|---:|---:|---:|---:|---:|'];
   for (const row of rows) {
     lines.push(`| ${row.file} | ${(row.bytes / KiB).toFixed(0)} KiB | ${(row.outputBytes / KiB).toFixed(0)} KiB | ` +
-               `${(row.growthBytes / MiB).toFixed(1)} MiB | ${(row.growthBytes / row.bytes).toFixed(2)} × |`);
+               `${(row.growthBytes / MiB).toFixed(1)} MiB | ${(row.growthBytes / row.bytes).toFixed(2)} × | ` +
+               `${(row.againGrowthBytes / row.bytes).toFixed(2)} × |`);
   }
   return lines.join('\n');
 }
