@@ -14,7 +14,8 @@ bool AncestorFilter::Names::covers(const Names& required) const {
 }
 
 AncestorFilter::AncestorFilter(const Document& document)
-    : document_(&document), paths_(document.nodeCount()) {
+    : document_(&document), pathSlots_(document.nodeCount(), kUnknown) {
+  paths_.reserve(document.elements().size());
   pending_.reserve(64);
 }
 
@@ -43,18 +44,20 @@ AncestorFilter::Names AncestorFilter::requiredOfAncestors(const selectors::Selec
 }
 
 // Climbs to the nearest ancestor whose path is known, then files the paths on the way back down.
-const AncestorFilter::Names* AncestorFilter::workOutPath(NodeId node) {
+std::uint32_t AncestorFilter::workOutPath(NodeId node) {
   pending_.clear();
   NodeId current = node;
-  while (current != kNoNode && paths_[current].empty()) {
+  while (current != kNoNode && pathSlots_[current] == kUnknown) {
     const Node& record = document_->node(current);
     const ElementNodeData* data = record.asElement();
     if (!data) break;
     pending_.push_back(Pending{current, &data->element});
     current = record.parent;
   }
-  if (pending_.empty()) return nullptr;
-  Names path = current != kNoNode ? paths_[current] : Names();
+  if (pending_.empty()) return kNoPath;
+  // The climb ends at a known path, or above the elements.
+  Names path;
+  if (current != kNoNode && pathSlots_[current] != kUnknown) path = paths_[pathSlots_[current] - 1];
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     const ElementData& data = *it->element;
     path.add(NameKind::LocalName, data.name.local.view());
@@ -67,9 +70,9 @@ const AncestorFilter::Names* AncestorFilter::workOutPath(NodeId node) {
       if (end > start) path.add(NameKind::Class, classes.substr(start, end - start));
       start = end;
     }
-    paths_[it->id] = path;
+    pathSlots_[it->id] = addPath(path);
   }
-  return &paths_[node];
+  return pathSlots_[node] - 1;
 }
 
 }  // namespace parvane

@@ -46,31 +46,43 @@ class AncestorFilter {
   // Whether the element's ancestors (the element itself excluded) may hold every required name.
   bool ancestorsMayHold(NodeId element, const Names& required) {
     NodeId parent = document_->node(element).parent;
-    const Names* path = parent == kNoNode ? nullptr : pathOf(parent);
-    return path ? path->covers(required) : required.empty();
+    std::uint32_t path = parent == kNoNode ? kNoPath : pathOf(parent);
+    return path != kNoPath ? paths_[path].covers(required) : required.empty();
   }
 
   // Files the element's path, its parent's path and its own names, while a pass over the
   // elements has hashed those names already.
   void file(NodeId element, NodeId parent, const Names& own) {
     // Known already when a later element's climb passed it.
-    if (!paths_[element].empty()) return;
+    if (pathSlots_[element] != kUnknown) return;
     Names path = own;
-    if (const Names* above = parent == kNoNode ? nullptr : pathOf(parent)) path.include(*above);
-    paths_[element] = path;
+    if (std::uint32_t above = parent == kNoNode ? kNoPath : pathOf(parent); above != kNoPath) {
+      path.include(paths_[above]);
+    }
+    pathSlots_[element] = addPath(path);
   }
 
  private:
-  // The names on the path of the node, or none when it is not an element. A known path answers
-  // without looking at the node.
-  const Names* pathOf(NodeId node) {
-    return paths_[node].empty() ? workOutPath(node) : &paths_[node];
+  static constexpr std::uint32_t kUnknown = 0;
+  static constexpr std::uint32_t kNoPath = ~std::uint32_t{0};
+
+  // Where the names on the path of the node are, or kNoPath when it is not an element. A known
+  // path answers without looking at the node.
+  std::uint32_t pathOf(NodeId node) {
+    std::uint32_t slot = pathSlots_[node];
+    return slot != kUnknown ? slot - 1 : workOutPath(node);
   }
-  const Names* workOutPath(NodeId node);
+  std::uint32_t workOutPath(NodeId node);
+  std::uint32_t addPath(const Names& path) {
+    paths_.push_back(path);
+    return static_cast<std::uint32_t>(paths_.size());
+  }
 
   const Document* document_;
-  // Per node; empty until known, and for nodes that are not elements, since every element's path
-  // holds at least its local name.
+  // Per node, one more than the place of its path in `paths_`; kUnknown until known, and for nodes
+  // that are not elements. Four bytes a node and a path per element, in the order they were
+  // worked out, rather than a path per node: most nodes of a large document are texts.
+  std::vector<std::uint32_t> pathSlots_;
   std::vector<Names> paths_;
   struct Pending {
     NodeId id;
