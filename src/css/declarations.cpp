@@ -10,10 +10,17 @@
 namespace parvane::css {
 namespace {
 
-bool isPlainNameByte(char c) {
+constexpr bool isPlainNameByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || static_cast<unsigned char>(c) >= 0x80;
+         c == '_' || c >= 0x80;
 }
+
+// isPlainNameByte of every byte, looked up a byte at a time as a name is read.
+constexpr std::array<bool, 256> kPlainNameBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = isPlainNameByte(static_cast<unsigned char>(c));
+  return bytes;
+}();
 
 // The identifier at i when it is a plain one, which is what nearly every property name is: it
 // starts with a letter, "_" or a non-ASCII character, holds no escape or NUL, and is not the name
@@ -24,7 +31,7 @@ std::optional<std::string_view> plainIdentifierAt(std::string_view text, std::si
                     first == '_' || static_cast<unsigned char>(first) >= 0x80;
   if (!startsName) return std::nullopt;
   std::size_t end = i + 1;
-  while (end < text.size() && isPlainNameByte(text[end])) ++end;
+  while (end < text.size() && kPlainNameBytes[static_cast<unsigned char>(text[end])]) ++end;
   if (end < text.size() && (text[end] == '\\' || text[end] == '(' || text[end] == '\0')) {
     return std::nullopt;
   }

@@ -353,8 +353,11 @@ Result<void> readOwnDeclarations(std::string_view existing, bool minify,
   // At most one declaration per ";" and one after the last: room made once per attribute, and
   // doubled when it runs short, so that a huge attribute does not leave the list at twice its
   // size while it grows and many small ones do not reallocate it each time.
-  std::size_t mostDeclarations =
-      static_cast<std::size_t>(std::count(existing.begin(), existing.end(), ';')) + 1;
+  std::size_t mostDeclarations = 1;
+  for (std::size_t at = existing.find(';'); at != std::string_view::npos;
+       at = existing.find(';', at + 1)) {
+    ++mostDeclarations;
+  }
   std::size_t wanted = scratch.own.size() + mostDeclarations;
   if (wanted > scratch.own.capacity()) {
     scratch.own.reserve(std::max(wanted, 2 * scratch.own.capacity()));
