@@ -67,7 +67,8 @@ void execute(AsyncInline& call) {
     if (inlined) {
       // The request's units have been read: they hold the output's now.
       if (!call.request.withReport) {
-        call.preparedOutput = prepareOutput(call.output, call.request.htmlUnits);
+        call.preparedOutput =
+            prepareOutput(call.output, call.request.htmlUnits, resultAdoption(call.output));
       }
       call.outcome.emplace();
     } else {

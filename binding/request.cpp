@@ -109,9 +109,6 @@ BindingResult<InlineRequest> readInlineRequest(napi_env env, napi_callback_info 
 
 namespace {
 
-// Above this, a buffer is given back to the allocator after its call: a megabyte document's
-// buffers are kept, a ten-megabyte one's are not.
-constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
 // A thread keeps the buffers of as many calls as are in flight on it at once, up to this many
 // sets and, all together, no more than one set of the largest buffers would hold.
 constexpr std::size_t kKeptSets = 16;

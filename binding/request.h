@@ -2,6 +2,7 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,6 +12,10 @@
 #include "values.h"
 
 namespace parvane::binding {
+
+// Above this, a buffer is given back to the allocator after its call: a megabyte document's
+// buffers are kept, a ten-megabyte one's are not.
+inline constexpr std::size_t kKeptCapacity = std::size_t{8} << 20;
 
 // What a call inlines: a whole document, or a fragment with a CSS text of its own.
 enum class InputKind { Document, Fragment };

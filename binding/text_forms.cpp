@@ -1,10 +1,17 @@
 #include "text_forms.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define PARVANE_GIVES_PAGES_BACK 1
 #endif
 
 namespace parvane::binding {
@@ -259,17 +266,73 @@ std::size_t toLatin1InPlace(std::string& text) {
 
 }  // namespace
 
-PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units) {
+void givePagesBack(const char* from, const char* to) {
+#if defined(PARVANE_GIVES_PAGES_BACK)
+  static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) & ~(pageSize - 1);
+  std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) & ~(pageSize - 1);
+  // Advice only: where it fails, the pages stay until the buffer is freed.
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
+
+namespace {
+
+// Pieces of this many bytes are transcoded before the pages read are given back.
+constexpr std::size_t kTranscodedPiece = std::size_t{1} << 20;
+
+// utf8ToUtf16 a piece at a time, giving back the pages of `text` read so far, so that a large
+// text and its UTF-16 form do not fill memory together. `text` is spent: its bytes are lost.
+std::size_t utf8ToUtf16Spending(std::string& text, char16_t* out) {
+  const char* begin = text.data();
+  std::size_t size = text.size();
+  std::size_t read = 0;
+  std::size_t written = 0;
+  while (read < size) {
+    std::size_t end = std::min(size, read + kTranscodedPiece);
+    // A piece ends before a character's lead, never inside the character.
+    while (end < size && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
+    written += utf8ToUtf16({begin + read, end - read}, out + written);
+    read = end;
+    givePagesBack(begin, begin + read);
+  }
+  return written;
+}
+
+PreparedOutput preparedAs(OutputForm form, std::size_t length, bool adopted = false) {
+  PreparedOutput prepared;
+  prepared.form = form;
+  prepared.length = length;
+  prepared.adopted = adopted;
+  return prepared;
+}
+
+}  // namespace
+
+PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units, ResultAdoption adoption) {
   // V8's UTF-8 decoder walks the text after its first non-ASCII byte twice, a byte at a time, to
   // size the string and then to fill it; decoding once here, where the text is known to be
   // valid, and handing over the characters is faster. Latin-1, one byte a character, is written
   // over the output itself at any size and copied as it is, where V8 would scan UTF-16 units
   // for whether they fit it before copying them; ASCII is its own Latin-1 form.
-  if (isAscii(output)) return {OutputForm::Latin1, output.size()};
-  if (fitsLatin1(output)) return {OutputForm::Latin1, toLatin1InPlace(output)};
-  if (output.size() > kTranscodedUnits) return {OutputForm::Utf8, output.size()};
-  std::size_t length = utf8ToUtf16(output, units.prepare(output.size()));
-  return {OutputForm::Utf16, length};
+  bool adopted = adoption.adopts && output.size() >= kAdoptedOutputBytes;
+  if (isAscii(output)) return preparedAs(OutputForm::Latin1, output.size(), adopted);
+  if (fitsLatin1(output)) return preparedAs(OutputForm::Latin1, toLatin1InPlace(output), adopted);
+  if (adopted) {
+    // The result's own buffer, which the engine frees with the string. Untouched, the end of it
+    // that the UTF-16 form does not reach takes no memory.
+    PreparedOutput prepared = preparedAs(OutputForm::Utf16, 0, true);
+    char16_t* into = prepared.adoptedUnits.prepare(output.size());
+    prepared.length =
+        adoption.outputSpent ? utf8ToUtf16Spending(output, into) : utf8ToUtf16(output, into);
+    prepared.adoptedUnits.setSize(prepared.length);
+    return prepared;
+  }
+  if (output.size() > kTranscodedUnits) return preparedAs(OutputForm::Utf8, output.size());
+  return preparedAs(OutputForm::Utf16, utf8ToUtf16(output, units.prepare(output.size())));
 }
 
 }  // namespace parvane::binding

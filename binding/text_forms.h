@@ -79,14 +79,34 @@ std::size_t utf16ToUtf8(std::u16string_view units, char* out);
 // over the buffer from its start, which the UTF-8 form never overtakes; returns its length.
 std::size_t latin1ToUtf8InPlace(char* buffer, std::size_t length);
 
+// From this many bytes of output on, a result goes to an engine that can adopt a buffer as its
+// string's own (an external string) in a buffer it adopts, without the engine's copy beside ours.
+// Smaller results are copied, which costs less than an adopted string's upkeep.
+inline constexpr std::size_t kAdoptedOutputBytes = std::size_t{1} << 20;
+
+// What the engine can take for a result: whether it adopts buffers, and whether the output's
+// buffer is given up after the call, so that its pages may go back while it is read.
+struct ResultAdoption {
+  bool adopts = false;
+  bool outputSpent = false;
+};
+
+// Gives the whole pages of [from, to), part of a buffer that holds nothing more of use, back to
+// the system where it can: they read as zeros when next touched.
+void givePagesBack(const char* from, const char* to);
+
 // The form a result string is made from: prepareOutput chooses it, rewrites the output as
-// Latin-1 when it fits or transcodes it into `units` when UTF-16 is needed.
+// Latin-1 when it fits or transcodes it into `units` when UTF-16 is needed, or into
+// `adoptedUnits`, a buffer of the result's own, when the engine adopts it.
 enum class OutputForm { Latin1, Utf16, Utf8 };
 struct PreparedOutput {
   OutputForm form = OutputForm::Utf8;
   // The Latin-1 bytes at the start of the output, or the UTF-16 units of the buffer.
   std::size_t length = 0;
+  // Whether the engine adopts the Latin-1 output or `adoptedUnits`.
+  bool adopted = false;
+  Utf16Buffer adoptedUnits;
 };
-PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units);
+PreparedOutput prepareOutput(std::string& output, Utf16Buffer& units, ResultAdoption adoption = {});
 
 }  // namespace parvane::binding

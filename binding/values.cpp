@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "environment.h"
+#include "external_strings.h"
+#include "request.h"
 
 namespace parvane::binding {
 
@@ -154,6 +157,11 @@ void completeText(CopiedText copied, const Utf16Buffer& units, TextBuffer& into)
     into.setSize(utf16ToUtf8(units.view(), into.prepare(utf8Capacity(units.view().size()))));
   } else if (copied.form == CopiedForm::Latin1) {
     into.setSize(latin1ToUtf8InPlace(into.data(), copied.length));
+    // What is left of the Latin-1 copy behind the UTF-8 form is spent: a buffer that is not
+    // kept after the call gives its pages back for the rest of the call.
+    if (into.capacity() > kKeptCapacity) {
+      givePagesBack(into.data() + into.view().size(), into.data() + into.capacity());
+    }
   }
 }
 
@@ -317,14 +325,21 @@ Utf16Buffer& threadUtf16Buffer() {
   return utf16Scratch;
 }
 
-BindingResult<napi_value> createOutputString(napi_env env, const std::string& output,
-                                             PreparedOutput prepared, const Utf16Buffer& units) {
+BindingResult<napi_value> createOutputString(napi_env env, std::string& output,
+                                             PreparedOutput& prepared, const Utf16Buffer& units) {
+  if (prepared.adopted) {
+    std::optional<BindingResult<napi_value>> adopted =
+        prepared.form == OutputForm::Latin1 ? adoptLatin1(env, output, prepared.length)
+                                            : adoptUtf16(env, prepared.adoptedUnits);
+    if (adopted) return std::move(*adopted);
+  }
   napi_value result;
   napi_status status;
   if (prepared.form == OutputForm::Latin1) {
     status = napi_create_string_latin1(env, output.data(), prepared.length, &result);
   } else if (prepared.form == OutputForm::Utf16) {
-    status = napi_create_string_utf16(env, units.data(), prepared.length, &result);
+    const Utf16Buffer& from = prepared.adopted ? prepared.adoptedUnits : units;
+    status = napi_create_string_utf16(env, from.data(), prepared.length, &result);
   } else {
     status = napi_create_string_utf8(env, output.data(), output.size(), &result);
   }
@@ -333,9 +348,14 @@ BindingResult<napi_value> createOutputString(napi_env env, const std::string& ou
   return result;
 }
 
+ResultAdoption resultAdoption(const std::string& output) {
+  return {.adopts = adoptsStrings(), .outputSpent = output.capacity() > kKeptCapacity};
+}
+
 BindingResult<napi_value> createOutputString(napi_env env, std::string& output) {
   Utf16Buffer& units = threadUtf16Buffer();
-  return createOutputString(env, output, prepareOutput(output, units), units);
+  PreparedOutput prepared = prepareOutput(output, units, resultAdoption(output));
+  return createOutputString(env, output, prepared, units);
 }
 
 void throwBindingError(napi_env env, ErrorCode code, std::string_view reason) noexcept {

@@ -88,11 +88,13 @@ Utf16Buffer& threadUtf16Buffer();
 BindingResult<napi_value> createOutputString(napi_env env, std::string& output);
 
 // createOutputString in two steps, for a call that runs on a pool thread: prepareOutput, on any
-// thread, chooses the form the string is made from, rewrites the output as Latin-1 when it fits
-// or transcodes it into `units` when UTF-16 is needed, so that only the making of the string is
-// left to the JavaScript thread.
-BindingResult<napi_value> createOutputString(napi_env env, const std::string& output,
-                                             PreparedOutput prepared, const Utf16Buffer& units);
+// thread, given resultAdoption(output), chooses the form the string is made from, rewrites the
+// output as Latin-1 when it fits or transcodes it into `units` when UTF-16 is needed, so that
+// only the making of the string is left to the JavaScript thread. A large result's buffer goes
+// to the string where Node adopts it: the output, or the prepared units, are then used up.
+ResultAdoption resultAdoption(const std::string& output);
+BindingResult<napi_value> createOutputString(napi_env env, std::string& output,
+                                             PreparedOutput& prepared, const Utf16Buffer& units);
 
 // The code of a failed Node-API call.
 inline ErrorCode errorCodeOf(napi_status status) {
