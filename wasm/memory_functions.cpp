@@ -40,6 +40,16 @@ void storeWord(Byte* at, Word value) {
   __builtin_memcpy(at, &value, sizeof value);
 }
 
+// Copies `size` bytes, from one to two Words, as a Word at the start and a Word ending at the end,
+// both read before either is written.
+template <class Word>
+void copyEnds(Byte* to, const Byte* from, std::size_t size) {
+  const auto head = loadWord<Word>(from);
+  const auto tail = loadWord<Word>(from + size - sizeof(Word));
+  storeWord(to, head);
+  storeWord(to + size - sizeof(Word), tail);
+}
+
 // Copies at most 32 bytes, all of them read before any is written, so that the two ranges may
 // overlap: two pieces of the largest size that fits, the second ending at the end.
 void copyShort(Byte* to, const Byte* from, std::size_t size) {
@@ -49,20 +59,11 @@ void copyShort(Byte* to, const Byte* from, std::size_t size) {
     store(to, head);
     store(to + size - 16, tail);
   } else if (size >= 8) {
-    const auto head = loadWord<std::uint64_t>(from);
-    const auto tail = loadWord<std::uint64_t>(from + size - 8);
-    storeWord(to, head);
-    storeWord(to + size - 8, tail);
+    copyEnds<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    const auto head = loadWord<std::uint32_t>(from);
-    const auto tail = loadWord<std::uint32_t>(from + size - 4);
-    storeWord(to, head);
-    storeWord(to + size - 4, tail);
+    copyEnds<std::uint32_t>(to, from, size);
   } else if (size >= 2) {
-    const auto head = loadWord<std::uint16_t>(from);
-    const auto tail = loadWord<std::uint16_t>(from + size - 2);
-    storeWord(to, head);
-    storeWord(to + size - 2, tail);
+    copyEnds<std::uint16_t>(to, from, size);
   } else if (size == 1) {
     *to = *from;
   }
