@@ -229,25 +229,10 @@ bool sameProperty(std::string_view a, std::string_view b) {
   return nameChunk(a, a.size() - 8, 8, exact) == nameChunk(b, b.size() - 8, 8, exact);
 }
 
-// Hashes the name eight bytes at a time (the last eight overlapping the ones before), lowered
-// unless it is a custom property's: names that match hash alike, and every byte counts, so that
-// names alike but in their middle do not share a probe sequence.
+// Names that sameProperty takes for one hash alike: lowered, unless a custom property's.
 std::size_t propertyHash(std::string_view name) {
-  const bool exact = isCustomProperty(name);
-  auto chunk = [&](std::size_t at, std::size_t size) { return nameChunk(name, at, size, exact); };
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = name.size() * kMultiplier;
-  if (name.size() < 8) {
-    hash ^= chunk(0, name.size());
-  } else {
-    for (std::size_t at = 0; at + 8 < name.size(); at += 8) {
-      hash = (hash ^ chunk(at, 8)) * kMultiplier;
-      hash ^= hash >> 29;
-    }
-    hash ^= chunk(name.size() - 8, 8);
-  }
-  hash *= kMultiplier;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+  return static_cast<std::size_t>(isCustomProperty(name) ? textHash(name)
+                                                         : nameHash(NameKind::LocalName, name));
 }
 
 using ReadAttribute = StyleMergeScratch::ReadAttribute;
